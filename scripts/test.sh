@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Sets up a fresh machine, builds the project and runs every test.
+# scripts/test.sh [build-dir [extra cmake arguments...]]   (default build-dir: build)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+dir="${1:-$root/build}"
+[ $# -gt 0 ] && shift
+"$root/scripts/build.sh" "$dir" "$@"
+ctest --test-dir "$dir" --output-on-failure --parallel "$(nproc)" --timeout 300
