@@ -1,0 +1,159 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+// Identity of a callback entry's operation: a member-function pointer or a string key.
+class CallbackKey {
+ public:
+  CallbackKey() = default;
+  template <class C, class R, class... A>
+  CallbackKey(R (C::*op)(A...)) : type_(&typeid(op)) {
+    static_assert(sizeof(op) <= sizeof(bytes_), "member pointer too large");
+    std::memcpy(bytes_.data(), &op, sizeof(op));
+  }
+  template <class C, class R, class... A>
+  CallbackKey(R (C::*op)(A...) const) : type_(&typeid(op)) {
+    static_assert(sizeof(op) <= sizeof(bytes_), "member pointer too large");
+    std::memcpy(bytes_.data(), &op, sizeof(op));
+  }
+  CallbackKey(std::string_view name) : name_(name) {}
+  CallbackKey(const char* name) : name_(name) {}
+
+  friend bool operator==(const CallbackKey& a, const CallbackKey& b) {
+    bool sameType = a.type_ == b.type_ || (a.type_ && b.type_ && *a.type_ == *b.type_);
+    return sameType && a.bytes_ == b.bytes_ && a.name_ == b.name_;
+  }
+
+ private:
+  const std::type_info* type_ = nullptr;
+  std::array<unsigned char, 32> bytes_{};
+  std::string name_;
+};
+
+// An ordered list of callbacks (an event / delegate). Entries are matched by (receiver,
+// operation); adding the same pair twice calls it twice, Remove takes out the last one added.
+// Adding or removing during Invoke is safe and counts from the next invocation: an invocation
+// calls exactly the entries present when it began. Invoke allocates nothing.
+// Not thread-safe: one thread (the engine thread) uses a list; copies share entries until changed.
+template <class... Args>
+class CallbackList {
+ public:
+  using Function = std::function<void(Args...)>;
+
+  // receiver->*op(args...). The receiver must stay alive while registered.
+  template <class T, class C, class R, class... A>
+  requires std::is_base_of_v<C, T>
+  void Add(T* receiver, R (C::*op)(A...)) {
+    C* target = receiver;
+    Append(Identity(receiver), CallbackKey(op),
+           [target, op](Args... args) { (target->*op)(std::forward<Args>(args)...); });
+  }
+  template <class T, class C, class R, class... A>
+  requires std::is_base_of_v<C, T>
+  bool Remove(T* receiver, R (C::*op)(A...)) { return Erase(Identity(receiver), CallbackKey(op)); }
+  // A function registered under (receiver, key); receiver may be nullptr.
+  void Add(const void* receiver, CallbackKey key, Function f) {
+    Append(receiver, std::move(key), std::move(f));
+  }
+  bool Remove(const void* receiver, const CallbackKey& key) { return Erase(receiver, key); }
+  template <class T>
+  void Add(T* receiver, CallbackKey key, Function f) {
+    Append(Identity(receiver), std::move(key), std::move(f));
+  }
+  template <class T>
+  bool Remove(T* receiver, const CallbackKey& key) {
+    return Erase(Identity(receiver), key);
+  }
+  // Removes every entry of `receiver`.
+  void RemoveAll(const void* receiver);
+  template <class T>
+  void RemoveAll(T* receiver) {
+    RemoveAll(Identity(receiver));
+  }
+  void Clear() { entries_.reset(); }
+
+  bool Contains(const void* receiver, const CallbackKey& key) const;
+  size_t size() const { return entries_ ? entries_->size() : 0; }
+  bool empty() const { return size() == 0; }
+
+  // Calls the entries in order. An exception from an entry propagates (the rest are skipped).
+  void Invoke(Args... args) const {
+    std::shared_ptr<const Entries> snapshot = entries_;  // keeps this invocation's entries
+    if (!snapshot) return;
+    for (const auto& e : *snapshot) e->function(args...);
+  }
+  void operator()(Args... args) const { Invoke(std::forward<Args>(args)...); }
+
+ private:
+  struct Entry {
+    const void* receiver;
+    CallbackKey key;
+    Function function;
+  };
+  using Entries = std::vector<std::shared_ptr<const Entry>>;
+
+  // A receiver is identified by the address of its complete object, so that a pointer to a base
+  // and a pointer to the derived object name the same receiver.
+  template <class T>
+  static const void* Identity(T* receiver) {
+    if constexpr (std::is_polymorphic_v<T>) {
+      return receiver ? dynamic_cast<const void*>(receiver) : nullptr;
+    } else {
+      return receiver;
+    }
+  }
+
+  void Append(const void* receiver, CallbackKey key, Function f) {
+    auto next = entries_ ? std::make_shared<Entries>(*entries_) : std::make_shared<Entries>();
+    next->push_back(std::make_shared<const Entry>(Entry{receiver, std::move(key), std::move(f)}));
+    entries_ = std::move(next);
+  }
+  bool Erase(const void* receiver, const CallbackKey& key) {
+    if (!entries_) return false;
+    for (size_t i = entries_->size(); i-- > 0;) {
+      const Entry& e = *(*entries_)[i];
+      if (e.receiver == receiver && e.key == key) {
+        auto next = std::make_shared<Entries>(*entries_);
+        next->erase(next->begin() + static_cast<std::ptrdiff_t>(i));
+        entries_ = std::move(next);
+        return true;
+      }
+    }
+    return false;
+  }
+
+  std::shared_ptr<const Entries> entries_;
+};
+
+template <class... Args>
+void CallbackList<Args...>::RemoveAll(const void* receiver) {
+  if (!entries_) return;
+  auto next = std::make_shared<Entries>();
+  for (const auto& e : *entries_) {
+    if (e->receiver != receiver) next->push_back(e);
+  }
+  entries_ = std::move(next);
+}
+
+template <class... Args>
+bool CallbackList<Args...>::Contains(const void* receiver, const CallbackKey& key) const {
+  if (!entries_) return false;
+  for (const auto& e : *entries_) {
+    if (e->receiver == receiver && e->key == key) return true;
+  }
+  return false;
+}
+
+}  // namespace engine
