@@ -1,0 +1,34 @@
+#include "glove_sdk/kova_hand_bind.h"
+
+#include "glove_sdk/kova_device.h"
+#include "glove_sdk/kova_manager_thread.h"
+
+namespace KOVA {
+
+void KOVA_Hand_Bind::OnWake() {
+  _instance = this;
+}
+
+void KOVA_Hand_Bind::OnUpdate() {
+  KOVA_Manager_Thread* manager = KOVA_Manager_Thread::Existing();
+  if (manager == nullptr) return;
+  // Bindings queued while connecting were dropped (the connected flag was not set yet); this is
+  // where they are sent again.
+  if (!isInitSendBind && manager->IsConected()) {
+    manager->SetBindTrackedObjectInfo(false);
+    manager->LoadCalibrationData();
+    isInitSendBind = true;
+  }
+  if (manager->IsConected() && manager->IsStartDongle && isSetThickness) {
+    KOVA_Device::SetHandThickness(Thickness);
+    isSetThickness = false;
+  }
+}
+
+void KOVA_Hand_Bind::BindTrackedObjectInfo() {
+  if (KOVA_Manager_Thread* manager = KOVA_Manager_Thread::Existing()) {
+    manager->SetBindTrackedObjectInfo(false);
+  }
+}
+
+}  // namespace KOVA

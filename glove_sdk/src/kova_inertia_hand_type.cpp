@@ -1,0 +1,25 @@
+#include "glove_sdk/kova_inertia_hand_type.h"
+
+#include "glove_sdk/kova_bind_info_manager.h"
+#include "glove_sdk/kova_manager_thread.h"
+
+namespace KOVA {
+
+void KOVA_Inertia_Hand_Type::OnWake() {
+  _instance = this;
+}
+
+void KOVA_Inertia_Hand_Type::OnUpdate() {
+  KOVA_Manager_Thread* manager = KOVA_Manager_Thread::Existing();
+  if (isInitSendBind || manager == nullptr || !manager->IsConected()) return;
+  initBindOptic();
+  manager->LoadCalibrationData();
+  isInitSendBind = true;
+}
+
+void KOVA_Inertia_Hand_Type::initBindOptic() {
+  KOVA_BindInfoManager::LoadItems(false);
+  KOVA_Manager_Thread::Instance().SetBindTrackedObjectInfo(false);
+}
+
+}  // namespace KOVA
