@@ -1,0 +1,14 @@
+// Replacing a file in one step, so readers and crashes see either the old or the new content.
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+namespace KOVA::detail {
+
+// Writes `bytes` to a new file beside `target`, flushes it to disk and renames it over `target`.
+// The folder must exist. On any failure the temporary file is removed, `target` is left as it
+// was and std::filesystem::filesystem_error is thrown.
+void ReplaceFileAtomically(const std::filesystem::path& target, std::string_view bytes);
+
+}  // namespace KOVA::detail
