@@ -12,7 +12,8 @@ namespace engine {
 // the handle reads as absent (`!ref`, `ref.get() == nullptr`). Engine thread only.
 template <class T>
 class Ref {
-  static_assert(std::is_base_of_v<Object, T>, "Ref<T> needs an engine object type");
+  // The type check sits in get(), not here, so that a Ref may name a type that is only
+  // declared at that point (two components that refer to each other).
 
  public:
   Ref() = default;
@@ -24,6 +25,7 @@ class Ref {
 
   // The target, or nullptr when it is gone (or was never set).
   T* get() const {
+    static_assert(std::is_base_of_v<Object, T>, "Ref<T> needs an engine object type");
     Object* o = Object::Resolve(id_);
     if constexpr (std::is_same_v<T, Object>) {
       return o;
