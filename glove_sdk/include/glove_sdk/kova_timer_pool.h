@@ -1,0 +1,60 @@
+// One-shot timers that call back on a shared timer thread (the warning timers of the glove
+// status).
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
+
+namespace KOVA {
+
+// Process-wide. Callbacks run on the pool's own thread, one at a time, without any lock of
+// the pool held, so a callback may take its owner's lock. Cancel() guarantees that the
+// cancelled callback neither runs later nor is still running when it returns (unless it is
+// called from the callback itself).
+class KOVA_TimerPool {
+ public:
+  using Id = uint64_t;
+  using Clock = std::chrono::steady_clock;
+
+  static KOVA_TimerPool& Get();
+
+  // A fresh id (never 0). Taking the id before scheduling lets the owner record it first.
+  Id NewId();
+  // Runs `fn` once, `delay` from now, unless cancelled. An id cancelled before it was
+  // scheduled stays cancelled.
+  void Schedule(Id id, Clock::duration delay, std::function<void()> fn);
+  // Drops a pending timer; waits while its callback is running on the pool thread.
+  void Cancel(Id id);
+  // Timers scheduled and not yet run or cancelled.
+  size_t PendingCount();
+
+  ~KOVA_TimerPool();
+  KOVA_TimerPool(const KOVA_TimerPool&) = delete;
+  KOVA_TimerPool& operator=(const KOVA_TimerPool&) = delete;
+
+ private:
+  KOVA_TimerPool();
+  void Run();
+
+  struct Entry {
+    Clock::time_point due;
+    std::function<void()> fn;
+  };
+
+  std::mutex _lock;  // guards everything below
+  std::condition_variable _wake;
+  std::map<Id, Entry> _pending;
+  std::set<Id> _cancelledEarly;  // cancelled before Schedule() saw them
+  Id _running = 0;               // id whose callback runs now, 0 when none
+  Id _nextId = 1;
+  bool _exit = false;
+  std::thread _thread;  // started last, after every member above exists
+};
+
+}  // namespace KOVA
