@@ -18,8 +18,8 @@
  * them.
  *
  * Frames: GloveBVHData.timeStamp.timeStamp of a generated frame is the steady clock
- * (std::chrono::steady_clock, seconds) at its creation, timeStamp.latency the clock value of
- * the frame's pose time; frameIndex counts per hand from 1. A frame carries positions
+ * (std::chrono::steady_clock, seconds) at its creation, timeStamp.latency the simulator time
+ * (kovaSim_Now) the frame stands for; frameIndex counts per hand from 1. A frame carries positions
  * (bWithDisp 1) once an optical pose has been pushed for its hand and the "WithoutTracker"
  * support flag is not set. Rotation triples (a, b, c) are such that (b, -a, -c) are the
  * scene's Euler angles of each bone (degrees, Ry * Rx * Rz): finger bones relative to their

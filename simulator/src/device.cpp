@@ -1,0 +1,539 @@
+#include "device.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace kova_sim {
+namespace {
+
+const char* const kEpNames[] = {
+#define KOVA_SIM_EP_NAME_(result, name, params) #name,
+    KOVA_GLOVE_ENTRY_POINTS(KOVA_SIM_EP_NAME_)
+#undef KOVA_SIM_EP_NAME_
+};
+static_assert(sizeof kEpNames / sizeof kEpNames[0] == kEpCount, "one name per entry point");
+
+constexpr double kDrainPercentPerSecond = 1.0 / 180.0;  // a full battery lasts five hours
+constexpr int kRightFirstModule = 0;                    // modules 0..5
+constexpr int kLeftFirstModule = 6;                     // modules 6..11
+constexpr int kFirstVibratorModule = 12;                // modules 12..15
+
+int FirstModule(int hand) {
+  return hand == 0 ? kLeftFirstModule : kRightFirstModule;
+}
+
+double SteadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+const char* EpName(Ep ep) {
+  const int i = static_cast<int>(ep);
+  return i >= 0 && i < kEpCount ? kEpNames[i] : "?";
+}
+
+int EpFromName(const char* name) {
+  if (name == nullptr) return -1;
+  for (int i = 0; i < kEpCount; ++i) {
+    if (std::strcmp(kEpNames[i], name) == 0) return i;
+  }
+  return -1;
+}
+
+bool EpIsPolling(Ep ep) {
+  return ep == Ep::readBVHData || ep == Ep::isDongleAvailable || ep == Ep::readDeviceStatus ||
+         ep == Ep::readSensorModulesOfDeviceStatus || ep == Ep::getCalibratingPercent;
+}
+
+void LogLine(const char* fmt, ...) {
+  char line[512];
+  va_list ap;
+  va_start(ap, fmt);
+  std::vsnprintf(line, sizeof line, fmt, ap);
+  va_end(ap);
+  std::fprintf(stderr, "[libKovaGlove sim] %s\n", line);
+}
+
+Device& Device::Get() {
+  static Device device;
+  return device;
+}
+
+Device::Device() {
+  ResetState();
+}
+
+Device::~Device() {
+  // The process is ending: stop the device thread so it never outlives this object.
+  Stop();
+  std::thread left;
+  {
+    std::lock_guard<std::mutex> lk(mu);
+    left = std::move(thread);
+  }
+  if (left.joinable() && left.get_id() != std::this_thread::get_id()) left.join();
+  if (left.joinable()) left.detach();
+}
+
+bool Device::Enter(Ep ep, const char* fmt, ...) {
+  const int id = static_cast<int>(ep);
+  ++callCount[id];
+  if (!EpIsPolling(ep)) {
+    if (callLog.empty()) callLog.resize(kCallLogCapacity);
+    if (callSize == kCallLogCapacity) {
+      callHead = (callHead + 1) % kCallLogCapacity;
+      --callSize;
+    }
+    CallEntry& e = callLog[(callHead + callSize) % kCallLogCapacity];
+    ++callSize;
+    ++callTotal;
+    e.ep = static_cast<uint16_t>(id);
+    e.args[0] = '\0';
+    if (fmt != nullptr) {
+      va_list ap;
+      va_start(ap, fmt);
+      std::vsnprintf(e.args, sizeof e.args, fmt, ap);
+      va_end(ap);
+    }
+  }
+  return failing[id];
+}
+
+double Device::Now() const {
+  if (manualClock) return manualNow;
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - epoch).count();
+}
+
+void Device::ResetState() {
+  epoch = std::chrono::steady_clock::now();
+  manualClock = false;
+  manualNow = 0;
+  stopRequested = false;
+  attached = true;
+  startCount = 0;
+  stopCount = 0;
+  dongleCb = nullptr;
+  dongleUser = nullptr;
+  gloveCb = nullptr;
+  gloveUser = nullptr;
+  bposeCb = nullptr;
+  bposeUser = nullptr;
+
+  queuedFrames.Clear();
+  backlog.Clear();
+  autoFrames = true;
+  frameRate = 120;
+  nextFrameTime = 0;
+  frameIndex[0] = frameIndex[1] = 0;
+  framesGenerated = 0;
+  framesDropped = 0;
+
+  for (int h = 0; h < 2; ++h) {
+    for (float& c : curl[h]) c = 0;
+    script[h] = FingerScript{};
+    for (float& e : wristEuler[h]) e = 0;
+    optical[h] = OpticalPose{};
+    gloveConnected[h] = true;
+    battery[h] = 100;
+    binding[h] = Binding{};
+    for (float& w : wristOffset[h]) w = 0;
+  }
+
+  statusOverride = false;
+  statusCode = 0;
+  ClearModules();
+  drift = true;
+  nextDriftTime = 0;
+  rng = 0x9E3779B97F4A7C15ull;
+
+  events.Clear();
+  eventsDelivered = 0;
+  eventsDropped = 0;
+  autoEventRate = 0;
+  nextAutoEventTime = 0;
+  autoEventCounter = 0;
+
+  calibrationSeconds = 3;
+  stuckPercent = -1;
+  prepared = false;
+  runningPose = CalibrationPose::GCP_Unknown;
+  poseStart = 0;
+  calibratedPoses = 0;
+
+  workingHand = WorkingHand::WH_Auto;
+  reducedOutputDataFreq = 1;
+  fingerAdbFixed = false;
+  freeVibratorSupport = false;
+  handThickness = 0;
+  bvhToOpt[0] = bvhToOpt[1] = bvhToOpt[2] = 0;
+  bvhToOpt[3] = 1;
+  radioFrequency = 2402;
+  supportFlags.clear();
+
+  callHead = 0;
+  callSize = 0;
+  callTotal = 0;
+  callCount.fill(0);
+  failing.fill(false);
+  bindings.Clear();
+  samples.Clear();
+  vibrations.Clear();
+  fileOps.Clear();
+}
+
+void Device::ClearModules() {
+  for (SensorModuleStatus& m : modules) m = SensorModuleStatus{};
+}
+
+void Device::ConnectModules() {
+  bool any = false;
+  for (int h = 0; h < 2; ++h) {
+    for (int i = 0; i < 6; ++i) {
+      SensorModuleStatus& m = modules[FirstModule(h) + i];
+      if (gloveConnected[h] && Available()) {
+        any = true;
+        if (m.online == 0) {
+          m.signalValue = 90;
+          m.magneticValue = 5;
+        }
+        m.online = 1;
+        m.energyValue = static_cast<uint32_t>(std::lround(battery[h]));
+      } else {
+        m = SensorModuleStatus{};
+      }
+    }
+  }
+  for (int i = kFirstVibratorModule; i < KOVA_SENSOR_MODULE_COUNT; ++i) {
+    SensorModuleStatus& m = modules[i];
+    if (any) {
+      // Vibrators 1 and 2 sit in the left glove, 3 and 4 in the right one.
+      const int h = i < kFirstVibratorModule + 2 ? 0 : 1;
+      m.online = gloveConnected[h] ? 1 : 0;
+      m.energyValue = gloveConnected[h] ? static_cast<uint32_t>(std::lround(battery[h])) : 0;
+      m.signalValue = gloveConnected[h] ? 90 : 0;
+      m.magneticValue = 0;
+    } else {
+      m = SensorModuleStatus{};
+    }
+  }
+}
+
+int32_t Device::DerivedStatus() const {
+  if (statusOverride) return statusCode;
+  if (!Available()) return static_cast<int32_t>(KOVAGloveStatus::DV_NoDongle);
+  if (gloveConnected[0] && gloveConnected[1]) {
+    return static_cast<int32_t>(KOVAGloveStatus::DV_BothGloveAvailable);
+  }
+  if (gloveConnected[0]) return static_cast<int32_t>(KOVAGloveStatus::DV_LeftGloveAvailable);
+  if (gloveConnected[1]) return static_cast<int32_t>(KOVAGloveStatus::DV_RightGloveAvailable);
+  return static_cast<int32_t>(KOVAGloveStatus::DV_NoGlove);
+}
+
+int32_t Device::CalibrationPercentNow(CalibrationPose pose) {
+  const int p = static_cast<int>(pose);
+  if (p < 0 || p >= static_cast<int>(CalibrationPose::GCP_MaxNumb)) return 0;
+  const uint32_t bit = 1u << p;
+  if (pose != runningPose) return (calibratedPoses & bit) != 0 ? 100 : 0;
+  int32_t percent = 0;
+  if (stuckPercent >= 0) {
+    percent = std::min(stuckPercent, 100);
+  } else if (calibrationSeconds <= 0) {
+    percent = 100;
+  } else {
+    const double done = (Now() - poseStart) / calibrationSeconds * 100.0;
+    percent = static_cast<int32_t>(std::clamp(std::floor(done), 0.0, 100.0));
+  }
+  if (percent == 100 && (calibratedPoses & bit) == 0) {
+    calibratedPoses |= bit;
+    if (pose == CalibrationPose::GCP_BPose && bposeCb != nullptr) {
+      QueueEvent({Event::kBPoseResult, GloveMod::GM_Unknown, GloveEvent::GE_Unknown,
+                  DongleEvent::DE_Insert});
+    }
+  }
+  return percent;
+}
+
+float Device::CurlAt(int hand, int finger, double t) const {
+  const FingerScript& s = script[hand];
+  if (s.keys.empty()) return curl[hand][finger];
+  double local = t - s.start;
+  const double last = s.keys.back().time;
+  if (s.loop && last > 0) local = std::fmod(std::max(local, 0.0), last);
+  if (local <= s.keys.front().time) return s.keys.front().curl[finger];
+  if (local >= last) return s.keys.back().curl[finger];
+  for (size_t i = 1; i < s.keys.size(); ++i) {
+    const KovaSimFingerKey& b = s.keys[i];
+    if (local <= b.time) {
+      const KovaSimFingerKey& a = s.keys[i - 1];
+      const double span = b.time - a.time;
+      const double u = span > 0 ? (local - a.time) / span : 1.0;
+      return static_cast<float>(a.curl[finger] + (b.curl[finger] - a.curl[finger]) * u);
+    }
+  }
+  return s.keys.back().curl[finger];
+}
+
+HandPose Device::PoseFor(int hand, double t) const {
+  HandPose p;
+  for (int f = 0; f < KOVA_SIM_FINGERS; ++f) p.curl[f] = CurlAt(hand, f, t);
+  for (int k = 0; k < 3; ++k) p.wristEuler[k] = wristEuler[hand][k];
+  bool inertiaOnly = false;
+  for (const std::string& flag : supportFlags) inertiaOnly |= flag == "WithoutTracker";
+  p.withOptical = optical[hand].has && !inertiaOnly;
+  std::memcpy(p.opticalPos, optical[hand].pos, sizeof p.opticalPos);
+  std::memcpy(p.opticalQuat, optical[hand].quat, sizeof p.opticalQuat);
+  return p;
+}
+
+void Device::GenerateAt(double t) {
+  for (int h = 0; h < 2; ++h) {
+    if (!gloveConnected[h]) continue;
+    GloveBVHData frame;
+    BuildFrame(h == 0 ? GloveMod::GM_LeftGlove : GloveMod::GM_RightGlove, PoseFor(h, t), frame);
+    frame.frameIndex = ++frameIndex[h];
+    frame.timeStamp.timeStamp = SteadySeconds();
+    frame.timeStamp.latency = t;
+    if (!backlog.Push(frame)) ++framesDropped;
+    ++framesGenerated;
+  }
+}
+
+uint32_t Device::GenerateNow(uint32_t perHand) {
+  if (!Available()) return 0;
+  const uint64_t before = framesGenerated;
+  const double t = Now();
+  for (uint32_t i = 0; i < perHand; ++i) GenerateAt(t);
+  return static_cast<uint32_t>(framesGenerated - before);
+}
+
+uint32_t Device::NextRandom() {
+  // xorshift64*: repeatable wander for the same sequence of steps
+  rng ^= rng >> 12;
+  rng ^= rng << 25;
+  rng ^= rng >> 27;
+  return static_cast<uint32_t>((rng * 0x2545F4914F6CDD1Dull) >> 32);
+}
+
+void Device::DriftStep() {
+  for (int h = 0; h < 2; ++h) {
+    if (!gloveConnected[h]) continue;
+    const float before = battery[h];
+    battery[h] = std::max(0.0f, battery[h] - static_cast<float>(kDrainPercentPerSecond));
+    const GloveMod mod = h == 0 ? GloveMod::GM_LeftGlove : GloveMod::GM_RightGlove;
+    if (before >= 50 && battery[h] < 50) {
+      QueueEvent({Event::kGlove, mod, GloveEvent::GE_NormalPower, DongleEvent::DE_Insert});
+    }
+    if (before >= 20 && battery[h] < 20) {
+      QueueEvent({Event::kGlove, mod, GloveEvent::GE_LowPower, DongleEvent::DE_Insert});
+    }
+    for (int i = 0; i < 6; ++i) {
+      SensorModuleStatus& m = modules[FirstModule(h) + i];
+      if (m.online == 0) continue;
+      m.energyValue = static_cast<uint32_t>(std::lround(battery[h]));
+      const int signal = static_cast<int>(m.signalValue) + static_cast<int>(NextRandom() % 7) - 3;
+      m.signalValue = static_cast<uint32_t>(std::clamp(signal, 60, 100));
+      const int magnetic =
+          static_cast<int>(m.magneticValue) + static_cast<int>(NextRandom() % 5) - 2;
+      m.magneticValue = static_cast<uint32_t>(std::clamp(magnetic, 0, 30));
+    }
+    for (int i = kFirstVibratorModule; i < KOVA_SENSOR_MODULE_COUNT; ++i) {
+      SensorModuleStatus& m = modules[i];
+      const int owner = i < kFirstVibratorModule + 2 ? 0 : 1;
+      if (owner == h && m.online != 0)
+        m.energyValue = static_cast<uint32_t>(std::lround(battery[h]));
+    }
+  }
+}
+
+void Device::AutoEvent() {
+  static constexpr GloveEvent kCycle[] = {
+      GloveEvent::GE_FullPower, GloveEvent::GE_RadioFrequencyChanged, GloveEvent::GE_NormalPower,
+      GloveEvent::GE_RadioFrequencyChanged};
+  const uint64_t k = autoEventCounter++;
+  const GloveMod mod = (k % 2) == 0 ? GloveMod::GM_LeftGlove : GloveMod::GM_RightGlove;
+  QueueEvent({Event::kGlove, mod, kCycle[(k / 2) % 4], DongleEvent::DE_Insert});
+}
+
+void Device::QueueEvent(const Event& e) {
+  if (!events.Push(e)) ++eventsDropped;
+  wake.notify_all();
+}
+
+void Device::AdvanceTo(double t) {
+  const double interval = std::max<uint32_t>(1, reducedOutputDataFreq) / frameRate;
+  if (autoFrames && Available() && frameRate > 0) {
+    // After a long stall, produce at most one backlog's worth and count the rest as lost.
+    const double behind = (t - nextFrameTime) / interval;
+    if (behind > static_cast<double>(kBacklogCapacity)) {
+      const double skip = std::floor(behind) - static_cast<double>(kBacklogCapacity);
+      framesDropped += static_cast<uint64_t>(skip) * 2;
+      nextFrameTime += skip * interval;
+    }
+    while (nextFrameTime <= t) {
+      GenerateAt(nextFrameTime);
+      nextFrameTime += interval;
+    }
+  } else {
+    nextFrameTime = t;
+  }
+
+  if (drift && Available()) {
+    if (t - nextDriftTime > 3600) nextDriftTime = t - 1;
+    while (nextDriftTime <= t) {
+      DriftStep();
+      nextDriftTime += 1.0;
+    }
+  } else {
+    nextDriftTime = t + 1.0;
+  }
+
+  if (autoEventRate > 0 && running) {
+    const double step = 1.0 / autoEventRate;
+    if ((t - nextAutoEventTime) / step > static_cast<double>(kEventCapacity)) {
+      nextAutoEventTime = t - step * static_cast<double>(kEventCapacity);
+    }
+    while (nextAutoEventTime <= t) {
+      AutoEvent();
+      nextAutoEventTime += step;
+    }
+  } else {
+    nextAutoEventTime = t;
+  }
+}
+
+void Device::Start() {
+  std::thread old;
+  {
+    std::lock_guard<std::mutex> lk(mu);
+    if (running) return;
+    old = std::move(thread);
+  }
+  if (old.joinable()) {
+    // A device thread that stopped itself from inside a callback; it ends on its own.
+    if (old.get_id() == std::this_thread::get_id()) {
+      old.detach();
+    } else {
+      old.join();
+    }
+  }
+  std::lock_guard<std::mutex> lk(mu);
+  if (running) return;
+  running = true;
+  stopRequested = false;
+  ++startCount;
+  const double now = Now();
+  nextFrameTime = now;
+  nextDriftTime = now + 1.0;
+  nextAutoEventTime = now;
+  backlog.Clear();
+  ConnectModules();
+  if (attached)
+    QueueEvent(
+        {Event::kDongle, GloveMod::GM_Unknown, GloveEvent::GE_Unknown, DongleEvent::DE_Insert});
+  thread = std::thread(&Device::ThreadMain, this);
+}
+
+void Device::Stop() {
+  std::thread t;
+  {
+    std::lock_guard<std::mutex> lk(mu);
+    if (!running) return;
+    running = false;
+    stopRequested = true;
+    ++stopCount;
+    backlog.Clear();
+    ClearModules();
+    t = std::move(thread);
+    wake.notify_all();
+    delivered.notify_all();
+  }
+  if (!t.joinable()) return;
+  if (t.get_id() == std::this_thread::get_id()) {
+    // Stopped from one of our own callbacks: the thread ends when the callback returns and
+    // is joined by the next start, reset or the end of the process.
+    std::lock_guard<std::mutex> lk(mu);
+    thread = std::move(t);
+    return;
+  }
+  t.join();
+}
+
+void Device::Reset() {
+  Stop();
+  std::thread left;
+  {
+    std::lock_guard<std::mutex> lk(mu);
+    left = std::move(thread);
+  }
+  if (left.joinable()) {
+    if (left.get_id() == std::this_thread::get_id()) {
+      LogLine("kovaSim_Reset called from a callback; the device thread is left to end itself");
+      left.detach();
+    } else {
+      left.join();
+    }
+  }
+  std::lock_guard<std::mutex> lk(mu);
+  ResetState();
+}
+
+int32_t Device::FlushEvents(uint32_t timeoutMs) {
+  std::unique_lock<std::mutex> lk(mu);
+  if (std::this_thread::get_id() == threadId && running) {
+    return events.Empty() ? 1 : 0;  // waiting here would wait for ourselves
+  }
+  delivered.wait_for(lk, std::chrono::milliseconds(timeoutMs),
+                     [&] { return !running || (events.Empty() && !delivering); });
+  return running && events.Empty() && !delivering ? 1 : 0;
+}
+
+void Device::ThreadMain() {
+  std::unique_lock<std::mutex> lk(mu);
+  threadId = std::this_thread::get_id();
+  while (!stopRequested) {
+    if (!manualClock) AdvanceTo(Now());
+    Event e;
+    if (events.Pop(e)) {
+      delivering = true;
+      const GloveStateChangedCallback2 gcb = gloveCb;
+      void* const gu = gloveUser;
+      const DongleStateChangedCallback2 dcb = dongleCb;
+      void* const du = dongleUser;
+      const BPoseCalibrationResultCallback bcb = bposeCb;
+      void* const bu = bposeUser;
+      lk.unlock();
+      if (e.kind == Event::kGlove) {
+        if (gcb != nullptr) gcb(gu, e.hand, e.gloveEvent);
+      } else if (e.kind == Event::kBPoseResult) {
+        if (bcb != nullptr) bcb(bu, BPoseCalibrationErrors::BE_CalibratedOK);
+      } else if (dcb != nullptr) {
+        dcb(du, nullptr, e.dongleEvent);
+      }
+      lk.lock();
+      delivering = false;
+      ++eventsDelivered;
+      delivered.notify_all();
+      continue;
+    }
+    delivered.notify_all();
+    double next = Now() + 0.1;
+    if (!manualClock) {
+      if (autoFrames && Available() && frameRate > 0) next = std::min(next, nextFrameTime);
+      if (drift && Available()) next = std::min(next, nextDriftTime);
+      if (autoEventRate > 0) next = std::min(next, nextAutoEventTime);
+    }
+    const auto due = epoch + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                 std::chrono::duration<double>(next));
+    if (manualClock) {
+      wake.wait_for(lk, std::chrono::milliseconds(100));
+    } else {
+      wake.wait_until(lk, due);
+    }
+  }
+  threadId = std::thread::id();
+}
+
+}  // namespace kova_sim
