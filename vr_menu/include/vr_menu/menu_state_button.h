@@ -1,0 +1,29 @@
+#pragma once
+
+#include "engine/ref.h"
+#include "vr_menu/menu_state_machine.h"
+#include "vr_menu/vr_button.h"
+
+namespace KOVA::VRCalibration {
+
+// Gaze button that puts the menu into a fixed state.
+class MenuStateButton : public KOVA::VRInteraction::VRButton {
+ public:
+  MenuState EnterState = MenuState::Main;
+  engine::Ref<MenuStateMachine> m_MenuSM;
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void ClickButton() override;
+
+ protected:
+  void HandleSelectionComplete();
+};
+
+// The button that reopens a closed menu; it hides itself whenever the menu is open.
+class OpenButton : public MenuStateButton {
+ public:
+  void OnUpdate() override;
+};
+
+}  // namespace KOVA::VRCalibration
