@@ -69,6 +69,8 @@ class Component : public Object {
   virtual void OnDestroy() {}
 
   GameObject& gameObject() const { return *owner_; }
+  // False only for a component built outside GameObject::AddComponent (which is not supported).
+  bool attached() const { return owner_ != nullptr; }
   Transform& transform() const;
   World& world() const;
 
@@ -109,6 +111,7 @@ class Component : public Object {
   bool started_ = false;
   bool startQueued_ = false;
   bool destroyRequested_ = false;
+  bool destroyed_ = false;  // OnDestroy delivered
   // Positions in the World's per-hook lists (-1: not listed).
   int32_t listSlot_[4] = {-1, -1, -1, -1};
 };

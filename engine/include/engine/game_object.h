@@ -87,6 +87,7 @@ class GameObject : public Object {
   bool activeInHierarchy_ = false;
   bool keepAcrossLoads_ = false;
   bool destroyRequested_ = false;
+  bool dying_ = false;    // its destruction hooks are running or done
   size_t worldSlot_ = 0;  // index in the World's object list
 };
 

@@ -26,9 +26,6 @@ struct InputState {
   std::bitset<static_cast<size_t>(Key::kCount)> keys;
   bool pointerHeld = false;
   glm::vec2 pointerPosition{0.0f};
-  // Presses that began and ended between two samples still count as a press.
-  std::bitset<static_cast<size_t>(Key::kCount)> keysTapped;
-  bool pointerTapped = false;
 };
 
 // Feeds input to a World: a scenario, a test or a window. Sample() is called once per frame, on
@@ -44,20 +41,22 @@ class InputSource {
 class ManualInputSource : public InputSource {
  public:
   void SetKey(Key key, bool held) { state_.keys.set(static_cast<size_t>(key), held); }
-  // Down and up within the next frame.
-  void TapKey(Key key) { state_.keysTapped.set(static_cast<size_t>(key)); }
+  // Held for exactly the next frame: down in it, up in the one after.
+  void TapKey(Key key) { tappedKeys_.set(static_cast<size_t>(key)); }
   void SetPointer(bool held, glm::vec2 position) {
     state_.pointerHeld = held;
     state_.pointerPosition = position;
   }
   void TapPointer(glm::vec2 position) {
-    state_.pointerTapped = true;
+    pointerTapped_ = true;
     state_.pointerPosition = position;
   }
   void Sample(InputState& state, double timeSinceStart) override;
 
  private:
   InputState state_;
+  std::bitset<static_cast<size_t>(Key::kCount)> tappedKeys_;
+  bool pointerTapped_ = false;
 };
 
 // Input as the components see it during a frame: what is held and what went down or up since

@@ -1,0 +1,27 @@
+#include "engine/debug_draw.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+void DebugDraw::DrawLine(const glm::vec3& from, const glm::vec3& to, const Color& color,
+                         float duration) {
+  if (!(duration > 0.0f) || !std::isfinite(duration)) duration = 0.0f;
+  lines_.push_back({from, to, color, now_ + duration});
+}
+
+void DebugDraw::DrawText(std::string text, const Color& color) {
+  texts_.push_back({std::move(text), color});
+}
+
+void DebugDraw::BeginFrame(double now) {
+  now_ = now;
+  std::erase_if(lines_, [now](const Line& l) { return l.expiresAt < now; });
+}
+
+void DebugDraw::BeginOverlay() {
+  texts_.clear();
+}
+
+}  // namespace engine

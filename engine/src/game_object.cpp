@@ -1,0 +1,66 @@
+#include "engine/game_object.h"
+
+#include <string>
+
+#include "engine/log.h"
+#include "engine/transform.h"
+#include "engine/world.h"
+#include "world_impl.h"
+
+namespace engine {
+
+GameObject::GameObject(World& world, std::string name) : world_(&world), name_(std::move(name)) {
+  std::unique_ptr<Transform> t;
+  {
+    detail::ComponentConstruction scope(*this, 0);
+    t.reset(new Transform());
+  }
+  transform_ = t.get();
+  components_.push_back(std::move(t));
+}
+
+GameObject::~GameObject() = default;
+
+void GameObject::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  activeSelf_ = active;
+  const GameObject* parent = parentObject();
+  const bool inHierarchy = active && (parent == nullptr || parent->activeInHierarchy());
+  world_->impl().SetHierarchyActive(*this, inHierarchy);
+}
+
+void GameObject::SetLayer(int layer) {
+  if (layer < 0 || layer > 31) {
+    Log::Error("Layer " + std::to_string(layer) + " of object \"" + name_ +
+               "\" is out of range 0..31; kept " + std::to_string(layer_));
+    return;
+  }
+  layer_ = layer;
+}
+
+bool GameObject::keepAcrossLoads() const {
+  return transform_->root().gameObject().keepAcrossLoads_;
+}
+
+void GameObject::Attach(std::unique_ptr<Component> component) {
+  Component& c = *component;
+  components_.push_back(std::move(component));
+  world_->impl().OnAttached(c);
+}
+
+bool GameObject::VisitTree(const std::function<bool(const GameObject&)>& visit,
+                           bool includeInactive) const {
+  if (!includeInactive && !activeInHierarchy_) return false;
+  if (visit(*this)) return true;
+  for (int i = 0; i < transform_->childCount(); ++i) {
+    if (transform_->GetChild(i)->gameObject().VisitTree(visit, includeInactive)) return true;
+  }
+  return false;
+}
+
+const GameObject* GameObject::parentObject() const {
+  Transform* p = transform_->parent();
+  return p != nullptr ? &p->gameObject() : nullptr;
+}
+
+}  // namespace engine
