@@ -244,7 +244,7 @@ int32_t Device::CalibrationPercentNow(CalibrationPose pose) {
     percent = 100;
   } else {
     const double done = (Now() - poseStart) / calibrationSeconds * 100.0;
-    percent = static_cast<int32_t>(std::clamp(std::floor(done), 0.0, 100.0));
+    percent = static_cast<int32_t>(std::clamp(std::floor(done + 1e-6), 0.0, 100.0));
   }
   if (percent == 100 && (calibratedPoses & bit) == 0) {
     calibratedPoses |= bit;
@@ -320,8 +320,8 @@ uint32_t Device::NextRandom() {
 void Device::DriftStep() {
   for (int h = 0; h < 2; ++h) {
     if (!gloveConnected[h]) continue;
-    const float before = battery[h];
-    battery[h] = std::max(0.0f, battery[h] - static_cast<float>(kDrainPercentPerSecond));
+    const double before = battery[h];
+    battery[h] = std::max(0.0, battery[h] - kDrainPercentPerSecond);
     const GloveMod mod = h == 0 ? GloveMod::GM_LeftGlove : GloveMod::GM_RightGlove;
     if (before >= 50 && battery[h] < 50) {
       QueueEvent({Event::kGlove, mod, GloveEvent::GE_NormalPower, DongleEvent::DE_Insert});
@@ -381,7 +381,7 @@ void Device::AdvanceTo(double t) {
   }
 
   if (drift && Available()) {
-    if (t - nextDriftTime > 3600) nextDriftTime = t - 1;
+    if (t - nextDriftTime > 86400) nextDriftTime = t - 86400;  // at most a day of steps
     while (nextDriftTime <= t) {
       DriftStep();
       nextDriftTime += 1.0;
@@ -430,10 +430,11 @@ void Device::Start() {
   nextAutoEventTime = now;
   backlog.Clear();
   ConnectModules();
+  ++generation;
   if (attached)
     QueueEvent(
         {Event::kDongle, GloveMod::GM_Unknown, GloveEvent::GE_Unknown, DongleEvent::DE_Insert});
-  thread = std::thread(&Device::ThreadMain, this);
+  thread = std::thread(&Device::ThreadMain, this, generation);
 }
 
 void Device::Stop() {
@@ -446,19 +447,13 @@ void Device::Stop() {
     ++stopCount;
     backlog.Clear();
     ClearModules();
-    t = std::move(thread);
+    // Stopped from one of our own callbacks, the thread cannot join itself: it ends when
+    // the callback returns and is joined by the next start, reset or the end of the process.
+    if (std::this_thread::get_id() != threadId) t = std::move(thread);
     wake.notify_all();
     delivered.notify_all();
   }
-  if (!t.joinable()) return;
-  if (t.get_id() == std::this_thread::get_id()) {
-    // Stopped from one of our own callbacks: the thread ends when the callback returns and
-    // is joined by the next start, reset or the end of the process.
-    std::lock_guard<std::mutex> lk(mu);
-    thread = std::move(t);
-    return;
-  }
-  t.join();
+  if (t.joinable()) t.join();
 }
 
 void Device::Reset() {
@@ -490,10 +485,11 @@ int32_t Device::FlushEvents(uint32_t timeoutMs) {
   return running && events.Empty() && !delivering ? 1 : 0;
 }
 
-void Device::ThreadMain() {
+void Device::ThreadMain(uint64_t gen) {
   std::unique_lock<std::mutex> lk(mu);
   threadId = std::this_thread::get_id();
-  while (!stopRequested) {
+  // A thread that stopped itself and was left behind by a new start ends on the generation.
+  while (!stopRequested && gen == generation) {
     if (!manualClock) AdvanceTo(Now());
     Event e;
     if (events.Pop(e)) {
@@ -533,7 +529,7 @@ void Device::ThreadMain() {
       wake.wait_until(lk, due);
     }
   }
-  threadId = std::thread::id();
+  if (threadId == std::this_thread::get_id()) threadId = std::thread::id();
 }
 
 }  // namespace kova_sim

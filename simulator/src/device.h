@@ -112,6 +112,7 @@ class Device {
   std::condition_variable wake;       // device thread waits on it
   std::condition_variable delivered;  // event deliveries, for FlushEvents
   bool stopRequested = false;
+  uint64_t generation = 0;  // one per start; an older thread ends on seeing a newer one
   bool delivering = false;
   bool running = false;
   bool attached = true;
@@ -154,7 +155,7 @@ class Device {
   SensorModuleStatus modules[KOVA_SENSOR_MODULE_COUNT] = {};
   bool drift = true;
   double nextDriftTime = 0;
-  float battery[2] = {100, 100};  // percent, left and right glove
+  double battery[2] = {100, 100};  // percent, left and right glove
   uint64_t rng = 0x9E3779B97F4A7C15ull;
 
   // Events.
@@ -199,7 +200,7 @@ class Device {
 
  private:
   Device();
-  void ThreadMain();
+  void ThreadMain(uint64_t gen);
   void DriftStep();
   void AutoEvent();
   void GenerateAt(double t);

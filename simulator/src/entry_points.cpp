@@ -305,7 +305,7 @@ kova_bool32 getGlovesPowerLevel(int32_t* leftGlove, int32_t* rightGlove) {
   // PowerLevel codes: Full 0, Good 1, Normal 2, Low 3, None 4 (no glove).
   auto level = [&](int h) -> int32_t {
     if (!d.gloveConnected[h]) return 4;
-    const float b = d.battery[h];
+    const double b = d.battery[h];
     return b >= 80 ? 0 : b >= 50 ? 1 : b >= 20 ? 2 : 3;
   };
   if (leftGlove != nullptr) *leftGlove = level(0);

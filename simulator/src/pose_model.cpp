@@ -120,7 +120,7 @@ void BuildFrame(GloveMod hand, const HandPose& pose, GloveBVHData& out) {
   Vec3 wristPos{0, 0, 0};
   if (pose.withOptical) {
     const float* q = pose.opticalQuat;  // pushed as [w, x, y, z] with z mirrored
-    wrist = {q[1], q[2], -q[3], q[0]};
+    wrist = {q[1], q[2], -q[3], -q[0]};
     wristPos = {pose.opticalPos[0], pose.opticalPos[1], -pose.opticalPos[2]};
   } else {
     wrist = FromEuler({pose.wristEuler[0], pose.wristEuler[1], pose.wristEuler[2]});
