@@ -1,7 +1,5 @@
 #include "bone_length_file.h"
 
-#include <charconv>
-#include <cmath>
 #include <cstring>
 #include <pugixml.hpp>
 
@@ -33,21 +31,6 @@ std::string Where(const std::filesystem::path& file, const pugi::xml_node& side,
 }
 
 }  // namespace
-
-bool ParseFiniteFloat(const char* text, float& value) {
-  const char* begin = text;
-  const char* end = text + std::strlen(text);
-  const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-  while (begin < end && space(*begin)) ++begin;
-  while (end > begin && space(end[-1])) --end;
-  if (begin < end && *begin == '+') ++begin;  // from_chars takes '-' only
-  if (begin == end) return false;
-  float parsed = 0;
-  const auto [ptr, ec] = std::from_chars(begin, end, parsed, std::chars_format::general);
-  if (ec != std::errc() || ptr != end || !std::isfinite(parsed)) return false;
-  value = parsed;
-  return true;
-}
 
 bool ReadLeftBoneLengths(const std::filesystem::path& file, BoneLengths& metres,
                          std::string& error) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "number_text.h"
+
 namespace KOVA::detail {
 
 // The ten measured lengths of the left glove, in metres, in file order: thumb base, thumb
@@ -28,9 +30,5 @@ struct JointPosition {
 // Reads every "X", "Y", "Z" triple of both gloves. Returns false with a message on a fault.
 bool ReadJointPositions(const std::filesystem::path& file, std::vector<JointPosition>& positions,
                         std::string& error);
-
-// Parses a decimal number with optional surrounding white space and an optional sign; false for
-// anything else, including infinities and NaN.
-bool ParseFiniteFloat(const char* text, float& value);
 
 }  // namespace KOVA::detail

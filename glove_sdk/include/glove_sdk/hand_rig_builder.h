@@ -28,12 +28,12 @@ namespace KOVA {
 
 struct HandRigOptions {
   std::string prefix = "Human_";        // bone-name prefix
-  std::string rootName;                 // "" gives "LeftHandRig" / "RightHandRig"
+  std::string rootName{};               // "" gives "LeftHandRig" / "RightHandRig"
   engine::Transform* parent = nullptr;  // parent of the root; none: a scene root
   float scale = 1.0f;  // uniform factor on every length (1: adult hand, 18 cm wrist to tip)
-  float forearmLength = 0.25f;  // metres from the ForeArm bone (elbow) to the wrist
-  bool addController = false;   // add a controller object at the wrist under the root
-  std::string controllerName;   // "" gives "LeftController" / "RightController"
+  float forearmLength = 0.25f;   // metres from the ForeArm bone (elbow) to the wrist
+  bool addController = false;    // add a controller object at the wrist under the root
+  std::string controllerName{};  // "" gives "LeftController" / "RightController"
 };
 
 struct HandRig {

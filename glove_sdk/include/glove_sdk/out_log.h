@@ -1,0 +1,61 @@
+// Copies every engine log message into "/outLog.txt" in the persistent data folder and keeps
+// recent errors for an on-screen list.
+#pragma once
+
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/log.h"
+
+namespace KOVA {
+
+// Scene component. On its first run it starts a fresh log file and listens to the engine log;
+// every frame it appends the pending messages, one per line, in the order they were logged. A
+// file that cannot be written keeps its messages pending for the next frame.
+class OutLog : public engine::Component {
+ public:
+  ~OutLog() override;
+
+  std::string outpath;  // the log file, set on the first run
+
+  void OnStart() override;
+  void OnUpdate() override;
+  void OnDrawDebug() override;
+  void OnDestroy() override;
+
+  // Listener of the engine log; may be called on any thread that logs.
+  void HandleLog(const std::string& logString, const std::string& stackTrace,
+                 engine::LogLevel type);
+
+  // Adds the objects' texts, joined with ", ", to the on-screen list while the application is
+  // playing; the list keeps the newest 21 entries.
+  template <class... T>
+  static void Log(const T&... objects) {
+    std::ostringstream text;
+    const char* separator = "";
+    ((text << separator << objects, separator = ", "), ...);
+    AddLine(text.str());
+  }
+
+  // Copies of the on-screen list and of the messages not yet written.
+  static std::vector<std::string> mLines();
+  static std::vector<std::string> mWriteTxt();
+  static void ResetForTests();
+
+ private:
+  static void Receive(const std::string& logString, const std::string& stackTrace,
+                      engine::LogLevel type);
+  static void AddLine(std::string text);
+  void WritePending();
+
+  // Both lists are touched by whichever thread logs, so they share one lock.
+  static inline std::mutex lock_;
+  static inline std::vector<std::string> lines_;    // on screen, oldest first
+  static inline std::vector<std::string> pending_;  // not yet in the file, oldest first
+  bool listening_ = false;
+};
+
+}  // namespace KOVA

@@ -1,0 +1,217 @@
+#include "glove_sdk/kova_manager.h"
+
+#include <chrono>
+#include <exception>
+#include <glm/geometric.hpp>
+
+#include "engine/log.h"
+#include "glove_sdk/kova_bind_info_manager.h"
+#include "glove_sdk/kova_bones.h"
+#include "glove_sdk/kova_device.h"
+
+namespace KOVA {
+namespace {
+
+KOVA_Source& Source() {
+  static KOVA_Source source;
+  return source;
+}
+
+glm::vec3 Refreshed(const glm::vec3& queried, const glm::vec3& current) {
+  // A library that reports no offset (zero within 1e-5) keeps the current one.
+  return glm::dot(queried, queried) < 9.9999994e-11f ? current : queried;
+}
+
+}  // namespace
+
+KOVA_GloveStatus& KOVA_Manager::m_KOVAStatus() {
+  static KOVA_GloveStatus status;
+  return status;
+}
+
+KOVA_MagneticStatus& KOVA_Manager::magneticStatus() {
+  static KOVA_MagneticStatus status;
+  return status;
+}
+
+KOVA_Source& KOVA_Manager::GetKOVASource() {
+  return Source();
+}
+
+void KOVA_Manager::Connect() {
+  std::lock_guard<std::mutex> guard(connectLock);
+  if (isConnected.load()) return;
+  RegisterGloveStateChangedCallback();
+  KOVA_Device::StartKOVADongle();
+  isConnected.store(true);
+  KOVA_Device::SetReducedOutputDataFreq(1);
+  StartDataStreaming();
+  SetDefaultHandOffset();
+  SetBindTrackedObjectInfo();
+  LoadCalibrationData();
+}
+
+void KOVA_Manager::DisConnect() {
+  if (!isConnected.load()) return;
+  StopDataStreaming();
+  ReleaseGloveStatusCallBack();
+  KOVA_Device::StopKOVADongle();
+  isConnected.store(false);
+}
+
+glm::vec3 KOVA_Manager::GetLeftWristPositionOffset() {
+  std::array<float, 3> left{}, right{};
+  KOVA_Device::GetWristPositionInTrackerFrame(left, right);
+  return {left[0], left[1], -left[2]};
+}
+
+glm::vec3 KOVA_Manager::GetRightWristPositionOffset() {
+  std::array<float, 3> left{}, right{};
+  KOVA_Device::GetWristPositionInTrackerFrame(left, right);
+  return {right[0], right[1], -right[2]};
+}
+
+void KOVA_Manager::SetLeftWristPositionOffset() {
+  leftOffset = Refreshed(GetLeftWristPositionOffset(), leftOffset);
+}
+
+void KOVA_Manager::SetRightWristPositionOffset() {
+  rightOffset = Refreshed(GetRightWristPositionOffset(), rightOffset);
+}
+
+glm::vec3 KOVA_Manager::LeftOffset() {
+  SetLeftWristPositionOffset();
+  return leftOffset;
+}
+
+glm::vec3 KOVA_Manager::RightOffset() {
+  SetRightWristPositionOffset();
+  return rightOffset;
+}
+
+void KOVA_Manager::SetDefaultHandOffset() {
+  KOVA_Device::SetWristPositionInTrackerFrame(leftTrackerInitOffset, rightTrackerInitOffset);
+}
+
+bool KOVA_Manager::SetBindTrackedObjectInfo() {
+  LoadBindTrackedObjectsInfo();
+  KOVA_Device::SetOptiSensorBindState(GloveMod::GM_LeftGlove, "Pico Neo3 Controller left",
+                                      OpticalSensorType::OST_HTC_VIVE_Tracker);
+  KOVA_Device::SetOptiSensorBindState(GloveMod::GM_RightGlove, "Pico Neo3 Controller right",
+                                      OpticalSensorType::OST_HTC_VIVE_Tracker);
+  return true;
+}
+
+bool KOVA_Manager::LoadBindTrackedObjectsInfo() {
+  KOVA_BindInfoManager::LoadItems(false);
+  return false;
+}
+
+bool KOVA_Manager::LoadCalibrationData() {
+  return true;
+}
+
+int KOVA_Manager::BindBones(engine::Transform* root,
+                            std::span<engine::Ref<engine::Transform>> bones,
+                            std::string_view prefix, Hand handType) {
+  return KOVA_Bones::Bind(root, bones, prefix, handType);
+}
+
+bool KOVA_Manager::IsDongleAvailable() {
+  return KOVA_Device::IsDongleAvailable();
+}
+
+void KOVA_Manager::EnableLeftVibration(int time) {
+  KOVA_Device::EnableLeftGloveVibration(time);
+}
+
+void KOVA_Manager::EnableRightVibration(int time) {
+  KOVA_Device::EnableRightGloveVibration(time);
+}
+
+void KOVA_Manager::EnableBothGlovesVibration(int leftTime, int rightTime) {
+  KOVA_Device::EnableGlovesVibration(leftTime, rightTime);
+}
+
+OpticalSensorType KOVA_Manager::DeviceTypeToSensorType(OPTDeviceType type) {
+  switch (type) {
+    case OPTDeviceType::HTC_VIVE_Tracker:
+      return OpticalSensorType::OST_HTC_VIVE_Tracker;
+    case OPTDeviceType::HTC_VIVE_Controller:
+      return OpticalSensorType::OST_HTC_VIVE_Controller;
+    default:
+      return OpticalSensorType::OST_Unknown;
+  }
+}
+
+void KOVA_Manager::Update(float frameTime) {
+  magneticStatus().Update(frameTime);
+}
+
+void KOVA_Manager::RegisterGloveStateChangedCallback() {
+  KOVA_Device::setGloveStateChangedHandle(nullptr, &KOVA_Manager::OnGloveStateChanged);
+}
+
+void KOVA_Manager::RegisterDongleStateChangedCallback() {
+  if (m_GloveStateCallBackRegistered) return;
+  KOVA_Device::setDongleStateChangedHandle(nullptr, &KOVA_Manager::OnDongleStateChanged);
+  m_GloveStateCallBackRegistered = true;
+}
+
+void KOVA_Manager::ReleaseGloveStatusCallBack() {
+  m_KOVAStatus().ReleaseGloveStatusChangedCallBack();
+}
+
+void KOVA_Manager::OnGloveStateChanged(void* /*cutomObject*/, GloveMod gloveMod,
+                                       GloveEvent gloveEvent) {
+  magneticStatus().OnEventChanged(gloveMod, gloveEvent);
+  m_KOVAStatus().OnEventChanged(gloveMod, gloveEvent);
+}
+
+void KOVA_Manager::OnDongleStateChanged(void* /*customObject*/, void* /*hid*/, DongleEvent action) {
+  if (action == DongleEvent::DE_Removed) magneticStatus().RemoveDongle();
+}
+
+void KOVA_Manager::StartDataStreaming() {
+  if (recvThread.thread.joinable()) StopDataStreaming();
+  exitFlag.store(false);  // before the thread runs, so its loop does not end at once
+  recvThread.thread = std::thread(&KOVA_Manager::DoReceive);
+}
+
+void KOVA_Manager::StopDataStreaming() {
+  exitFlag.store(true);
+  if (recvThread.thread.joinable()) recvThread.thread.join();
+  recvThread.thread = std::thread();
+}
+
+void KOVA_Manager::DoReceive() {
+  try {
+    while (!exitFlag.load()) {
+      // The frames only drain the library's output; nothing reads them.
+      KOVA_Device::ReadBVHData(m_GloveData);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  } catch (const std::exception& e) {
+    // An exception must not leave a thread; the stream just ends.
+    engine::Log::Error(std::string("KOVA_Manager: the receive thread ended: ") + e.what());
+  }
+}
+
+void KOVA_Manager::ResetForTests() {
+  DisConnect();
+  StopDataStreaming();
+  exitFlag.store(false);
+  isConnected.store(false);
+  m_GloveStateCallBackRegistered = false;
+  modifyThreadSave = true;
+  leftOffset = {-0.025f, 0.063f, -0.04f};
+  rightOffset = {0.04f, -0.052f, -0.04f};
+  leftTrackerInitOffset = {-0.025f, 0.063f, 0.04f};
+  rightTrackerInitOffset = {0.04f, -0.052f, 0.04f};
+  m_GloveData = GloveBVHData{};
+  m_KOVAStatus().ResetForTests();
+  magneticStatus().ResetForTests();
+  Source() = KOVA_Source{};
+}
+
+}  // namespace KOVA

@@ -1,0 +1,16 @@
+// Reading and writing decimal numbers in files, independent of the C locale.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace KOVA::detail {
+
+// Parses a decimal number with optional surrounding white space and an optional sign; false for
+// anything else, including infinities and NaN.
+bool ParseFiniteFloat(std::string_view text, float& value);
+
+// The shortest text that reads back as `value` ("0.25").
+std::string FloatText(float value);
+
+}  // namespace KOVA::detail
