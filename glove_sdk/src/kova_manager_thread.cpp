@@ -94,7 +94,6 @@ KOVA_Manager_Thread& KOVA_Manager_Thread::Instance() {
   SessionStatics& s = SessionStatics::Get();
   KOVA_Manager_Thread* m = s._instance.load(std::memory_order_acquire);
   if (m != nullptr) return *m;
-  EnsureReaper();
   std::lock_guard lock(s._lockInstance);
   m = s._instance.load(std::memory_order_acquire);
   if (m == nullptr) {
@@ -160,6 +159,9 @@ void KOVA_Manager_Thread::RequestConnect(bool inertia) {
     throw;
   }
   IsStartDongle.store(true);
+  // Registered after the library has been reached, so that at exit the workers are joined
+  // before the library's own state goes away.
+  EnsureReaper();
 }
 
 void KOVA_Manager_Thread::RequestCloseConnect() {
@@ -188,6 +190,7 @@ void KOVA_Manager_Thread::GamePause(bool isPause) {
     // Closing asked the worker loop to end; a session that resumes needs one again.
     if (!_workerRunning.load()) StartThread();
     IsStartDongle.store(true);
+    EnsureReaper();
   }
 }
 
@@ -203,10 +206,14 @@ void KOVA_Manager_Thread::Update(float deltaTime) {
   KOVA_GloveStatus& status = m_KOVAStatus();
   if (status.m_Kova_StatueData && status.m_Kova_StatueData->isChange())
     status.UpdateGloveStatus(status.m_Kova_StatueData->GetstatusData());
-  if (m_Kova_BVHDataQuene.GetBvhtemLeft(_engineFrame))
-    m_KOVASource.UpdateTrackingData(_engineFrame);
-  if (m_Kova_BVHDataQuene.GetBvhtemRight(_engineFrame))
-    m_KOVASource.UpdateTrackingData(_engineFrame);
+  if (m_Kova_BVHDataQuene.GetBvhtemLeft(_engineLeft)) {
+    m_KOVASource.UpdateTrackingData(_engineLeft);
+    ++_takenLeft;
+  }
+  if (m_Kova_BVHDataQuene.GetBvhtemRight(_engineRight)) {
+    m_KOVASource.UpdateTrackingData(_engineRight);
+    ++_takenRight;
+  }
 }
 
 // ---- Requests ----
@@ -569,6 +576,7 @@ void KOVA_Manager_Thread::AsynUpdateThread() {
         }
         AsynReceivThreadData();
       }
+      _cycles.fetch_add(1, std::memory_order_release);
       std::this_thread::sleep_for(kWorkerSleep);
     }
   } catch (const std::exception& e) {
@@ -584,8 +592,8 @@ void KOVA_Manager_Thread::AsynReceivThreadData() {
   for (int reads = 0; gloveData.bUpdate == 1; ++reads) {
     const GloveMod glove = gloveData.glove;
     m_Kova_BVHDataQuene.WriteBvhData(gloveData);
-    if (glove == GloveMod::GM_LeftGlove) framesReadLeft.fetch_add(1, std::memory_order_relaxed);
-    if (glove == GloveMod::GM_RightGlove) framesReadRight.fetch_add(1, std::memory_order_relaxed);
+    if (glove == GloveMod::GM_LeftGlove) framesReadLeft.fetch_add(1, std::memory_order_release);
+    if (glove == GloveMod::GM_RightGlove) framesReadRight.fetch_add(1, std::memory_order_release);
     if (reads + 1 >= kMaxReadsPerCycle || isStop.load()) break;
     KOVA_Device::ReadBVHData(gloveData);
   }

@@ -172,10 +172,18 @@ class KOVA_Manager_Thread {
 
   // Whether the worker thread is running its loop now (tests, monitor). Any thread.
   bool IsWorkerRunning() const { return _workerRunning.load(); }
-  // Frames the worker has read from the library per hand (before coalescing). Any thread.
+  // Frames the worker has written into the mailbox per hand (before coalescing). Any thread;
+  // a count read here is never ahead of the frames in the mailbox.
   uint64_t FramesRead(Hand hand) const {
-    return (hand == Hand::LEFT ? framesReadLeft : framesReadRight).load(std::memory_order_relaxed);
+    return (hand == Hand::LEFT ? framesReadLeft : framesReadRight).load(std::memory_order_acquire);
   }
+  // Worker cycles completed since the manager was created. Any thread.
+  uint64_t WorkerCycles() const { return _cycles.load(std::memory_order_acquire); }
+  // Engine thread: the last frame the engine step took for a hand, and how many it took.
+  const GloveBVHData& LastFrame(Hand hand) const {
+    return hand == Hand::LEFT ? _engineLeft : _engineRight;
+  }
+  uint64_t FramesTaken(Hand hand) const { return hand == Hand::LEFT ? _takenLeft : _takenRight; }
 
  private:
   KOVA_Manager_Thread();
@@ -189,13 +197,17 @@ class KOVA_Manager_Thread {
   std::atomic<bool> _workerRunning{false};
   std::atomic<uint64_t> framesReadLeft{0};  // worker writes, any thread reads
   std::atomic<uint64_t> framesReadRight{0};
+  std::atomic<uint64_t> _cycles{0};  // worker writes, any thread reads
 
   // Worker only.
   SensorModulesOfDeviceStatus _SensorModulestatus{};  // size field 0 on the first read
   GloveBVHData gloveData{};
 
-  // Engine thread only: the frame taken from the mailbox.
-  GloveBVHData _engineFrame{};
+  // Engine thread only: the frames taken from the mailbox.
+  GloveBVHData _engineLeft{};
+  GloveBVHData _engineRight{};
+  uint64_t _takenLeft = 0;
+  uint64_t _takenRight = 0;
 
   std::mutex _hostLock;  // guards _host
   Kova_Thread_Behaviour* _host = nullptr;

@@ -73,10 +73,13 @@ class RingBuff {
     Capacity = capacity;
   }
 
-  // Appends `add` empty slots at the end of the slot list.
+  // Appends `add` empty slots at the end of the slot list. When the writer has wrapped
+  // behind the reader, the stored elements are first laid out again from slot 0 in their
+  // order, so that the new slots follow the newest element and can all be used.
   void ExtendCapacity(int add) {
     if (m_array.empty() && Capacity == 0) return;  // never initialised
     if (add <= 0) return;
+    if (Loop() == 1) Unwrap();
     Capacity += add;
     DataEnd += add;
     SetSurplusCapacity(SurplusCapacity() + add);
@@ -145,6 +148,26 @@ class RingBuff {
   }
 
  private:
+  // Moves the stored elements, oldest first, to slots 0..n-1: read 0, write n, loop 0.
+  void Unwrap() {
+    std::vector<T> array(m_array.size(), T{});
+    std::vector<ERingOffPositionStatue> state(m_IsEmpty.size(), ERingOffPositionStatue::EEmpty);
+    int n = 0;
+    int i = m_DataRead;
+    for (int step = 0; step < Capacity; ++step) {
+      if (m_IsEmpty[Index(i)] == ERingOffPositionStatue::EUse) {
+        array[Index(n)] = std::move(m_array[Index(i)]);
+        state[Index(n)] = ERingOffPositionStatue::EUse;
+        ++n;
+      }
+      i = i == DataEnd ? 0 : i + 1;
+    }
+    m_array = std::move(array);
+    m_IsEmpty = std::move(state);
+    m_DataRead = 0;
+    m_DataWrite = n;
+    SetLoop(0);
+  }
   bool Inside(int i) const {
     return i >= 0 && i <= DataEnd && i < static_cast<int>(m_array.size());
   }

@@ -1,0 +1,117 @@
+// A glove session on the simulated library inside an engine World stepped with a fixed frame
+// time. The simulator runs on its manual clock with automatic frames, drift and events off, so
+// every frame and event a test sees is one it made.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "engine/application.h"
+#include "engine/log.h"
+#include "engine/world.h"
+#include "glove_sdk/kova_device.h"
+#include "glove_sdk/kova_manager_thread.h"
+#include "glove_sdk/kova_thread_behaviour.h"
+#include "kova_sim_control.h"
+#include "scratch_folder.h"
+
+namespace session_test {
+
+constexpr float kFrameTime = 1.0f / 90.0f;            // engine frame (s)
+constexpr auto kPatience = std::chrono::seconds(20);  // upper bound of every wait
+
+// Polls `condition` every millisecond until it holds or kPatience has passed.
+inline bool WaitFor(const std::function<bool()>& condition) {
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+// Every simulator entry point name the session called, oldest first.
+inline std::vector<std::string> Calls() {
+  return kova_sim::CallNames();
+}
+
+inline void UseLibraryFile(const char* file) {
+  if (file == nullptr) {
+    unsetenv(KOVA::KOVA_Device::kLibraryVariable);
+  } else {
+    setenv(KOVA::KOVA_Device::kLibraryVariable, file, 1);
+  }
+  KOVA::KOVA_Device::ResetBindingsForTests();
+}
+
+class SessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    KOVA::KOVA_Manager_Thread::ResetForTests();
+    UseLibraryFile(nullptr);
+    kovaSim_Reset();
+    kovaSim_SetManualClock(1);
+    kovaSim_SetAutoFrames(0);
+    kovaSim_SetStatusDrift(0);
+    kovaSim_SetAutoEventRate(0);
+    kovaSim_ClearCallLog();
+    engine::Application::SetPersistentDataPath(scratch.str());
+    engine::Log::SetEchoToStderr(false);
+    world.SetFixedFrameTime(kFrameTime);
+  }
+
+  void TearDown() override {
+    KOVA::KOVA_Manager_Thread::ResetForTests();
+    kovaSim_Reset();
+    UseLibraryFile(nullptr);
+    engine::Log::SetEchoToStderr(true);
+    engine::Application::ResetForTests();
+  }
+
+  // The host component on a fresh object; it connects the session when it wakes.
+  KOVA::Kova_Thread_Behaviour& StartHost(bool inertia = false, bool fingerFixed = true) {
+    engine::GameObject& object = world.CreateObject("KovaHost");
+    object.SetActive(false);
+    auto& host = object.AddComponent<KOVA::Kova_Thread_Behaviour>(inertia, fingerFixed);
+    object.SetActive(true);
+    return host;
+  }
+
+  KOVA::KOVA_Manager_Thread& manager() { return KOVA::KOVA_Manager_Thread::Instance(); }
+
+  // Steps engine frames until `condition` holds (bounded).
+  bool FrameUntil(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    for (;;) {
+      world.Frame();
+      if (condition()) return true;
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+
+  // Host started, the engine step has seen the dongle, and the worker has run a whole cycle
+  // while connected.
+  KOVA::Kova_Thread_Behaviour& StartConnected(bool inertia = false) {
+    KOVA::Kova_Thread_Behaviour& host = StartHost(inertia);
+    EXPECT_TRUE(FrameUntil([&] { return manager().IsConected(); }));
+    EXPECT_TRUE(WaitCycles(2));
+    return host;
+  }
+
+  // Waits until the worker has completed `n` more cycles (no engine frames are stepped).
+  bool WaitCycles(uint64_t n) {
+    const uint64_t target = manager().WorkerCycles() + n;
+    return WaitFor([&] { return manager().WorkerCycles() >= target; });
+  }
+
+  kova_test::ScratchFolder scratch;
+  engine::World world;
+};
+
+}  // namespace session_test
