@@ -19,6 +19,8 @@ constexpr double kDrainPercentPerSecond = 1.0 / 180.0;  // a full battery lasts 
 constexpr int kRightFirstModule = 0;                    // modules 0..5
 constexpr int kLeftFirstModule = 6;                     // modules 6..11
 constexpr int kFirstVibratorModule = 12;                // modules 12..15
+constexpr int kCalmSeconds = 120;    // at least this long between magnetic disturbances
+constexpr int kEpisodeSeconds = 20;  // a disturbance lasts 20 to 40 s
 
 int FirstModule(int hand) {
   return hand == 0 ? kLeftFirstModule : kRightFirstModule;
@@ -108,6 +110,7 @@ double Device::Now() const {
 }
 
 void Device::ResetState() {
+  rng = 0x9E3779B97F4A7C15ull;  // first: the initial schedule below draws from it
   epoch = std::chrono::steady_clock::now();
   manualClock = false;
   manualNow = 0;
@@ -138,6 +141,9 @@ void Device::ResetState() {
     optical[h] = OpticalPose{};
     gloveConnected[h] = true;
     battery[h] = 100;
+    magneticEpisode[h] = false;
+    // The first disturbance comes after two to four minutes of drift, the right glove later.
+    magneticCountdown[h] = kCalmSeconds * (h + 1) + static_cast<int>(NextRandom() % 121);
     binding[h] = Binding{};
     for (float& w : wristOffset[h]) w = 0;
   }
@@ -147,7 +153,6 @@ void Device::ResetState() {
   ClearModules();
   drift = true;
   nextDriftTime = 0;
-  rng = 0x9E3779B97F4A7C15ull;
 
   events.Clear();
   eventsDelivered = 0;
@@ -329,6 +334,18 @@ void Device::DriftStep() {
     if (before >= 20 && battery[h] < 20) {
       QueueEvent({Event::kGlove, mod, GloveEvent::GE_LowPower, DongleEvent::DE_Insert});
     }
+    // Now and then a glove comes near a disturbing field for a while.
+    if (--magneticCountdown[h] <= 0) {
+      magneticEpisode[h] = !magneticEpisode[h];
+      magneticCountdown[h] = magneticEpisode[h]
+                                 ? kEpisodeSeconds + static_cast<int>(NextRandom() % 21)
+                                 : kCalmSeconds + static_cast<int>(NextRandom() % 121);
+      QueueEvent({Event::kGlove, mod,
+                  magneticEpisode[h] ? GloveEvent::GE_Magneticed : GloveEvent::GE_NotMagneticed,
+                  DongleEvent::DE_Insert});
+    }
+    const int magLow = magneticEpisode[h] ? 40 : 0;
+    const int magHigh = magneticEpisode[h] ? 60 : 30;
     for (int i = 0; i < 6; ++i) {
       SensorModuleStatus& m = modules[FirstModule(h) + i];
       if (m.online == 0) continue;
@@ -337,7 +354,7 @@ void Device::DriftStep() {
       m.signalValue = static_cast<uint32_t>(std::clamp(signal, 60, 100));
       const int magnetic =
           static_cast<int>(m.magneticValue) + static_cast<int>(NextRandom() % 5) - 2;
-      m.magneticValue = static_cast<uint32_t>(std::clamp(magnetic, 0, 30));
+      m.magneticValue = static_cast<uint32_t>(std::clamp(magnetic, magLow, magHigh));
     }
     for (int i = kFirstVibratorModule; i < KOVA_SENSOR_MODULE_COUNT; ++i) {
       SensorModuleStatus& m = modules[i];

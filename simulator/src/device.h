@@ -155,7 +155,9 @@ class Device {
   SensorModuleStatus modules[KOVA_SENSOR_MODULE_COUNT] = {};
   bool drift = true;
   double nextDriftTime = 0;
-  double battery[2] = {100, 100};  // percent, left and right glove
+  double battery[2] = {100, 100};            // percent, left and right glove
+  bool magneticEpisode[2] = {false, false};  // a glove is in a disturbing field
+  int magneticCountdown[2] = {0, 0};         // drift steps (s) to the next change of episode
   uint64_t rng = 0x9E3779B97F4A7C15ull;
 
   // Events.

@@ -165,15 +165,50 @@ TEST_F(SimTest, SensorModulesComeBackWholeAndDriftWithTime) {
   for (int i = 0; i < 12; ++i) {
     EXPECT_GE(m.sensorModuleStatus[i].signalValue, 60u);
     EXPECT_LE(m.sensorModuleStatus[i].signalValue, 100u);
-    EXPECT_LE(m.sensorModuleStatus[i].magneticValue, 30u);
+    EXPECT_LE(m.sensorModuleStatus[i].magneticValue, 60u);  // 30 at most outside a disturbance
   }
   int32_t leftLevel = -1, rightLevel = -1;
   EXPECT_EQ(getGlovesPowerLevel(&leftLevel, &rightLevel), 1);
   EXPECT_EQ(leftLevel, 2);  // Normal
   ASSERT_EQ(kovaSim_FlushEvents(10000), 1);
-  const auto events = rec.Take();
-  ASSERT_EQ(events.size(), 2u);
-  for (const auto& e : events) EXPECT_EQ(e.event, static_cast<int32_t>(GloveEvent::GE_NormalPower));
+  int normalPower[3] = {0, 0, 0};
+  for (const auto& e : rec.Take()) {
+    if (e.event == static_cast<int32_t>(GloveEvent::GE_NormalPower)) ++normalPower[e.hand];
+  }
+  EXPECT_EQ(normalPower[1], 1);
+  EXPECT_EQ(normalPower[2], 1);
+}
+
+TEST_F(SimTest, MagneticDisturbanceComesAndGoesWithItsEvents) {
+  CallbackRecorder rec;
+  rec.Register();
+  kovaDongleStart(nullptr);
+  kovaSim_SetStatusDrift(1);
+  bool disturbed[3] = {false, false, false};
+  int episodes[3] = {0, 0, 0};
+  for (int second = 1; second <= 600; ++second) {
+    kovaSim_AdvanceTime(1.0);
+    ASSERT_EQ(kovaSim_FlushEvents(10000), 1);
+    for (const auto& e : rec.Take()) {
+      if (!e.glove) continue;
+      if (e.event == static_cast<int32_t>(GloveEvent::GE_Magneticed)) {
+        EXPECT_FALSE(disturbed[e.hand]);
+        EXPECT_GE(second, 120) << "calm at first";
+        disturbed[e.hand] = true;
+        ++episodes[e.hand];
+      } else if (e.event == static_cast<int32_t>(GloveEvent::GE_NotMagneticed)) {
+        EXPECT_TRUE(disturbed[e.hand]);
+        disturbed[e.hand] = false;
+      }
+    }
+    SensorModuleStatus left{}, right{};
+    kovaSim_GetSensorModule(6, &left);
+    kovaSim_GetSensorModule(0, &right);
+    EXPECT_EQ(left.magneticValue >= 40, disturbed[1]) << second;
+    EXPECT_EQ(right.magneticValue >= 40, disturbed[2]) << second;
+  }
+  EXPECT_GE(episodes[1], 1);
+  EXPECT_GE(episodes[2], 1);
 }
 
 TEST_F(SimTest, DongleRemovalAndReturn) {
