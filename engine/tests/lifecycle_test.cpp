@@ -1,0 +1,259 @@
+// Lifecycle of objects and components: hook order, activation, enabling, destruction, lookups.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "engine/log.h"
+#include "engine/world.h"
+#include "recorder.h"
+
+using engine::GameObject;
+using engine::World;
+using engine_test::LifeRecorder;
+using engine_test::Recorder;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace {
+
+class Lifecycle : public ::testing::Test {
+ protected:
+  void SetUp() override { world.SetFixedFrameTime(1.0f / 60.0f); }
+  std::vector<std::string> log;
+  World world;
+};
+
+TEST_F(Lifecycle, TourOfAFrame) {
+  GameObject& obj = world.CreateObject("Player");
+  obj.AddComponent<Recorder>(log, "p");
+  EXPECT_THAT(log, ElementsAre("p:wake", "p:enable"));  // at once, on an active object
+  log.clear();
+
+  world.Frame(0.02f);  // exactly one fixed step
+  EXPECT_THAT(log, ElementsAre("p:start", "p:update", "p:late", "p:draw"));
+  log.clear();
+  world.Frame(0.02f);  // started now, so the fixed step reaches it
+  EXPECT_THAT(log, ElementsAre("p:fixed", "p:update", "p:late", "p:draw"));
+  log.clear();
+
+  world.Destroy(obj);
+  world.Frame(0.0f);
+  EXPECT_THAT(log, ElementsAre("p:update", "p:late", "p:draw", "p:disable", "p:destroy"));
+  EXPECT_EQ(world.Find("Player"), nullptr);
+}
+
+TEST_F(Lifecycle, ObjectCreatedInactiveWakesWhenActivated) {
+  GameObject& obj = world.CreateObject("Menu");
+  obj.SetActive(false);
+  obj.AddComponent<LifeRecorder>(log, "a");
+  auto& disabled = obj.AddComponent<LifeRecorder>(log, "b");
+  disabled.SetEnabled(false);
+  world.RunFrames(2);
+  EXPECT_THAT(log, IsEmpty());
+
+  obj.SetActive(true);
+  // A disabled component still wakes, but is neither enabled nor started.
+  EXPECT_THAT(log, ElementsAre("a:wake", "a:enable", "b:wake"));
+  world.Frame();
+  EXPECT_THAT(log, ElementsAre("a:wake", "a:enable", "b:wake", "a:start"));
+  log.clear();
+
+  disabled.SetEnabled(true);
+  world.Frame();
+  EXPECT_THAT(log, ElementsAre("b:enable", "b:start"));
+}
+
+TEST_F(Lifecycle, DeactivatingAParentDisablesTheWholeSubtree) {
+  GameObject& root = world.CreateObject("Root");
+  GameObject& child = world.CreateObject("Child", &root.transform());
+  GameObject& grandchild = world.CreateObject("Grandchild", &child.transform());
+  GameObject& hidden = world.CreateObject("Hidden", &root.transform());
+  hidden.SetActive(false);
+  root.AddComponent<LifeRecorder>(log, "root");
+  child.AddComponent<LifeRecorder>(log, "child");
+  grandchild.AddComponent<LifeRecorder>(log, "grand");
+  hidden.AddComponent<LifeRecorder>(log, "hidden");
+  world.Frame();
+  log.clear();
+
+  root.SetActive(false);
+  EXPECT_THAT(log, ElementsAre("root:disable", "child:disable", "grand:disable"));
+  EXPECT_TRUE(child.activeSelf());
+  EXPECT_FALSE(child.activeInHierarchy());
+  log.clear();
+
+  root.SetActive(true);  // "Hidden" stays inactive by its own flag; nothing starts twice
+  world.Frame();
+  EXPECT_THAT(log, ElementsAre("root:enable", "child:enable", "grand:enable"));
+}
+
+TEST_F(Lifecycle, DisabledComponentGetsNoPerFrameHooksButKeepsState) {
+  GameObject& obj = world.CreateObject("Obj");
+  auto& rec = obj.AddComponent<Recorder>(log, "r");
+  world.Frame(0.001f);  // frames shorter than the fixed step, so no fixed hooks
+  rec.SetEnabled(false);
+  log.clear();
+  for (int i = 0; i < 3; ++i) world.Frame(0.001f);
+  EXPECT_THAT(log, IsEmpty());
+  rec.SetEnabled(true);
+  world.Frame(0.001f);
+  EXPECT_THAT(log, ElementsAre("r:enable", "r:update", "r:late", "r:draw"));
+}
+
+TEST_F(Lifecycle, DestroyTakesEffectAtTheEndOfTheFrameWithChildren) {
+  struct Destroyer : engine::Component {
+    GameObject* victim = nullptr;
+    void OnUpdate() override {
+      world().Destroy(victim);
+      // Still usable for the rest of the frame.
+      victimStillThere = victim->transform().childCount() == 1;
+    }
+    bool victimStillThere = false;
+  };
+  GameObject& parent = world.CreateObject("Parent");
+  GameObject& child = world.CreateObject("Child", &parent.transform());
+  parent.AddComponent<LifeRecorder>(log, "parent");
+  child.AddComponent<LifeRecorder>(log, "child");
+  auto& d = world.CreateObject("Destroyer").AddComponent<Destroyer>();
+  d.victim = &parent;
+  world.Frame();
+  EXPECT_TRUE(d.victimStillThere);
+  EXPECT_THAT(log, ElementsAre("parent:wake", "parent:enable", "child:wake", "child:enable",
+                               "parent:start", "child:start", "parent:disable", "child:disable",
+                               "parent:destroy", "child:destroy"));
+  EXPECT_EQ(world.objects().size(), 1u);
+}
+
+TEST_F(Lifecycle, DestroyingANeverActiveObjectRunsNoHooks) {
+  GameObject& obj = world.CreateObject("Never");
+  obj.SetActive(false);
+  obj.AddComponent<LifeRecorder>(log, "n");
+  world.Destroy(obj);
+  world.Frame();
+  EXPECT_THAT(log, IsEmpty());
+  EXPECT_TRUE(world.objects(true).empty());
+}
+
+TEST_F(Lifecycle, DestroyingOneComponentKeepsTheObject) {
+  GameObject& obj = world.CreateObject("Obj");
+  auto& a = obj.AddComponent<LifeRecorder>(log, "a");
+  obj.AddComponent<LifeRecorder>(log, "b");
+  world.Frame();
+  log.clear();
+  world.Destroy(&a);
+  world.Destroy(&obj.transform());  // refused: the transform lives as long as its object
+  world.Frame();
+  EXPECT_THAT(log, ElementsAre("a:disable", "a:destroy"));
+  EXPECT_EQ(obj.components().size(), 2u);  // transform and b
+  EXPECT_EQ(obj.GetComponents<LifeRecorder>().size(), 1u);
+}
+
+TEST_F(Lifecycle, HooksMayDeactivateTheirOwnObject) {
+  struct SelfHider : engine::Component {
+    void OnEnable() override { gameObject().SetActive(false); }
+    void OnUpdate() override { ++updates; }
+    int updates = 0;
+  };
+  GameObject& obj = world.CreateObject("Obj");
+  auto& c = obj.AddComponent<SelfHider>();
+  auto& rec = obj.AddComponent<LifeRecorder>(log, "next");
+  world.RunFrames(2);
+  EXPECT_FALSE(obj.activeSelf());
+  EXPECT_EQ(c.updates, 0);
+  EXPECT_THAT(log, IsEmpty());  // the deactivation came before the next component woke
+  (void)rec;
+}
+
+TEST_F(Lifecycle, ComponentAddedDuringUpdateStartsNextFrame) {
+  struct Spawner : engine::Component {
+    std::vector<std::string>* log = nullptr;
+    void OnUpdate() override {
+      if (!spawned) gameObject().AddComponent<Recorder>(*log, "new");
+      spawned = true;
+    }
+    bool spawned = false;
+  };
+  auto& s = world.CreateObject("Obj").AddComponent<Spawner>();
+  s.log = &log;
+  world.Frame(0.001f);
+  EXPECT_THAT(log, ElementsAre("new:wake", "new:enable"));  // no late hook before its start
+  world.Frame(0.001f);
+  EXPECT_THAT(log, ElementsAre("new:wake", "new:enable", "new:start", "new:update", "new:late",
+                               "new:draw"));
+}
+
+TEST_F(Lifecycle, ExceptionInAHookIsLoggedAndTheFrameGoesOn) {
+  struct Thrower : engine::Component {
+    void OnUpdate() override { throw std::runtime_error("boom in update"); }
+    void OnStart() override { throw 42; }
+  };
+  engine::LogCapture capture;
+  engine::Log::SetEchoToStderr(false);
+  GameObject& a = world.CreateObject("A");
+  a.AddComponent<Thrower>();
+  a.AddComponent<Recorder>(log, "after");
+  world.Frame();
+  engine::Log::SetEchoToStderr(true);
+  EXPECT_THAT(log, ElementsAre("after:wake", "after:enable", "after:start", "after:update",
+                               "after:late", "after:draw"));
+  auto messages = capture.messages();
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0].level, engine::LogLevel::kException);
+  EXPECT_THAT(messages[0].text, ::testing::HasSubstr("unknown exception"));
+  EXPECT_EQ(messages[1].text, "std::runtime_error: boom in update");
+  EXPECT_THAT(messages[1].stack, ::testing::HasSubstr("Thrower.OnUpdate (object \"A\")"));
+}
+
+TEST_F(Lifecycle, LookupsFollowActiveFlags) {
+  struct Marker : engine::Component {};
+  GameObject& root = world.CreateObject("Root");
+  GameObject& mid = world.CreateObject("Mid", &root.transform());
+  GameObject& leaf = world.CreateObject("Leaf", &mid.transform());
+  auto& leafMarker = leaf.AddComponent<Marker>();
+  auto& rootMarker = root.AddComponent<Marker>();
+  mid.SetActive(false);
+
+  EXPECT_EQ(leaf.GetComponent<Marker>(), &leafMarker);
+  EXPECT_EQ(root.GetComponentInChildren<Marker>(), &rootMarker);
+  EXPECT_EQ(root.GetComponentsInChildren<Marker>().size(), 1u);
+  EXPECT_EQ(root.GetComponentsInChildren<Marker>(true).size(), 2u);
+  EXPECT_EQ(mid.GetComponentInChildren<Marker>(), nullptr);
+  EXPECT_EQ(mid.GetComponentInChildren<Marker>(true), &leafMarker);
+  EXPECT_EQ(leaf.GetComponentInParent<Marker>(), &rootMarker);  // skips the inactive leaf
+  EXPECT_EQ(leaf.GetComponentInParent<Marker>(true), &leafMarker);
+  EXPECT_EQ(world.FindObjectsOfType<Marker>().size(), 1u);
+  EXPECT_EQ(world.FindObjectsOfType<Marker>(true).size(), 2u);
+  EXPECT_EQ(world.FindObjectOfType<engine::Transform>(), &root.transform());
+  EXPECT_EQ(mid.transform().Find("Leaf"), &leaf.transform());
+  EXPECT_EQ(root.transform().Find("Mid/Leaf"), &leaf.transform());
+  EXPECT_EQ(root.transform().Find("Mid/Nope"), nullptr);
+}
+
+TEST_F(Lifecycle, BadLayerIsRefusedWithALogLine) {
+  engine::LogCapture capture;
+  GameObject& obj = world.CreateObject("Obj");
+  obj.SetLayer(5);
+  obj.SetLayer(32);
+  EXPECT_EQ(obj.layer(), 5);
+  EXPECT_THAT(capture.texts(engine::LogLevel::kError),
+              ElementsAre("Layer 32 of object \"Obj\" is out of range 0..31; kept 5"));
+}
+
+TEST_F(Lifecycle, WorldDestructionRunsTheDestroyHooks) {
+  {
+    World local;
+    local.CreateObject("Obj").AddComponent<LifeRecorder>(log, "x");
+    local.Frame(0.01f);
+  }
+  EXPECT_THAT(log, ElementsAre("x:wake", "x:enable", "x:start", "x:disable", "x:destroy"));
+}
+
+TEST_F(Lifecycle, QuitReachesActiveComponentsOnce) {
+  world.CreateObject("Obj").AddComponent<Recorder>(log, "r");
+  log.clear();
+  world.Quit();
+  world.Quit();
+  EXPECT_THAT(log, ElementsAre("r:quit"));
+  EXPECT_TRUE(world.quitRequested());
+}
+
+}  // namespace
