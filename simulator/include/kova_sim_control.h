@@ -148,7 +148,11 @@ KOVA_GLOVE_API void kovaSim_SetGloveConnected(GloveMod hand, int32_t connected);
 /* index 0..15; returns 0 for another index or null. */
 KOVA_GLOVE_API int32_t kovaSim_SetSensorModule(uint32_t index, const SensorModuleStatus* value);
 KOVA_GLOVE_API int32_t kovaSim_GetSensorModule(uint32_t index, SensorModuleStatus* out);
-/* Battery drain, signal and magnetic wander, power events at thresholds; on after reset. */
+/* Once a second of simulator time while the dongle is available: battery drain (a full charge
+ * lasts five hours; GE_NormalPower below 50 %, GE_LowPower below 20 %), signal and magnetic
+ * wander, and now and then a magnetic disturbance of 20 to 40 s per glove (GE_Magneticed, then
+ * GE_NotMagneticed; the first one two minutes or more after the reset). On after reset; tests
+ * that want a quiet glove turn it off. */
 KOVA_GLOVE_API void kovaSim_SetStatusDrift(int32_t enabled);
 
 /* ---- Callback events (delivered on the device thread, in order) ---- */

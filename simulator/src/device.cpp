@@ -386,7 +386,8 @@ void Device::AdvanceTo(double t) {
     const double behind = (t - nextFrameTime) / interval;
     if (behind > static_cast<double>(kBacklogCapacity)) {
       const double skip = std::floor(behind) - static_cast<double>(kBacklogCapacity);
-      framesDropped += static_cast<uint64_t>(skip) * 2;
+      const uint64_t hands = (gloveConnected[0] ? 1u : 0u) + (gloveConnected[1] ? 1u : 0u);
+      framesDropped += static_cast<uint64_t>(skip) * hands;
       nextFrameTime += skip * interval;
     }
     while (nextFrameTime <= t) {
