@@ -1,0 +1,54 @@
+#include "vr_menu/calibration_button.h"
+
+#include "engine/physics/collider.h"
+#include "engine/renderer.h"
+#include "vr_menu/menu_state_machine.h"
+#include "vr_menu/selection_radial.h"
+
+namespace KOVA::VRCalibration {
+
+void CalibrationButton::OnEnable() {
+  VRButton::OnEnable();
+  if (auto* radial = GetSelectionRadial()) {
+    radial->OnSelectionComplete.Add(this, &CalibrationButton::HandleSelectionComplete);
+  }
+  if (auto* renderer = GetComponent<engine::Renderer>()) renderer->SetEnabled(true);
+  SetOwnColliderEnabled(true);
+}
+
+void CalibrationButton::OnDisable() {
+  VRButton::OnDisable();
+  if (auto* radial = GetSelectionRadial()) {
+    radial->OnSelectionComplete.Remove(this, &CalibrationButton::HandleSelectionComplete);
+  }
+}
+
+void CalibrationButton::HandleSelectionComplete() {
+  if (m_GazeOver) {
+    if (auto* machine = m_CalibrationSM.get()) machine->SetState(m_EnterState);
+  }
+  m_OnClick.Invoke();
+}
+
+void CalibrationButton::ClickButton() {
+  HandleSelectionComplete();
+  HandleOut();
+}
+
+void SwitchHandButtonState::OnEnable() {
+  if (auto* menu = m_MenuSM.get()) {
+    menu->OnStateEnter.Add(this, &SwitchHandButtonState::HandleMenuStateEnter);
+  }
+}
+
+void SwitchHandButtonState::OnDisable() {
+  if (auto* menu = m_MenuSM.get()) {
+    menu->OnStateEnter.Remove(this, &SwitchHandButtonState::HandleMenuStateEnter);
+  }
+}
+
+void SwitchHandButtonState::HandleMenuStateEnter(MenuState state) {
+  if (state == MenuState::Exit) isEnabled = true;
+}
+
+}  // namespace KOVA::VRCalibration

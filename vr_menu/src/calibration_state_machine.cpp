@@ -1,0 +1,62 @@
+#include "vr_menu/calibration_state_machine.h"
+
+#include "glove_sdk/kova_manager_thread.h"
+#include "vr_menu/kova_glove_state.h"
+#include "vr_menu/menu_state_machine.h"
+#include "vr_menu/start_button.h"
+#include "vr_menu/switch_calibration_button_state.h"
+
+namespace KOVA::VRCalibration {
+
+void CalibrationStateMachine::OnEnable() {
+  if (auto* menu = m_MenuSM.get()) {
+    menu->OnStateEnter.Add(this, &CalibrationStateMachine::HandleMenuStateEnter);
+  }
+  auto* gloveState = m_KOVAGloveState.get();
+  const bool environmentGood = gloveState && !gloveState->IsOpenWarning();
+  SetState(environmentGood ? CalibrationState::VPose : CalibrationState::Warning);
+}
+
+void CalibrationStateMachine::OnDisable() {
+  if (auto* menu = m_MenuSM.get()) {
+    menu->OnStateEnter.Remove(this, &CalibrationStateMachine::HandleMenuStateEnter);
+  }
+}
+
+void CalibrationStateMachine::HandleMenuStateEnter(MenuState state) {
+  // Only recorded: the panels stay as they are until the page itself is hidden.
+  currentState = state == MenuState::Calibration ? CalibrationState::VPose : CalibrationState::Exit;
+}
+
+void CalibrationStateMachine::SetState(CalibrationState value) {
+  currentState = value;
+  StateEnter(value);
+}
+
+void CalibrationStateMachine::StateEnter(CalibrationState state) {
+  OnStateEnter.Invoke(state);
+  for (auto& item : m_StateItems) {
+    if (auto* panel = item.get()) panel->SetActive(false);
+  }
+  const int index = static_cast<int>(state);
+  if (index >= 0 && index < static_cast<int>(m_StateItems.size())) {
+    if (auto* panel = m_StateItems[static_cast<size_t>(index)].get()) panel->SetActive(true);
+  }
+}
+
+void CalibrationStateMachine::SetHomeButton(CalibrationState state) {
+  engine::Ref<StartButton> button;
+  if (state == CalibrationState::PPose) {
+    button = pPosStartButton;
+  } else if (state == CalibrationState::BPose) {
+    button = bPosStartButton;
+  } else {
+    return;
+  }
+  if (!KOVA_Manager_Thread::Instance().isInertia) return;
+  if (auto* start = button.get()) {
+    if (auto* home = start->_HomeButton.get()) home->EnableButton(true);
+  }
+}
+
+}  // namespace KOVA::VRCalibration
