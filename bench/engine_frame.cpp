@@ -1,0 +1,135 @@
+// Per-frame cost of the engine's frame loop against a bare loop of virtual calls, and heap
+// allocations in a steady-state frame.
+//
+// Goals: a frame with 10 000 components that override OnUpdate costs at most twice the bare
+// loop of OnUpdate calls over the same components, and allocates nothing.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "engine/world.h"
+
+namespace {
+
+std::atomic<long long> g_allocations{0};
+
+constexpr int kComponents = 10000;
+
+class Spinner : public engine::Component {
+ public:
+  void OnUpdate() override { ++ticks; }
+  long long ticks = 0;
+};
+
+struct Scene {
+  engine::World world;
+  std::vector<engine::Component*> components;
+  Scene() {
+    world.SetFixedFrameTime(1.0f / 60.0f);
+    components.reserve(kComponents);
+    for (int i = 0; i < kComponents; ++i) {
+      components.push_back(&world.CreateObject("Spinner").AddComponent<Spinner>());
+    }
+    world.RunFrames(3);  // past OnStart and the first compactions: steady state
+  }
+};
+
+void BareLoop(const std::vector<engine::Component*>& components) {
+  for (engine::Component* c : components) c->OnUpdate();
+}
+
+void BM_EngineFrame(benchmark::State& state) {
+  Scene scene;
+  long long allocations = 0;
+  for (auto _ : state) {
+    const long long before = g_allocations.load(std::memory_order_relaxed);
+    scene.world.Frame();
+    allocations += g_allocations.load(std::memory_order_relaxed) - before;
+  }
+  state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocations) /
+                                                          static_cast<double>(state.iterations()));
+  state.counters["components"] = kComponents;
+}
+BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_BareVirtualLoop(benchmark::State& state) {
+  Scene scene;
+  for (auto _ : state) {
+    BareLoop(scene.components);
+    benchmark::ClobberMemory();
+  }
+  state.counters["components"] = kComponents;
+}
+BENCHMARK(BM_BareVirtualLoop)->Unit(benchmark::kMicrosecond);
+
+// Best of several rounds, in seconds per call.
+template <class F>
+double BestTime(F&& f, int rounds = 15, int callsPerRound = 50) {
+  double best = 1e9;
+  for (int r = 0; r < rounds; ++r) {
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < callsPerRound; ++i) f();
+    const auto t1 = std::chrono::steady_clock::now();
+    best = std::min(best, std::chrono::duration<double>(t1 - t0).count() / callsPerRound);
+  }
+  return best;
+}
+
+// Measured side by side on one scene, so the ratio compares like with like.
+void PrintSummary() {
+  Scene scene;
+  const double frame = BestTime([&] { scene.world.Frame(); });
+  const double bare = BestTime([&] {
+    BareLoop(scene.components);
+    benchmark::ClobberMemory();
+  });
+  const long long before = g_allocations.load();
+  for (int i = 0; i < 100; ++i) scene.world.Frame();
+  const double allocsPerFrame = static_cast<double>(g_allocations.load() - before) / 100.0;
+  std::printf(
+      "\nsummary: %d components, frame %.1f us, bare virtual loop %.1f us, ratio %.2f (goal <= "
+      "2.00), heap allocations per steady frame %.2f (goal 0)\n",
+      kComponents, frame * 1e6, bare * 1e6, frame / bare, allocsPerFrame);
+}
+
+}  // namespace
+
+// Counting allocator for the whole program. GCC sees new -> malloc and delete -> free inlined
+// together and mistakes them for a mismatched pair.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+void* operator new(std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+  return operator new(size);
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+  std::free(p);
+}
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  PrintSummary();
+  return 0;
+}
