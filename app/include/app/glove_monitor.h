@@ -1,0 +1,63 @@
+// The glove monitor: runs the glove session with the simulated library (or the configured
+// one) inside an engine World and shows, refreshed in place, per glove availability, power
+// level, magnetic state, frame rate and the sixteen sensor modules.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kova_glove.h"
+
+namespace kova_app {
+
+struct GloveMonitorOptions {
+  double seconds = 0.0;           // run time (s); 0 runs until Ctrl-C
+  float framesPerSecond = 90.0f;  // engine frame loop rate
+  double refreshSeconds = 0.25;   // display refresh interval (s)
+  bool inertia = false;           // session in inertia-only mode
+  std::optional<bool> ansi;       // refresh in place; default: when the output is a terminal
+};
+
+// One glove as the monitor shows it.
+struct GloveMonitorHand {
+  bool available = false;
+  KOVA::PowerLevel power = KOVA::PowerLevel::Unknown;
+  KOVA::MagneticStatus magnetic = KOVA::MagneticStatus::Unknown;       // delayed warning
+  KOVA::MagneticStatus frameMagnetic = KOVA::MagneticStatus::Unknown;  // frame-driven
+  double framesPerSecond = 0.0;  // frames read from the library
+  int32_t frameIndex = 0;        // of the last frame the engine took
+};
+
+struct GloveMonitorModule {
+  uint32_t magnetic = 0;
+  uint32_t energy = 0;  // percent
+  uint32_t signal = 0;
+  int32_t online = 0;
+};
+
+struct GloveMonitorSnapshot {
+  double elapsedSeconds = 0.0;
+  std::string library;  // file the session loaded
+  bool connected = false;
+  bool workerRunning = false;
+  KOVA::GloveStatus deviceStatus = KOVA::GloveStatus::Unknown;
+  double engineFramesPerSecond = 0.0;
+  std::array<GloveMonitorHand, 2> hands{};  // left, right
+  std::array<GloveMonitorModule, 16> modules{};
+};
+
+// The display lines of one snapshot (no terminal control codes).
+std::vector<std::string> FormatGloveMonitor(const GloveMonitorSnapshot& snapshot);
+
+// Runs the monitor until the time is up or SIGINT arrives; closes the session before it
+// returns. Returns the process exit code (0 on a clean end, 1 when the session could not open).
+int RunGloveMonitor(const GloveMonitorOptions& options, std::ostream& out);
+
+// `kova_app monitor [--seconds N] [--inertia]`: argv[0] is "monitor".
+int GloveMonitorMain(int argc, char** argv);
+
+}  // namespace kova_app

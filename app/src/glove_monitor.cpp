@@ -1,0 +1,288 @@
+#include "app/glove_monitor.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <thread>
+
+#include "engine/world.h"
+#include "glove_sdk/kova_device.h"
+#include "glove_sdk/kova_manager_thread.h"
+#include "glove_sdk/kova_thread_behaviour.h"
+
+namespace kova_app {
+
+namespace {
+
+volatile std::sig_atomic_t g_interrupted = 0;
+
+extern "C" void OnInterrupt(int) {
+  g_interrupted = 1;
+}
+
+// Installs the Ctrl-C handler for the monitor's lifetime and restores the previous one.
+class InterruptGuard {
+ public:
+  InterruptGuard() {
+    g_interrupted = 0;
+    struct sigaction action {};
+    action.sa_handler = &OnInterrupt;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, &previous_);
+  }
+  ~InterruptGuard() { sigaction(SIGINT, &previous_, nullptr); }
+  InterruptGuard(const InterruptGuard&) = delete;
+  InterruptGuard& operator=(const InterruptGuard&) = delete;
+
+ private:
+  struct sigaction previous_ {};
+};
+
+const char* Name(KOVA::PowerLevel p) {
+  switch (p) {
+    case KOVA::PowerLevel::Full:
+      return "Full";
+    case KOVA::PowerLevel::Good:
+      return "Good";
+    case KOVA::PowerLevel::Normal:
+      return "Normal";
+    case KOVA::PowerLevel::Low:
+      return "Low";
+    case KOVA::PowerLevel::None:
+      return "None";
+    default:
+      return "Unknown";
+  }
+}
+
+const char* Name(KOVA::MagneticStatus m) {
+  switch (m) {
+    case KOVA::MagneticStatus::Good:
+      return "Good";
+    case KOVA::MagneticStatus::Fair:
+      return "Fair";
+    case KOVA::MagneticStatus::Bad:
+      return "Bad";
+    case KOVA::MagneticStatus::None:
+      return "None";
+    default:
+      return "Unknown";
+  }
+}
+
+const char* Name(KOVA::GloveStatus s) {
+  switch (s) {
+    case KOVA::GloveStatus::NoDongle:
+      return "NoDongle";
+    case KOVA::GloveStatus::NoGlove:
+      return "NoGlove";
+    case KOVA::GloveStatus::LeftGloveAvailable:
+      return "LeftGloveAvailable";
+    case KOVA::GloveStatus::RightGloveAvailable:
+      return "RightGloveAvailable";
+    case KOVA::GloveStatus::BothGloveAvailable:
+      return "BothGloveAvailable";
+    default:
+      return "Unknown";
+  }
+}
+
+// Module names in the library's order: right glove, left glove, vibrators.
+const char* const kModuleNames[16] = {
+    "R hand",  "R thumb",  "R index", "R middle", "R ring", "R pinky", "L hand", "L thumb",
+    "L index", "L middle", "L ring",  "L pinky",  "vib 1",  "vib 2",   "vib 3",  "vib 4"};
+
+std::string Format(const char* fmt, auto... args) {
+  char buffer[256];
+  std::snprintf(buffer, sizeof buffer, fmt, args...);
+  return buffer;
+}
+
+std::string ModuleCell(int i, const GloveMonitorModule& m) {
+  if (m.online == 0) return Format("%2d %-8s  offline", i, kModuleNames[i]);
+  return Format("%2d %-8s  batt %3u%%  sig %3u  mag %3u", i, kModuleNames[i], m.energy, m.signal,
+                m.magnetic);
+}
+
+}  // namespace
+
+std::vector<std::string> FormatGloveMonitor(const GloveMonitorSnapshot& s) {
+  std::vector<std::string> lines;
+  lines.push_back(
+      Format("KOVA glove monitor   %.1f s   library %s", s.elapsedSeconds, s.library.c_str()));
+  lines.push_back(Format("dongle %s   device %s   worker %s   engine %.0f fps",
+                         s.connected ? "connected" : "not available", Name(s.deviceStatus),
+                         s.workerRunning ? "running" : "stopped", s.engineFramesPerSecond));
+  lines.push_back("");
+  lines.push_back("glove   available  power    magnetic  frame-magnetic  frames/s  last frame");
+  for (int h = 0; h < 2; ++h) {
+    const GloveMonitorHand& g = s.hands[static_cast<size_t>(h)];
+    lines.push_back(Format("%-7s %-10s %-8s %-9s %-15s %8.1f  %d", h == 0 ? "left" : "right",
+                           g.available ? "yes" : "no", Name(g.power), Name(g.magnetic),
+                           Name(g.frameMagnetic), g.framesPerSecond, g.frameIndex));
+  }
+  lines.push_back("");
+  lines.push_back("sensor modules");
+  for (int row = 0; row < 8; ++row) {
+    const int a = row < 6 ? row : row + 6;      // 0..5 then 12, 13
+    const int b = row < 6 ? row + 6 : row + 8;  // 6..11 then 14, 15
+    std::string left = ModuleCell(a, s.modules[static_cast<size_t>(a)]);
+    left.resize(std::max<size_t>(left.size(), 42), ' ');
+    lines.push_back(left + ModuleCell(b, s.modules[static_cast<size_t>(b)]));
+  }
+  return lines;
+}
+
+namespace {
+
+GloveMonitorSnapshot TakeSnapshot(KOVA::KOVA_Manager_Thread& m, double elapsed, double engineFps,
+                                  const std::array<double, 2>& handFps) {
+  GloveMonitorSnapshot s;
+  s.elapsedSeconds = elapsed;
+  s.library = KOVA::KOVA_Device::LibraryFileName();
+  s.connected = m.IsConected();
+  s.workerRunning = m.IsWorkerRunning();
+  KOVA::KOVA_GloveStatus& status = KOVA::KOVA_Manager_Thread::GetGloveStatus();
+  KOVA::KOVA_MagneticStatus& magnetic = KOVA::KOVA_Manager_Thread::magneticStatus();
+  s.deviceStatus = status.Status();
+  s.engineFramesPerSecond = engineFps;
+  const KOVA::Hand hands[2] = {KOVA::Hand::LEFT, KOVA::Hand::RIGHT};
+  for (int h = 0; h < 2; ++h) {
+    GloveMonitorHand& g = s.hands[static_cast<size_t>(h)];
+    g.available = status.IsGloveAvailable(hands[h]);
+    g.power = status.GetPowerLevel(hands[h]);
+    g.magnetic = status.GetMagneticState(hands[h]);
+    g.frameMagnetic = h == 0 ? magnetic.StatusLeft() : magnetic.StatusRight();
+    g.framesPerSecond = handFps[static_cast<size_t>(h)];
+    g.frameIndex = m.LastFrame(hands[h]).frameIndex;
+  }
+  for (int i = 0; i < 16; ++i) {
+    const KOVA::SensorInfor info = m.sensorInfor().Get(i);
+    s.modules[static_cast<size_t>(i)] = {info._magneticValue, info._energyValue, info._signalValue,
+                                         info._online};
+  }
+  return s;
+}
+
+void Render(std::ostream& out, const std::vector<std::string>& lines, bool ansi, bool first) {
+  if (ansi) {
+    if (first) out << "\x1b[?25l\x1b[2J";
+    out << "\x1b[H";
+    for (const std::string& line : lines) out << line << "\x1b[K\n";
+    out << "\x1b[J";
+  } else {
+    for (const std::string& line : lines) out << line << '\n';
+    out << '\n';
+  }
+  out.flush();
+}
+
+}  // namespace
+
+int RunGloveMonitor(const GloveMonitorOptions& options, std::ostream& out) {
+  using Clock = std::chrono::steady_clock;
+  InterruptGuard interrupt;
+  const bool ansi = options.ansi.value_or(::isatty(STDOUT_FILENO) == 1);
+  // Plain output is a log: fewer, complete blocks.
+  const double refresh = ansi ? options.refreshSeconds : std::max(options.refreshSeconds, 1.0);
+
+  engine::World world;
+  world.SetFixedFrameTime(std::nullopt);  // real time
+  engine::GameObject& host = world.CreateObject("KovaSession");
+  host.SetActive(false);
+  host.AddComponent<KOVA::Kova_Thread_Behaviour>(options.inertia, true);
+  host.SetActive(true);  // wakes the host, which opens the session
+  KOVA::KOVA_Manager_Thread& manager = KOVA::KOVA_Manager_Thread::Instance();
+  if (!manager.IsStartDongle.load()) {
+    out << "monitor: the glove session could not open (library "
+        << KOVA::KOVA_Device::LibraryFileName() << "); see the log line above\n";
+    return 1;
+  }
+
+  const auto period = std::chrono::duration_cast<Clock::duration>(
+      std::chrono::duration<double>(1.0 / std::max(1.0f, options.framesPerSecond)));
+  const auto start = Clock::now();
+  auto next = start;
+  auto lastRefresh = start;
+  uint64_t framesAtRefresh = 0;
+  uint64_t frames = 0;
+  std::array<uint64_t, 2> readAtRefresh = {manager.FramesRead(KOVA::Hand::LEFT),
+                                           manager.FramesRead(KOVA::Hand::RIGHT)};
+  std::array<double, 2> handFps{};
+  double engineFps = 0.0;
+  bool first = true;
+  auto elapsed = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
+
+  while (g_interrupted == 0 && (options.seconds <= 0.0 || elapsed() < options.seconds)) {
+    world.Frame();
+    ++frames;
+    const auto now = Clock::now();
+    const double sinceRefresh = std::chrono::duration<double>(now - lastRefresh).count();
+    if (first || sinceRefresh >= refresh) {
+      if (sinceRefresh > 0.0 && !first) {
+        engineFps = static_cast<double>(frames - framesAtRefresh) / sinceRefresh;
+        for (int h = 0; h < 2; ++h) {
+          const uint64_t read = manager.FramesRead(h == 0 ? KOVA::Hand::LEFT : KOVA::Hand::RIGHT);
+          handFps[static_cast<size_t>(h)] =
+              static_cast<double>(read - readAtRefresh[static_cast<size_t>(h)]) / sinceRefresh;
+          readAtRefresh[static_cast<size_t>(h)] = read;
+        }
+      }
+      framesAtRefresh = frames;
+      lastRefresh = now;
+      Render(out, FormatGloveMonitor(TakeSnapshot(manager, elapsed(), engineFps, handFps)), ansi,
+             first);
+      first = false;
+    }
+    next += period;
+    if (next < Clock::now()) next = Clock::now();  // behind: do not try to catch up
+    std::this_thread::sleep_until(next);
+  }
+
+  Render(out, FormatGloveMonitor(TakeSnapshot(manager, elapsed(), engineFps, handFps)), ansi,
+         first);
+  if (ansi) out << "\x1b[?25h";
+  manager.RequestCloseConnect();
+  out << (g_interrupted != 0 ? "monitor: interrupted; " : "monitor: ") << "session closed after "
+      << frames << " engine frames\n";
+  out.flush();
+  return 0;
+}
+
+int GloveMonitorMain(int argc, char** argv) {
+  GloveMonitorOptions options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--seconds" && i + 1 < argc) {
+      char* end = nullptr;
+      options.seconds = std::strtod(argv[++i], &end);
+      if (end == argv[i] || *end != '\0' || !(options.seconds >= 0.0)) {
+        std::cerr << "monitor: --seconds needs a number of seconds, got \"" << argv[i] << "\"\n";
+        return 2;
+      }
+    } else if (arg == "--inertia") {
+      options.inertia = true;
+    } else if (arg == "--plain") {
+      options.ansi = false;
+    } else if (arg == "--help" || arg == "-h") {
+      std::cout << "usage: kova_app monitor [--seconds N] [--inertia] [--plain]\n"
+                   "  Shows glove availability, power, magnetic state, frame rate and the\n"
+                   "  sixteen sensor modules until N seconds have passed (default: until\n"
+                   "  Ctrl-C). The glove library is libKovaGlove.so, or the file named by\n"
+                   "  KOVA_GLOVE_LIBRARY.\n";
+      return 0;
+    } else {
+      std::cerr << "monitor: unknown argument \"" << arg << "\" (try --help)\n";
+      return 2;
+    }
+  }
+  return RunGloveMonitor(options, std::cout);
+}
+
+}  // namespace kova_app

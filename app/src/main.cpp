@@ -1,0 +1,58 @@
+// kova_app: a small subcommand dispatcher. Each subcommand gets argv from its own name on.
+#include <cstring>
+#include <iostream>
+#include <string_view>
+#include <vector>
+
+#include "app/glove_monitor.h"
+
+namespace {
+
+struct Subcommand {
+  const char* name;
+  const char* summary;
+  int (*run)(int argc, char** argv);
+};
+
+// One line per subcommand.
+constexpr Subcommand kSubcommands[] = {
+    {"monitor", "live glove status: monitor [--seconds N] [--inertia] [--plain]",
+     &kova_app::GloveMonitorMain},
+};
+
+// Run when no subcommand is given.
+constexpr std::string_view kDefaultSubcommand = "monitor";
+
+void PrintUsage(std::ostream& out) {
+  out << "usage: kova_app [subcommand] [arguments]   (default: " << kDefaultSubcommand << ")\n";
+  for (const Subcommand& s : kSubcommands) out << "  " << s.name << "  " << s.summary << '\n';
+}
+
+const Subcommand* Find(std::string_view name) {
+  for (const Subcommand& s : kSubcommands)
+    if (name == s.name) return &s;
+  return nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc >= 2 && (std::strcmp(argv[1], "help") == 0 || std::strcmp(argv[1], "--help") == 0)) {
+    PrintUsage(std::cout);
+    return 0;
+  }
+  if (argc < 2 || argv[1][0] == '-') {
+    // Arguments without a subcommand belong to the default one.
+    const Subcommand* s = Find(kDefaultSubcommand);
+    char name[32];
+    std::strncpy(name, s->name, sizeof name - 1);
+    name[sizeof name - 1] = '\0';
+    std::vector<char*> args{name};
+    for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
+    return s->run(static_cast<int>(args.size()), args.data());
+  }
+  if (const Subcommand* s = Find(argv[1])) return s->run(argc - 1, argv + 1);
+  std::cerr << "kova_app: unknown subcommand \"" << argv[1] << "\"\n";
+  PrintUsage(std::cerr);
+  return 2;
+}
