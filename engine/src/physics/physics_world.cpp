@@ -764,6 +764,9 @@ void PhysicsWorld::SetKinematic(PhysicsBodyHandle h, bool kinematic) {
   if (!b || b->desc.kinematic == kinematic) return;
   b->desc.kinematic = kinematic;
   impl_->RebuildBody(*b, true);
+  // Either way the body starts from rest, not with the motion Bullet inferred for it.
+  b->rb->setLinearVelocity(btVector3(0, 0, 0));
+  b->rb->setAngularVelocity(btVector3(0, 0, 0));
 }
 
 bool PhysicsWorld::IsKinematic(PhysicsBodyHandle h) const {

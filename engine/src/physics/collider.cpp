@@ -1,0 +1,143 @@
+#include "engine/physics/collider.h"
+
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/capsule_collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/physics/sphere_collider.h"
+#include "engine/transform.h"
+#include "engine/world.h"
+#include "physics/physics_system.h"
+
+namespace engine {
+
+namespace {
+PhysicsPose PoseOf(const Transform& t) {
+  return PhysicsPose{t.position(), t.rotation()};
+}
+}  // namespace
+
+Collider::~Collider() {
+  if (system_ != nullptr) system_->RemoveCollider(*this);
+}
+
+void Collider::SetIsTrigger(bool isTrigger) {
+  if (isTrigger_ == isTrigger) return;
+  isTrigger_ = isTrigger;
+  if (system_ != nullptr) system_->UpdateCollider(*this);
+}
+
+Rigidbody* Collider::attachedRigidbody() const {
+  return body_.get();
+}
+
+ShapeDesc Collider::worldShape() const {
+  ShapeDesc d = shapeDesc();
+  d.scale = transform().lossyScale();
+  return d;
+}
+
+Bounds Collider::bounds() const {
+  if (!isActiveAndEnabled()) return Bounds{transform().position(), glm::vec3(0.f)};
+  return ShapeBounds(worldShape(), PoseOf(transform()));
+}
+
+glm::vec3 Collider::ClosestPoint(const glm::vec3& position) const {
+  return ShapeClosestPoint(worldShape(), PoseOf(transform()), position);
+}
+
+void Collider::OnEnable() {
+  if (PhysicsSystem* s = PhysicsSystem::Of(world())) s->AddCollider(*this);
+}
+
+void Collider::OnDisable() {
+  if (system_ != nullptr) system_->RemoveCollider(*this);
+}
+
+void Collider::OnDestroy() {
+  if (system_ != nullptr) system_->RemoveCollider(*this);
+}
+
+void Collider::ShapeChanged() {
+  if (system_ != nullptr) system_->UpdateCollider(*this);
+}
+
+// --- Box ------------------------------------------------------------------------------------
+
+void BoxCollider::SetCenter(const glm::vec3& center) {
+  center_ = center;
+  ShapeChanged();
+}
+
+void BoxCollider::SetSize(const glm::vec3& size) {
+  size_ = size;
+  ShapeChanged();
+}
+
+ShapeDesc BoxCollider::shapeDesc() const {
+  ShapeDesc d;
+  d.type = ShapeType::kBox;
+  d.center = center_;
+  d.size = size_;
+  return d;
+}
+
+// --- Sphere ---------------------------------------------------------------------------------
+
+void SphereCollider::SetCenter(const glm::vec3& center) {
+  center_ = center;
+  ShapeChanged();
+}
+
+void SphereCollider::SetRadius(float radius) {
+  radius_ = radius;
+  ShapeChanged();
+}
+
+ShapeDesc SphereCollider::shapeDesc() const {
+  ShapeDesc d;
+  d.type = ShapeType::kSphere;
+  d.center = center_;
+  d.radius = radius_;
+  return d;
+}
+
+// --- Capsule --------------------------------------------------------------------------------
+
+void CapsuleCollider::SetCenter(const glm::vec3& center) {
+  center_ = center;
+  ShapeChanged();
+}
+
+void CapsuleCollider::SetRadius(float radius) {
+  radius_ = radius;
+  ShapeChanged();
+}
+
+void CapsuleCollider::SetHeight(float height) {
+  height_ = height;
+  ShapeChanged();
+}
+
+void CapsuleCollider::SetDirection(int direction) {
+  if (direction < 0 || direction > 2) {
+    Log::Error("CapsuleCollider: direction " + std::to_string(direction) +
+               " is not 0 (X), 1 (Y) or 2 (Z); kept " + std::to_string(direction_));
+    return;
+  }
+  direction_ = direction;
+  ShapeChanged();
+}
+
+ShapeDesc CapsuleCollider::shapeDesc() const {
+  ShapeDesc d;
+  d.type = ShapeType::kCapsule;
+  d.center = center_;
+  d.radius = radius_;
+  d.height = height_;
+  d.direction = direction_;
+  return d;
+}
+
+}  // namespace engine

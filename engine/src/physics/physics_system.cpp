@@ -1,0 +1,348 @@
+#include "physics/physics_system.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "engine/game_object.h"
+#include "engine/hook_call.h"
+#include "engine/log.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/transform.h"
+#include "engine/world.h"
+
+namespace engine {
+
+namespace {
+
+uint64_t Pack(ObjectId id) {
+  return (uint64_t{id.generation} << 32) | id.index;
+}
+ObjectId Unpack(uint64_t v) {
+  return ObjectId{static_cast<uint32_t>(v & 0xffffffffu), static_cast<uint32_t>(v >> 32)};
+}
+
+PhysicsPose WorldPose(const Transform& t) {
+  return PhysicsPose{t.position(), t.rotation()};
+}
+
+}  // namespace
+
+template <class T>
+void PhysicsSystem::SwapRemove(std::vector<T*>& list, T& item) {
+  if (item.slot_ < 0) return;
+  const auto i = static_cast<size_t>(item.slot_);
+  list[i] = list.back();
+  list[i]->slot_ = item.slot_;
+  list.pop_back();
+  item.slot_ = -1;
+}
+
+PhysicsSystem::PhysicsSystem(World& world) : world_(world) {}
+
+PhysicsSystem::~PhysicsSystem() {
+  // The World destroys its objects before its fixed-step system; anything still registered
+  // only forgets us.
+  for (Collider* c : colliders_) {
+    c->system_ = nullptr;
+    c->slot_ = -1;
+  }
+  for (Rigidbody* b : bodies_) {
+    b->system_ = nullptr;
+    b->slot_ = -1;
+  }
+}
+
+PhysicsSystem* PhysicsSystem::Of(World& world) {
+  FixedStepSystem* current = world.fixedStepSystem();
+  if (current == nullptr) {
+    auto created = std::make_unique<PhysicsSystem>(world);
+    PhysicsSystem* p = created.get();
+    world.SetFixedStepSystem(std::move(created));
+    return p;
+  }
+  auto* p = dynamic_cast<PhysicsSystem*>(current);
+  if (p == nullptr) {
+    static bool logged = false;
+    if (!logged) {
+      logged = true;
+      Log::Error("Physics: the World runs another fixed-step system; physics is off");
+    }
+  }
+  return p;
+}
+
+Collider* PhysicsSystem::ColliderOf(uint64_t userData, PhysicsColliderHandle handle) const {
+  Object* o = Object::Resolve(Unpack(userData));
+  if (o == nullptr) return nullptr;
+  auto* c = static_cast<Collider*>(o);
+  return c->system_ == this && c->handle_ == handle ? c : nullptr;
+}
+
+// --- Registration ---------------------------------------------------------------------------
+
+Rigidbody* PhysicsSystem::OwnerOf(const Collider& collider) const {
+  for (const Transform* t = &collider.transform(); t != nullptr; t = t->parent()) {
+    for (const auto& c : t->gameObject().components()) {
+      auto* rb = dynamic_cast<Rigidbody*>(c.get());
+      if (rb != nullptr && rb->system_ == this) return rb;
+    }
+  }
+  return nullptr;
+}
+
+PhysicsPose PhysicsSystem::PoseFor(const Collider& collider, const Rigidbody* owner) const {
+  const Transform& ct = collider.transform();
+  if (owner == nullptr) return WorldPose(ct);
+  const Transform& bt = owner->transform();
+  if (&ct == &bt) return PhysicsPose{};
+  // Composed from the local poses up to the body, so the result does not drift when the
+  // body's world pose is written back after each step.
+  PhysicsPose p;
+  const Transform* t = &ct;
+  for (; t != nullptr && t != &bt; t = t->parent()) {
+    p.position = t->localRotation() * (t->localScale() * p.position) + t->localPosition();
+    p.rotation = t->localRotation() * p.rotation;
+  }
+  if (t == nullptr) {
+    // Not below the body (cannot happen for an owner found upwards): relative world poses.
+    const glm::quat inv = glm::inverse(bt.rotation());
+    return PhysicsPose{inv * (ct.position() - bt.position()), inv * ct.rotation()};
+  }
+  p.position *= bt.lossyScale();
+  p.rotation = glm::normalize(p.rotation);
+  return p;
+}
+
+void PhysicsSystem::Register(Collider& c, Rigidbody* owner) {
+  PhysicsColliderDesc d;
+  d.shape = c.worldShape();
+  d.isTrigger = c.isTrigger_;
+  d.layer = c.gameObject().layer();
+  d.userData = Pack(c.id());
+  c.handle_ =
+      physics_.CreateCollider(d, owner ? owner->handle_ : PhysicsBodyHandle{}, PoseFor(c, owner));
+  c.body_ = owner;
+  c.system_ = this;
+  c.seenChange_ = c.transform().changeCount();
+  c.slot_ = static_cast<int32_t>(colliders_.size());
+  colliders_.push_back(&c);
+}
+
+void PhysicsSystem::Unregister(Collider& c) {
+  physics_.DestroyCollider(c.handle_);
+  SwapRemove(colliders_, c);
+  c.handle_ = {};
+  c.body_.reset();
+  c.system_ = nullptr;
+}
+
+void PhysicsSystem::AddCollider(Collider& c) {
+  if (c.system_ != nullptr) return;
+  Register(c, OwnerOf(c));
+}
+
+void PhysicsSystem::RemoveCollider(Collider& c) {
+  if (c.system_ != this) return;
+  Unregister(c);
+}
+
+void PhysicsSystem::UpdateCollider(Collider& c) {
+  if (c.system_ != this) return;
+  physics_.SetColliderShape(c.handle_, c.worldShape());
+  physics_.SetColliderTrigger(c.handle_, c.isTrigger_);
+  physics_.SetColliderLayer(c.handle_, c.gameObject().layer());
+}
+
+void PhysicsSystem::AddBody(Rigidbody& rb) {
+  if (rb.system_ != nullptr) return;
+  PhysicsBodyDesc d = rb.Desc();
+  d.pose = WorldPose(rb.transform());
+  d.userData = Pack(rb.id());
+  rb.handle_ = physics_.CreateBody(d);
+  rb.system_ = this;
+  rb.seenChange_ = rb.transform().changeCount();
+  rb.slot_ = static_cast<int32_t>(bodies_.size());
+  bodies_.push_back(&rb);
+  if (!rb.isKinematic_) {
+    physics_.SetLinearVelocity(rb.handle_, rb.pendingVelocity_);
+    physics_.SetAngularVelocity(rb.handle_, rb.pendingAngularVelocity_);
+  }
+  // Colliders already in physics below this body now belong to it.
+  for (Collider* c : rb.gameObject().GetComponentsInChildren<Collider>()) {
+    if (c->system_ == this && OwnerOf(*c) != c->body_.get()) {
+      Unregister(*c);
+      Register(*c, &rb);
+    }
+  }
+}
+
+void PhysicsSystem::RemoveBody(Rigidbody& rb) {
+  if (rb.system_ != this) return;
+  rb.pendingVelocity_ = physics_.GetLinearVelocity(rb.handle_);
+  rb.pendingAngularVelocity_ = physics_.GetAngularVelocity(rb.handle_);
+  physics_.DestroyBody(rb.handle_);  // its colliders silently too
+  SwapRemove(bodies_, rb);
+  rb.handle_ = {};
+  rb.system_ = nullptr;
+  // Its colliders fall back to a body further up, or to none.
+  reassign_.clear();
+  for (Collider* c : colliders_) {
+    if (c->body_.get() == &rb) reassign_.push_back(c);
+  }
+  for (Collider* c : reassign_) {
+    SwapRemove(colliders_, *c);
+    c->system_ = nullptr;
+    c->handle_ = {};
+    Register(*c, OwnerOf(*c));
+  }
+}
+
+// --- Stepping -------------------------------------------------------------------------------
+
+void PhysicsSystem::Sync() {
+  for (Rigidbody* rb : bodies_) {
+    const uint64_t cc = rb->transform().changeCount();
+    if (cc == rb->seenChange_) continue;
+    rb->seenChange_ = cc;
+    if (rb->isKinematic_) {
+      physics_.MoveBody(rb->handle_, WorldPose(rb->transform()));
+    } else {
+      physics_.SetBodyPose(rb->handle_, WorldPose(rb->transform()));
+    }
+  }
+  reassign_.clear();
+  for (Collider* c : colliders_) {
+    const uint64_t cc = c->transform().changeCount();
+    if (cc != c->seenChange_) {
+      // Re-parenting also moves the change count, so this catches a new owner.
+      Rigidbody* owner = OwnerOf(*c);
+      if (owner != c->body_.get()) {
+        reassign_.push_back(c);
+        continue;
+      }
+      c->seenChange_ = cc;
+      physics_.SetColliderShape(c->handle_, c->worldShape());
+      physics_.SetColliderPose(c->handle_, PoseFor(*c, owner));
+    }
+    const int layer = c->gameObject().layer();
+    if (layer != physics_.GetColliderDesc(c->handle_)->layer) {
+      physics_.SetColliderLayer(c->handle_, layer);
+    }
+  }
+  for (Collider* c : reassign_) {
+    Unregister(*c);
+    Register(*c, OwnerOf(*c));
+  }
+}
+
+void PhysicsSystem::WriteBack() {
+  for (Rigidbody* rb : bodies_) {
+    if (rb->isKinematic_) continue;
+    const PhysicsPose p = physics_.GetBodyPose(rb->handle_);
+    Transform& t = rb->transform();
+    // Also covers the step in which a body fell asleep; bodies at rest are left alone.
+    if (p == WorldPose(t)) continue;
+    t.SetPositionAndRotation(p.position, p.rotation);
+    rb->seenChange_ = t.changeCount();
+  }
+}
+
+void PhysicsSystem::Step(float dt) {
+  Sync();
+  physics_.Step(dt);
+  WriteBack();
+}
+
+// --- Events ---------------------------------------------------------------------------------
+
+template <class Hook>
+void PhysicsSystem::Deliver(Collider& receiver, const char* hookName, Hook&& hook) {
+  // Ids first: hooks may add or destroy components while we call them.
+  targets_.clear();
+  for (const auto& comp : receiver.gameObject().components()) targets_.push_back(comp->id());
+  if (Rigidbody* rb = receiver.body_.get();
+      rb != nullptr && &rb->gameObject() != &receiver.gameObject()) {
+    for (const auto& comp : rb->gameObject().components()) targets_.push_back(comp->id());
+  }
+  for (size_t i = 0; i < targets_.size(); ++i) {
+    Object* o = Object::Resolve(targets_[i]);
+    if (o == nullptr) continue;
+    auto& comp = static_cast<Component&>(*o);
+    if (!comp.isActiveAndEnabled()) continue;
+    CallHook(comp, hookName, [&] { hook(comp); });
+  }
+}
+
+void PhysicsSystem::DispatchEvents() {
+  const std::vector<ContactEvent>& events = physics_.events();
+  const std::vector<ContactPoint>& points = physics_.eventPoints();
+  auto fill = [&](Collision& rec, Collider& other, const ContactEvent& e, bool flip) {
+    rec.collider = &other;
+    rec.gameObject = &other.gameObject();
+    rec.rigidbody = other.body_;
+    rec.contacts.clear();
+    for (uint32_t k = 0; k < e.pointCount; ++k) {
+      ContactPoint p = points[e.firstPoint + k];
+      if (flip) p.normal = -p.normal;
+      rec.contacts.push_back(p);
+    }
+  };
+  // Events name colliders by handle; one that was disabled or destroyed by an earlier hook of
+  // this dispatch no longer resolves and gets nothing more.
+  for (size_t i = 0; i < events.size(); ++i) {
+    const ContactEvent e = events[i];
+    Collider* a = ColliderOf(e.userA, e.a);
+    Collider* b = ColliderOf(e.userB, e.b);
+    if (a == nullptr || b == nullptr) continue;
+    using T = ContactEventType;
+    switch (e.type) {
+      case T::kTriggerBegin:
+      case T::kTriggerStay:
+      case T::kTriggerEnd: {
+        const char* name = e.type == T::kTriggerBegin  ? "OnTriggerBegin"
+                           : e.type == T::kTriggerStay ? "OnTriggerStay"
+                                                       : "OnTriggerEnd";
+        auto call = [&](Component& c, Collider& other) {
+          if (e.type == T::kTriggerBegin)
+            c.OnTriggerBegin(other);
+          else if (e.type == T::kTriggerStay)
+            c.OnTriggerStay(other);
+          else
+            c.OnTriggerEnd(other);
+        };
+        Deliver(*a, name, [&](Component& c) { call(c, *b); });
+        a = ColliderOf(e.userA, e.a);
+        b = ColliderOf(e.userB, e.b);
+        if (a == nullptr || b == nullptr) break;
+        Deliver(*b, name, [&](Component& c) { call(c, *a); });
+        break;
+      }
+      case T::kCollisionBegin:
+      case T::kCollisionStay:
+      case T::kCollisionEnd: {
+        const char* name = e.type == T::kCollisionBegin  ? "OnCollisionBegin"
+                           : e.type == T::kCollisionStay ? "OnCollisionStay"
+                                                         : "OnCollisionEnd";
+        auto call = [&](Component& c, const Collision& rec) {
+          if (e.type == T::kCollisionBegin)
+            c.OnCollisionBegin(rec);
+          else if (e.type == T::kCollisionStay)
+            c.OnCollisionStay(rec);
+          else
+            c.OnCollisionEnd(rec);
+        };
+        fill(collisionA_, *b, e, false);
+        fill(collisionB_, *a, e, true);
+        Deliver(*a, name, [&](Component& c) { call(c, collisionA_); });
+        a = ColliderOf(e.userA, e.a);
+        b = ColliderOf(e.userB, e.b);
+        if (a == nullptr || b == nullptr) break;
+        Deliver(*b, name, [&](Component& c) { call(c, collisionB_); });
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace engine

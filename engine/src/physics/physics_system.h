@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/fixed_step_system.h"
+#include "engine/object.h"
+#include "engine/physics/collision.h"
+#include "engine/physics/physics_world.h"
+
+namespace engine {
+
+class Collider;
+class Component;
+class GameObject;
+class Rigidbody;
+class Transform;
+class World;
+
+// The physics of one World: keeps the Rigidbody and Collider components registered in a
+// PhysicsWorld, syncs transforms before each step (kinematic bodies and animated colliders
+// follow their transforms, moved dynamic bodies are teleported), writes dynamic poses back
+// after it and delivers the step's events to the components. Installed on the World as its
+// fixed-step system on first use. Engine thread only.
+class PhysicsSystem final : public FixedStepSystem {
+ public:
+  explicit PhysicsSystem(World& world);
+  ~PhysicsSystem() override;
+
+  // The World's physics, installed on first use; nullptr (with an error log line, once) when
+  // the World already runs another fixed-step system.
+  static PhysicsSystem* Of(World& world);
+
+  PhysicsWorld& physics() { return physics_; }
+  World& world() const { return world_; }
+
+  void Step(float dt) override;
+  void DispatchEvents() override;
+
+  void AddBody(Rigidbody& body);
+  void RemoveBody(Rigidbody& body);
+  void AddCollider(Collider& collider);
+  void RemoveCollider(Collider& collider);
+  // The collider's shape, trigger flag or layer changed.
+  void UpdateCollider(Collider& collider);
+
+  // Transforms to physics, as before a step.
+  void Sync();
+
+  bool queriesHitTriggers = true;
+
+  // The registered collider a physics user value names, or nullptr.
+  Collider* ColliderOf(uint64_t userData, PhysicsColliderHandle handle) const;
+
+ private:
+  Rigidbody* OwnerOf(const Collider& collider) const;
+  void Register(Collider& collider, Rigidbody* owner);
+  void Unregister(Collider& collider);
+  PhysicsPose PoseFor(const Collider& collider, const Rigidbody* owner) const;
+  void WriteBack();
+  template <class T>
+  static void SwapRemove(std::vector<T*>& list, T& item);
+  template <class Hook>
+  void Deliver(Collider& receiver, const char* hookName, Hook&& hook);
+
+  World& world_;
+  PhysicsWorld physics_;
+  std::vector<Rigidbody*> bodies_;
+  std::vector<Collider*> colliders_;
+  std::vector<ObjectId> targets_;      // scratch: components to call
+  std::vector<Collider*> reassign_;    // scratch: colliders whose body changed
+  Collision collisionA_, collisionB_;  // scratch records, reused
+};
+
+}  // namespace engine

@@ -1,0 +1,548 @@
+// Physics through the components: Rigidbody, the colliders and Physics, stepped by the World
+// with a fixed frame time of one physics step per frame.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/log.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/capsule_collider.h"
+#include "engine/physics/collision.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/physics/sphere_collider.h"
+#include "engine/renderer.h"
+#include "engine/transform.h"
+#include "engine/world.h"
+
+namespace engine {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+// Writes "<object> <hook> <other object>" for every contact hook it receives.
+class ContactLog : public Component {
+ public:
+  explicit ContactLog(std::vector<std::string>& log) : log_(log) {}
+
+  void OnTriggerBegin(Collider& other) override { Note("trigger begin", other.gameObject()); }
+  void OnTriggerStay(Collider& other) override { Note("trigger stay", other.gameObject()); }
+  void OnTriggerEnd(Collider& other) override { Note("trigger end", other.gameObject()); }
+  void OnCollisionBegin(const Collision& c) override {
+    last = c;
+    Note("collision begin", *c.gameObject);
+  }
+  void OnCollisionStay(const Collision& c) override { Note("collision stay", *c.gameObject); }
+  void OnCollisionEnd(const Collision& c) override { Note("collision end", *c.gameObject); }
+
+  Collision last;
+
+ private:
+  void Note(const char* what, const GameObject& other) {
+    log_.push_back(gameObject().name() + " " + what + " " + other.name());
+  }
+  std::vector<std::string>& log_;
+};
+
+class PhysicsScene : public ::testing::Test {
+ protected:
+  PhysicsScene() { world.SetFixedFrameTime(0.02f); }
+
+  GameObject& Object(const char* name, glm::vec3 position, Transform* parent = nullptr) {
+    GameObject& o = world.CreateObject(name, parent);
+    o.transform().SetPosition(position);
+    return o;
+  }
+  BoxCollider& Box(GameObject& o, glm::vec3 size, bool trigger = false) {
+    auto& c = o.AddComponent<BoxCollider>();
+    c.SetSize(size);
+    c.SetIsTrigger(trigger);
+    return c;
+  }
+  Rigidbody& Body(GameObject& o, bool kinematic, bool gravity = true) {
+    auto& rb = o.AddComponent<Rigidbody>();
+    rb.SetIsKinematic(kinematic);
+    rb.SetUseGravity(gravity);
+    return rb;
+  }
+  ContactLog& Listen(GameObject& o) { return o.AddComponent<ContactLog>(log); }
+  // One frame (one physics step); returns and clears what was logged.
+  std::vector<std::string> Frame() {
+    log.clear();
+    world.Frame();
+    return log;
+  }
+
+  World world;
+  std::vector<std::string> log;
+};
+
+// --- Events ------------------------------------------------------------------------------------
+
+TEST_F(PhysicsScene, FingertipMovedIntoItemTriggerBeginsStaysAndEnds) {
+  // An item: dynamic body on the root, a solid child and a larger trigger child around it.
+  GameObject& item = Object("Item", {0, 1, 0});
+  Body(item, false, false);
+  Box(Object("ItemBody", {0, 1, 0}, &item.transform()), {0.05f, 0.05f, 0.05f});
+  GameObject& trigger = Object("ItemTrigger", {0, 1, 0}, &item.transform());
+  Box(trigger, {0.1f, 0.1f, 0.1f}, true);
+  Listen(item);
+  Listen(trigger);
+  // A kinematic fingertip of 4 mm.
+  GameObject& tip = Object("Tip", {0.2f, 1, 0});
+  Body(tip, true);
+  Box(tip, {0.004f, 0.004f, 0.004f});
+  Listen(tip);
+
+  EXPECT_THAT(Frame(), IsEmpty());
+  tip.transform().SetPosition({0.045f, 1, 0});  // inside the trigger, outside the solid child
+  // Both parties hear of it (the item's root too, as the trigger's body), in collider order.
+  EXPECT_THAT(Frame(), ElementsAre("ItemTrigger trigger begin Tip", "Item trigger begin Tip",
+                                   "Tip trigger begin ItemTrigger"));
+  tip.transform().SetPosition({0.044f, 1.001f, 0});
+  const auto stay = ElementsAre("ItemTrigger trigger stay Tip", "Item trigger stay Tip",
+                                "Tip trigger stay ItemTrigger");
+  EXPECT_THAT(Frame(), stay);
+  EXPECT_THAT(Frame(), stay);
+  tip.transform().SetPosition({0.2f, 1, 0});
+  EXPECT_THAT(Frame(), ElementsAre("ItemTrigger trigger end Tip", "Item trigger end Tip",
+                                   "Tip trigger end ItemTrigger"));
+  EXPECT_THAT(Frame(), IsEmpty());
+  // The item did not move: triggers do not push and the fingertip never touched the solid.
+  EXPECT_NEAR(item.transform().position().x, 0.f, 1e-6f);
+}
+
+enum class Kind { kStatic, kAnimated, kKinematic, kDynamic };
+struct Party {
+  Kind kind;
+  bool trigger;
+};
+
+std::string Describe(Party p) {
+  const char* k[] = {"static", "animated", "kinematic", "dynamic"};
+  return std::string(k[static_cast<int>(p.kind)]) + (p.trigger ? " trigger" : " solid");
+}
+
+TEST_F(PhysicsScene, EventMatrixOfStaticAnimatedKinematicDynamicSolidsAndTriggers) {
+  // "Animated" is a collider without a body whose transform moves every step (a hand bone):
+  // it counts as static for the rules.
+  const Party parties[] = {{Kind::kStatic, false},    {Kind::kStatic, true},
+                           {Kind::kAnimated, false},  {Kind::kAnimated, true},
+                           {Kind::kKinematic, false}, {Kind::kKinematic, true},
+                           {Kind::kDynamic, false},   {Kind::kDynamic, true}};
+  for (size_t i = 0; i < std::size(parties); ++i) {
+    for (size_t j = i; j < std::size(parties); ++j) {
+      const Party pa = parties[i], pb = parties[j];
+      SCOPED_TRACE(Describe(pa) + " vs " + Describe(pb));
+      auto hasBody = [](Party p) { return p.kind == Kind::kKinematic || p.kind == Kind::kDynamic; };
+      std::string expected;
+      if (pa.trigger || pb.trigger) {
+        if (hasBody(pa) || hasBody(pb)) expected = "trigger";
+      } else if (pa.kind == Kind::kDynamic || pb.kind == Kind::kDynamic) {
+        expected = "collision";
+      }
+
+      World w;
+      w.SetFixedFrameTime(0.02f);
+      std::vector<std::string> events;
+      auto make = [&](const char* name, Party p, float x) -> GameObject& {
+        GameObject& o = w.CreateObject(name);
+        o.transform().SetPosition({x, 0, 0});
+        if (hasBody(p)) {
+          auto& rb = o.AddComponent<Rigidbody>();
+          rb.SetIsKinematic(p.kind == Kind::kKinematic);
+          rb.SetUseGravity(false);
+        }
+        auto& c = o.AddComponent<BoxCollider>();
+        c.SetSize({0.1f, 0.1f, 0.1f});
+        c.SetIsTrigger(p.trigger);
+        o.AddComponent<ContactLog>(events);
+        return o;
+      };
+      GameObject& a = make("A", pa, 0.f);
+      GameObject& b = make("B", pb, 0.06f);
+      w.Frame();  // the animated ones have been through a step: moving them now animates them
+      for (int step = 0; step < 3; ++step) {
+        for (GameObject* o : {&a, &b}) {
+          Party p = o == &a ? pa : pb;
+          if (p.kind == Kind::kAnimated) {
+            o->transform().SetPosition(o->transform().position() + glm::vec3(0, 0.001f, 0));
+          }
+        }
+        w.Frame();
+      }
+      std::vector<std::string> want;
+      if (!expected.empty()) {
+        for (const char* phase : {" begin", " stay", " stay", " stay"}) {
+          want.push_back("A " + expected + phase + " B");
+          want.push_back("B " + expected + phase + " A");
+        }
+        if (expected == "collision") want.resize(2);  // the dynamic body is pushed apart
+      }
+      if (expected == "collision") {
+        ASSERT_GE(events.size(), 2u);
+        events.resize(2);
+      }
+      EXPECT_EQ(events, want);
+    }
+  }
+}
+
+TEST_F(PhysicsScene, BoxFallsOnTableReportsUpwardContactThenRests) {
+  GameObject& table = Object("Table", {0, 0.75f, 0});
+  Box(table, {1.f, 0.04f, 0.6f});  // top at 0.77
+  GameObject& box = Object("Box", {0.1f, 1.2f, 0});
+  Rigidbody& rb = Body(box, false);
+  Box(box, {0.1f, 0.1f, 0.1f});
+  ContactLog& boxLog = Listen(box);
+  ContactLog& tableLog = Listen(table);
+
+  std::vector<std::string> all;
+  for (int i = 0; i < 200; ++i) {
+    for (const std::string& s : Frame()) {
+      if (s.find("stay") == std::string::npos) all.push_back(s);
+    }
+  }
+  EXPECT_THAT(all, ElementsAre("Table collision begin Box", "Box collision begin Table"));
+  ASSERT_GT(boxLog.last.contactCount(), 0);
+  for (const ContactPoint& p : boxLog.last.contacts) {
+    EXPECT_GT(p.normal.y, 0.99f);  // from the table towards the box
+    EXPECT_LE(p.separation, 0.f);
+    EXPECT_NEAR(p.point.y, 0.77f, 0.01f);
+  }
+  EXPECT_EQ(boxLog.last.gameObject.get(), &table);
+  EXPECT_EQ(boxLog.last.transform(), &table.transform());
+  EXPECT_FALSE(boxLog.last.rigidbody);  // the table is static
+  EXPECT_EQ(tableLog.last.rigidbody.get(), &rb);
+  EXPECT_LT(tableLog.last.GetContact(0).normal.y, -0.99f);
+  // Resting on the table, its pose written back to the transform, and asleep.
+  EXPECT_NEAR(box.transform().position().y, 0.82f, 0.002f);
+  EXPECT_NEAR(box.transform().position().x, 0.1f, 0.002f);
+  EXPECT_TRUE(rb.IsSleeping());
+  EXPECT_THAT(Frame(), IsEmpty());  // no stay events while both sides sleep
+}
+
+TEST_F(PhysicsScene, SwitchedOffColliderSendsNoEndEvent) {
+  struct Case {
+    const char* name;
+    void (*switchOff)(World&, GameObject& tip);
+    void (*switchOn)(GameObject& tip);
+  };
+  const Case cases[] = {
+      {"collider disabled",
+       [](World&, GameObject& t) { t.GetComponent<Collider>()->SetEnabled(false); },
+       [](GameObject& t) { t.GetComponent<Collider>()->SetEnabled(true); }},
+      {"object deactivated", [](World&, GameObject& t) { t.SetActive(false); },
+       [](GameObject& t) { t.SetActive(true); }},
+      {"object destroyed", [](World& w, GameObject& t) { w.Destroy(t); }, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World w;
+    w.SetFixedFrameTime(0.02f);
+    std::vector<std::string> events;
+    GameObject& button = w.CreateObject("Button");
+    button.AddComponent<BoxCollider>().SetIsTrigger(true);
+    button.AddComponent<ContactLog>(events);
+    GameObject& tip = w.CreateObject("Tip");
+    tip.AddComponent<Rigidbody>().SetIsKinematic(true);
+    tip.AddComponent<SphereCollider>().SetRadius(0.005f);
+    tip.AddComponent<ContactLog>(events);
+    w.Frame();
+    EXPECT_THAT(events, ElementsAre("Button trigger begin Tip", "Tip trigger begin Button"));
+    events.clear();
+    c.switchOff(w, tip);
+    w.RunFrames(3);
+    // A destroyed object lives to the end of the next frame, so it may still stay once.
+    for (const std::string& e : events) EXPECT_EQ(e.find("end"), std::string::npos) << e;
+    if (c.switchOn != nullptr) {
+      EXPECT_THAT(events, IsEmpty());
+      c.switchOn(tip);
+      w.Frame();
+      EXPECT_THAT(events, ElementsAre("Button trigger begin Tip", "Tip trigger begin Button"));
+    } else {
+      EXPECT_EQ(w.Find("Tip"), nullptr);
+    }
+  }
+}
+
+TEST_F(PhysicsScene, AnExceptionInOneHookDoesNotStopTheOthers) {
+  struct Thrower : Component {
+    void OnTriggerBegin(Collider&) override { throw std::runtime_error("boom"); }
+  };
+  std::vector<std::string> logged;
+  Log::ResetForTests();
+  Log::AddListener(this, CallbackKey("test"),
+                   [&](const std::string& text, const std::string&, LogLevel level) {
+                     if (level == LogLevel::kException) logged.push_back(text);
+                   });
+  GameObject& a = Object("A", {0, 0, 0});
+  Body(a, true);
+  Box(a, {0.1f, 0.1f, 0.1f}, true);
+  a.AddComponent<Thrower>();
+  Listen(a);
+  GameObject& b = Object("B", {0.05f, 0, 0});
+  Box(b, {0.1f, 0.1f, 0.1f});
+  Listen(b);
+  EXPECT_THAT(Frame(), ElementsAre("A trigger begin B", "B trigger begin A"));
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_NE(logged[0].find("boom"), std::string::npos);
+  Log::RemoveListener(this, CallbackKey("test"));
+}
+
+// --- Sizes and speeds ----------------------------------------------------------------------------
+
+TEST_F(PhysicsScene, ScaledMillimetreCollidersTouchAtTheirRealSize) {
+  // Unit-size colliders scaled down by their transforms to 4 mm fingertips.
+  for (const float gap : {0.002f, -0.0005f}) {
+    SCOPED_TRACE(gap > 0 ? "2 mm apart" : "overlapping");
+    World w;
+    w.SetFixedFrameTime(0.02f);
+    std::vector<std::string> events;
+    GameObject& a = w.CreateObject("A");
+    a.transform().SetLocalScale(glm::vec3(0.004f));
+    auto& rb = a.AddComponent<Rigidbody>();
+    rb.SetUseGravity(false);
+    a.AddComponent<BoxCollider>();
+    a.AddComponent<ContactLog>(events);
+    GameObject& b = w.CreateObject("B");
+    b.transform().SetLocalScale(glm::vec3(0.004f));
+    b.transform().SetPosition({0.004f + gap, 0, 0});
+    b.AddComponent<SphereCollider>();  // radius 0.5 scaled: 2 mm
+    w.Frame();
+    if (gap > 0) {
+      EXPECT_THAT(events, IsEmpty());
+    } else {
+      EXPECT_THAT(events, ElementsAre("A collision begin B"));
+    }
+  }
+}
+
+TEST_F(PhysicsScene, ThrownBallDoesNotPassThroughTable) {
+  GameObject& table = Object("Table", {0, 0.75f, 0});
+  Box(table, {1.f, 0.02f, 1.f});
+  GameObject& ball = Object("Ball", {0, 1.5f, 0});
+  Rigidbody& rb = Body(ball, false);
+  ball.AddComponent<SphereCollider>().SetRadius(0.025f);
+  rb.SetVelocity({0, -50.f, 0});
+  for (int i = 0; i < 30; ++i) world.Frame();
+  EXPECT_GT(ball.transform().position().y, 0.76f);
+}
+
+// --- Bodies
+// ----------------------------------------------------------------------------------------
+
+TEST_F(PhysicsScene, KinematicFollowsItsParentAndPushesDynamicBodies) {
+  GameObject& palm = Object("Palm", {-0.3f, 0, 0});
+  GameObject& held = Object("Held", {-0.3f, 0, 0}, &palm.transform());
+  Body(held, true);
+  Box(held, {0.1f, 0.1f, 0.1f});
+  GameObject& box = Object("Box", {0, 0, 0});
+  Body(box, false, false);
+  Box(box, {0.1f, 0.1f, 0.1f});
+  Listen(box);
+  std::vector<std::string> begins;
+  for (int i = 0; i < 20; ++i) {
+    palm.transform().SetPosition(palm.transform().position() + glm::vec3(0.02f, 0, 0));
+    for (const std::string& s : Frame()) {
+      if (s.find("begin") != std::string::npos) begins.push_back(s);
+    }
+  }
+  EXPECT_THAT(begins, ElementsAre("Box collision begin Held"));
+  EXPECT_NEAR(held.transform().position().x, 0.1f, 1e-5f);  // not moved by physics
+  EXPECT_GT(box.transform().position().x, 0.15f);           // pushed ahead of it
+}
+
+TEST_F(PhysicsScene, RigidbodySettingsAtRunTime) {
+  Physics::SetGravity(world, {0, -9.81f, 0});
+  GameObject& o = Object("Item", {0, 1, 0});
+  Rigidbody& rb = Body(o, true);
+  Box(o, {0.1f, 0.1f, 0.1f});
+  world.RunFrames(5);
+  EXPECT_EQ(o.transform().position(), glm::vec3(0, 1, 0));  // kinematic: stays
+
+  // Released: falls from rest under gravity, from where its transform is now.
+  o.transform().SetPosition({0, 2, 0});
+  rb.SetIsKinematic(false);
+  world.RunFrames(10);
+  EXPECT_NEAR(rb.velocity().y, -9.81f * 0.2f, 0.05f);
+  EXPECT_LT(o.transform().position().y, 2.f);
+
+  // Freezes are flags that can be saved and restored.
+  const RigidbodyConstraints saved = rb.constraints();
+  rb.SetConstraints(RigidbodyConstraints::kFreezePositionY | RigidbodyConstraints::kFreezeRotation);
+  rb.SetVelocity({1.f, -5.f, 0});
+  const float y = o.transform().position().y;
+  world.RunFrames(5);
+  EXPECT_NEAR(o.transform().position().y, y, 1e-6f);
+  EXPECT_NEAR(o.transform().position().x, 0.1f, 1e-3f);
+  rb.SetConstraints(saved);
+  EXPECT_EQ(rb.constraints(), RigidbodyConstraints::kNone);
+
+  // Sleep holds it until woken; no gravity means it keeps its velocity.
+  rb.Sleep();
+  EXPECT_TRUE(rb.IsSleeping());
+  const glm::vec3 at = o.transform().position();
+  world.RunFrames(3);
+  EXPECT_EQ(o.transform().position(), at);
+  rb.WakeUp();
+  rb.SetUseGravity(false);
+  rb.SetVelocity({0, 0, 1.f});
+  world.RunFrames(5);
+  EXPECT_NEAR(o.transform().position().z, at.z + 0.1f, 1e-3f);
+  EXPECT_EQ(Physics::gravity(world), glm::vec3(0, -9.81f, 0));
+}
+
+// --- Queries
+// ---------------------------------------------------------------------------------------
+
+TEST_F(PhysicsScene, GazeRayHitsTriggerButtonAndMaskExcludesIt) {
+  const int ui = 5;
+  GameObject& button = Object("Button", {0, 1.5f, 2});
+  button.SetLayer(ui);
+  Box(button, {0.2f, 0.1f, 0.02f}, true);
+  GameObject& wall = Object("Wall", {0, 1.5f, 3});
+  Box(wall, {4, 4, 0.1f});
+  GameObject& ignored = Object("Reticle", {0, 1.5f, 1});
+  ignored.SetLayer(Physics::kIgnoreRaycastLayer);
+  Box(ignored, {0.1f, 0.1f, 0.1f});
+  world.Frame();
+
+  const glm::vec3 eye{0, 1.5f, 0};
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(world, eye, {0, 0, 1}, hit, 500.f));
+  EXPECT_EQ(hit.transform(), &button.transform());
+  EXPECT_EQ(hit.gameObject(), &button);
+  EXPECT_EQ(hit.collider.get(), button.GetComponent<Collider>());
+  EXPECT_NEAR(hit.distance, 1.99f, 1e-5f);
+  EXPECT_NEAR(hit.point.z, 1.99f, 1e-5f);
+  EXPECT_NEAR(hit.normal.z, -1.f, 1e-5f);
+  // Layer 2 is skipped even when the mask names it.
+  ASSERT_TRUE(
+      Physics::Raycast(world, eye, {0, 0, 1}, hit, Physics::kInfinity, Physics::kAllLayers));
+  EXPECT_EQ(hit.gameObject(), &button);
+
+  ASSERT_TRUE(Physics::Raycast(world, eye, {0, 0, 1}, hit, Physics::kInfinity, ~(1u << ui)));
+  EXPECT_EQ(hit.gameObject(), &wall);
+  ASSERT_TRUE(Physics::Raycast(world, Ray{eye, {0, 0, 1}}, hit, Physics::kInfinity,
+                               Physics::kDefaultRaycastLayers, QueryTriggerInteraction::kIgnore));
+  EXPECT_EQ(hit.gameObject(), &wall);
+  EXPECT_FALSE(Physics::Raycast(world, eye, {0, 0, 1}, 1.5f));
+  EXPECT_FALSE(Physics::Raycast(world, eye, {0, 0, -1}));
+
+  // A destroyed hit reads as absent.
+  ASSERT_TRUE(Physics::Raycast(world, eye, {0, 0, 1}, hit));
+  world.Destroy(button);
+  world.Frame();
+  EXPECT_FALSE(hit.collider);
+  EXPECT_EQ(hit.transform(), nullptr);
+}
+
+TEST_F(PhysicsScene, BoundsAndClosestPointFollowRotationAndScale) {
+  GameObject& o = Object("Bar", {1, 2, 3});
+  o.transform().SetLocalScale({2, 1, 1});
+  o.transform().SetRotation(glm::angleAxis(glm::radians(90.f), glm::vec3(0, 1, 0)));
+  BoxCollider& box = Box(o, {1.f, 0.2f, 0.2f});  // 2 m long after scaling, along world z
+  box.SetCenter({0.25f, 0, 0});                  // 0.5 m towards world -z
+  const Bounds b = box.bounds();
+  EXPECT_NEAR(b.center.z, 2.5f, 1e-5f);
+  EXPECT_NEAR(b.extents.x, 0.1f, 1e-5f);
+  EXPECT_NEAR(b.extents.z, 1.f, 1e-5f);
+  EXPECT_NEAR(b.extents.y, 0.1f, 1e-5f);
+
+  const glm::vec3 far = box.ClosestPoint({1, 2, 10});
+  EXPECT_NEAR(far.z, 3.5f, 1e-5f);
+  const glm::vec3 inside{1.05f, 2, 2};
+  EXPECT_EQ(box.ClosestPoint(inside), inside);
+
+  CapsuleCollider& cap = o.AddComponent<CapsuleCollider>();
+  cap.SetRadius(0.1f);
+  cap.SetHeight(1.f);
+  cap.SetDirection(0);  // local x: world z, 2 m long with the scale
+  EXPECT_NEAR(cap.bounds().extents.z, 1.f, 1e-5f);
+  EXPECT_NEAR(cap.bounds().extents.x, 0.1f, 1e-5f);
+  cap.SetDirection(3);  // refused
+  EXPECT_EQ(cap.direction(), 0);
+
+  box.SetEnabled(false);
+  EXPECT_EQ(box.bounds().extents, glm::vec3(0.f));
+}
+
+TEST_F(PhysicsScene, NamedLayersAndPrimitives) {
+  Physics::ResetLayerNamesForTests();
+  EXPECT_EQ(Physics::NameToLayer("Default"), 0);
+  EXPECT_EQ(Physics::NameToLayer("Ignore Raycast"), 2);
+  EXPECT_EQ(Physics::NameToLayer("KovaPlane"), -1);
+  Physics::SetLayerName(8, "KovaPlane");
+  EXPECT_EQ(Physics::NameToLayer("KovaPlane"), 8);
+  EXPECT_EQ(Physics::LayerToName(8), "KovaPlane");
+  EXPECT_EQ(Physics::GetMask({"KovaPlane", "UI", "nothing"}), (1u << 8) | (1u << 5));
+  Physics::SetLayerName(40, "x");  // refused with an error line
+  EXPECT_EQ(Physics::NameToLayer("x"), -1);
+  Physics::ResetLayerNamesForTests();
+  EXPECT_EQ(Physics::NameToLayer("KovaPlane"), -1);
+
+  GameObject& cube = Physics::CreatePrimitive(world, PrimitiveType::kCube);
+  GameObject& sphere = Physics::CreatePrimitive(world, PrimitiveType::kSphere);
+  EXPECT_EQ(cube.name(), "Cube");
+  ASSERT_NE(cube.GetComponent<BoxCollider>(), nullptr);
+  EXPECT_EQ(cube.GetComponent<BoxCollider>()->size(), glm::vec3(1.f));
+  EXPECT_EQ(cube.GetComponent<Renderer>()->mesh, "Cube");
+  ASSERT_NE(sphere.GetComponent<SphereCollider>(), nullptr);
+  EXPECT_EQ(sphere.GetComponent<SphereCollider>()->radius(), 0.5f);
+  sphere.transform().SetPosition({0, 0, 5});
+  world.Frame();
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(world, {0, 0, -5}, {0, 0, 1}, hit));
+  EXPECT_EQ(hit.gameObject(), &cube);
+  EXPECT_NEAR(hit.distance, 4.5f, 1e-5f);
+}
+
+// --- Determinism
+// -----------------------------------------------------------------------------------
+
+std::vector<std::string> RunTableScene() {
+  World w;
+  w.SetFixedFrameTime(0.02f);
+  std::vector<std::string> events;
+  GameObject& table = w.CreateObject("Table");
+  table.transform().SetPosition({0, 0.75f, 0});
+  table.AddComponent<BoxCollider>().SetSize({1.2f, 0.04f, 0.8f});
+  table.AddComponent<ContactLog>(events);
+  for (int i = 0; i < 6; ++i) {
+    GameObject& item = w.CreateObject("Item" + std::to_string(i));
+    item.transform().SetPosition({-0.3f + 0.1f * i, 0.9f + 0.05f * i, 0.01f * i});
+    item.AddComponent<Rigidbody>();
+    item.AddComponent<BoxCollider>().SetSize(glm::vec3(0.06f));
+    GameObject& trigger = w.CreateObject("Trigger" + std::to_string(i), &item.transform());
+    trigger.transform().SetLocalPosition({0, 0, 0});
+    trigger.AddComponent<SphereCollider>().SetRadius(0.05f);
+    trigger.GetComponent<SphereCollider>()->SetIsTrigger(true);
+    trigger.AddComponent<ContactLog>(events);
+  }
+  GameObject& finger = w.CreateObject("Finger");
+  finger.AddComponent<CapsuleCollider>().SetRadius(0.01f);
+  finger.AddComponent<ContactLog>(events);
+  std::vector<std::string> log;
+  for (int frame = 0; frame < 120; ++frame) {
+    finger.transform().SetPosition({-0.4f + 0.008f * frame, 0.82f, 0});
+    events.clear();
+    w.Frame();
+    for (const std::string& e : events) log.push_back(std::to_string(frame) + " " + e);
+  }
+  return log;
+}
+
+TEST(PhysicsDeterminism, SameSceneGivesSameEventsOnTwoRuns) {
+  const std::vector<std::string> first = RunTableScene();
+  EXPECT_GT(first.size(), 100u);
+  EXPECT_EQ(first, RunTableScene());
+}
+
+}  // namespace
+}  // namespace engine
