@@ -47,7 +47,11 @@ engine::Routine Kova_Read_Hand_Thickness::DoLoadByWWW() {
   const std::string url = ReaderPath();
   engine::Log::Info("doLoadByWWW == url ==================   " + url);
   const std::shared_ptr<engine::TextRequest> request = world().ReadText(url);
-  co_await engine::WaitUntil{[request] { return request->isDone(); }};
+  // A named awaiter whose predicate holds a plain pointer (the request lives in this frame):
+  // GCC 12 mishandles the lifetime of non-trivial captures in a temporary awaiter.
+  const engine::TextRequest* pending = request.get();
+  engine::WaitUntil finished{[pending] { return pending->isDone(); }};
+  co_await finished;
   if (!request->succeeded()) {
     engine::Log::Info("file err");
     engine::Log::Info("Kova_Read_Hand_Thickness: " + request->error());

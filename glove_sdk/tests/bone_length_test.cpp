@@ -36,7 +36,7 @@ std::vector<std::string> Lengths(std::vector<const char*> values) {
 }
 
 const std::vector<std::string> kGoodLengths =
-    Lengths({"4.5", "7", "3", "10", "3.5", "8", "3.5", "7.5", "3", "6"});
+    Lengths({"4.5", "7", "10", "8", "3.5", "8", "3.5", "7.5", "3", "6"});
 
 class BoneLengthFit : public ::testing::Test {
  public:
