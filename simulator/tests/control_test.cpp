@@ -297,3 +297,66 @@ TEST_F(SimTest, BindingIdentityIsCutToTheCallersBuffer) {
   EXPECT_EQ(getOptiSensorBindState(GloveMod::GM_BothGloves, buf, sizeof buf, &type), 0);
   EXPECT_EQ(kovaSim_BindingCount(), 2u);  // both calls are kept for read-back
 }
+
+TEST_F(SimTest, DeviceQueriesAnswerOnlyWhileTheDongleIsAvailable) {
+  for (const bool started : {false, true}) {
+    if (started) kovaDongleStart(nullptr);
+    DongleFirmwareVersion dongle{};
+    GloveFirmwareVersion left{}, right{};
+    int32_t leftLevel = -1, rightLevel = -1;
+    EXPECT_EQ(getDongleFirmwareVersion(&dongle), started ? 1 : 0);
+    EXPECT_EQ(getGloveFirmwareVersion(&left, &right), started ? 1 : 0);
+    EXPECT_EQ(getGlovesPowerLevel(&leftLevel, &rightLevel), started ? 1 : 0);
+    EXPECT_EQ(getDongleRunningMode(),
+              started ? DongleRunningMode::Running_In_App : DongleRunningMode::Running_In_Unknown);
+    EXPECT_EQ(dongle.appVer.major != 0, started);
+    EXPECT_EQ(right.gloveType, started ? GloveMod::GM_RightGlove : GloveMod{});
+    EXPECT_EQ(leftLevel, started ? 0 : -1);  // Full, or untouched
+  }
+
+  CallbackRecorder rec;
+  rec.Register();
+  ASSERT_EQ(kovaSim_FlushEvents(10000), 1);
+  rec.Take();  // the start's dongle event
+  int32_t table[KOVA_RADIO_FREQUENCY_TABLE] = {};
+  ASSERT_EQ(getDongleRadioFrequencyTable(table), KOVA_RADIO_FREQUENCY_TABLE);
+  EXPECT_EQ(getCurrentRadioFrequency(), table[0]);
+  EXPECT_EQ(setDongleRadioFrequency(table[0] + 1, 0), 0);  // not in the table
+  EXPECT_EQ(setDongleRadioFrequency(table[3], 1), 1);
+  EXPECT_EQ(getCurrentRadioFrequency(), table[3]);
+  ASSERT_EQ(kovaSim_FlushEvents(10000), 1);
+  const auto events = rec.Take();
+  ASSERT_EQ(events.size(), 2u);  // one per glove
+  EXPECT_EQ(events[0].event, static_cast<int32_t>(GloveEvent::GE_RadioFrequencyChanged));
+}
+
+TEST_F(SimTest, NullArgumentsAreRefusedWithoutHarm) {
+  kovaDongleStart(nullptr);
+  kovaSim_GenerateFrames(1);
+  setWristPositionInTrackerFrame(nullptr, nullptr);
+  getWristPositionInTrackerFrame(nullptr, nullptr);
+  setBvhToOpt(nullptr);
+  getBvhToOpt(nullptr);
+  setOptiSensorBindState(GloveMod::GM_LeftGlove, nullptr, OpticalSensorType::OST_Unknown);
+  EXPECT_EQ(getOptiSensorBindState(GloveMod::GM_LeftGlove, nullptr, 64, nullptr), 0);
+  EXPECT_EQ(getDongleFirmwareVersion(nullptr), 0);
+  EXPECT_EQ(getGloveFirmwareVersion(nullptr, nullptr), 1);
+  EXPECT_EQ(getGlovesPowerLevel(nullptr, nullptr), 1);
+  EXPECT_EQ(getDongleRadioFrequencyTable(nullptr), 0);
+  pushOpticalSensorData(nullptr, OpticalSensorType::OST_Unknown, nullptr, nullptr);
+  pushOpticalSensorDataWithHandType(GloveMod::GM_LeftGlove, OpticalSensorType::OST_Unknown, nullptr,
+                                    nullptr);
+  readBVHData(nullptr);
+  readDeviceStatus(nullptr);
+  EXPECT_EQ(readSensorModulesOfDeviceStatus(nullptr), 0);
+  EXPECT_EQ(loadCalibrationData(nullptr), 0);
+  EXPECT_EQ(saveCalibrationData(nullptr), 0);
+  appendSupportFlags(nullptr);
+  removeSupportFlags(nullptr);
+  EXPECT_EQ(testSupportFlags(nullptr), 0);
+  queuedFreeVibratorVibration(nullptr);
+  // Nothing was kept from them, and the device still runs.
+  EXPECT_EQ(kovaSim_OpticalSampleCount(), 0u);
+  EXPECT_EQ(kovaSim_VibrationCount(), 0u);
+  EXPECT_EQ(DrainFrames().size(), 2u);
+}
