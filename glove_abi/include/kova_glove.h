@@ -263,7 +263,7 @@ typedef void (*BPoseCalibrationResultCallback)(void* cutomObject, BPoseCalibrati
   /* writes at most KOVA_RADIO_FREQUENCY_TABLE entries; returns how many */                      \
   X(int32_t, getDongleRadioFrequencyTable, (int32_t * freqTab))                                  \
   X(kova_bool32, setDongleRadioFrequency, (int32_t freq, kova_bool32 save))                      \
-  /* pos is float[3], quat float[4] (x, y, z, w) */                                              \
+  /* library axes (z mirrored): pos float[3] in metres, quat float[4] w first (w, x, y, z) */    \
   X(void, pushOpticalSensorData,                                                                 \
     (const char* sensorIdentity, OpticalSensorType type, const float* pos, const float* quat))   \
   X(void, pushOpticalSensorDataWithHandType,                                                     \
@@ -278,6 +278,7 @@ typedef void (*BPoseCalibrationResultCallback)(void* cutomObject, BPoseCalibrati
   X(void, appendSupportFlags, (const char* support))                                             \
   X(void, removeSupportFlags, (const char* support))                                             \
   X(kova_bool32, testSupportFlags, (const char* support))                                        \
+  /* fills cbSize and all 16 entries; nonzero while the dongle is available */                   \
   X(int32_t, readSensorModulesOfDeviceStatus,                                                    \
     (SensorModulesOfDeviceStatus * deviceSensorModuleStatus))                                    \
   X(void, forceWorkingHand, (WorkingHand workingHand))                                           \
