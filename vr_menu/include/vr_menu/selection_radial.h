@@ -43,6 +43,7 @@ class SelectionRadial : public engine::Component {
   float Fill() const;
 
  private:
+  void StartFill(bool waitFirst);
   engine::Routine FillSelectionRadial(bool waitFirst);
   void SetFill(float value);
 };

@@ -1,0 +1,40 @@
+#include "vr_menu/help_state_machine.h"
+
+#include "engine/game_object.h"
+
+namespace KOVA::VRCalibration {
+
+void HelpStateMachine::OnEnable() {
+  if (MenuStateMachine* menu = m_MenuSM.get())
+    menu->OnStateEnter.Add(this, &HelpStateMachine::HandleMenuStateEnter);
+  SetState(HelpState::Page_0);
+}
+
+void HelpStateMachine::OnDisable() {
+  if (MenuStateMachine* menu = m_MenuSM.get()) {
+    menu->OnStateEnter.Remove(this, &HelpStateMachine::HandleMenuStateEnter);
+  }
+}
+
+void HelpStateMachine::SetState(HelpState value) {
+  currentState = value;
+  StateEnter(value);
+}
+
+void HelpStateMachine::StateEnter(HelpState state) {
+  OnStateEnter.Invoke(state);
+  for (const auto& page : m_StateItems) {
+    if (engine::GameObject* p = page.get()) p->SetActive(false);
+  }
+  const int index = static_cast<int>(state);
+  if (index >= 0 && index < static_cast<int>(m_StateItems.size())) {
+    if (engine::GameObject* p = m_StateItems[index].get()) p->SetActive(true);
+  }
+}
+
+void HelpStateMachine::HandleMenuStateEnter(MenuState state) {
+  // Only recorded: the pages stay as they are until the help page itself is switched off.
+  currentState = state == MenuState::Help ? HelpState::Page_0 : HelpState::Exit;
+}
+
+}  // namespace KOVA::VRCalibration

@@ -1,0 +1,21 @@
+#include "session_access.h"
+
+#include "glove_sdk/kova_glove_status.h"
+#include "glove_sdk/kova_manager_thread.h"
+
+namespace KOVA::VRCalibration::detail {
+
+KOVA::KOVA_GloveStatus* GloveStatus() {
+  return &KOVA::KOVA_Manager_Thread::m_KOVAStatus();
+}
+
+bool BothGlovesAvailable(const KOVA::KOVA_GloveStatus& status) {
+  return status.IsLeftGloveAvailable() && status.IsRightGloveAvailable();
+}
+
+bool IsCalibrationComplete() {
+  KOVA::KOVA_Manager_Thread* manager = KOVA::KOVA_Manager_Thread::Existing();
+  return manager != nullptr && manager->IsCalibrationComplete.load();
+}
+
+}  // namespace KOVA::VRCalibration::detail

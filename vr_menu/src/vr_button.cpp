@@ -1,0 +1,64 @@
+#include "vr_menu/vr_button.h"
+
+#include "engine/game_object.h"
+#include "engine/physics/collider.h"
+#include "engine/world.h"
+#include "vr_menu/selection_radial.h"
+#include "vr_menu/vr_interactive_item.h"
+
+namespace KOVA::VRInteraction {
+
+SelectionRadial* VRButton::GetSelectionRadial() const {
+  return m_SelectionRadial.get();
+}
+
+void VRButton::OnEnable() {
+  if (VRInteractiveItem* item = m_InteractiveItem.get()) {
+    item->OnOver.Add(this, &VRButton::HandleOver);
+    item->OnOut.Add(this, &VRButton::HandleOut);
+  }
+  SetOwnColliderEnabled(true);
+  m_GazeOver = false;
+}
+
+void VRButton::OnDisable() {
+  if (VRInteractiveItem* item = m_InteractiveItem.get()) {
+    item->OnOver.Remove(this, &VRButton::HandleOver);
+    item->OnOut.Remove(this, &VRButton::HandleOut);
+  }
+}
+
+void VRButton::HandleOver() {
+  if (SelectionRadial* radial = m_SelectionRadial.get()) radial->Show();
+  m_GazeOver = true;
+}
+
+void VRButton::HandleOut() {
+  if (SelectionRadial* radial = m_SelectionRadial.get()) radial->Hide();
+  m_GazeOver = false;
+}
+
+void VRButton::Rayscreen() {
+  HandleOver();
+  StartRoutine(ClickAfterPress());
+}
+
+void VRButton::ClickButton() {
+  HandleOut();
+}
+
+void VRButton::SetOwnColliderEnabled(bool value) {
+  if (engine::Collider* collider = gameObject().GetComponent<engine::Collider>())
+    collider->SetEnabled(value);
+}
+
+engine::Routine VRButton::ClickAfterPress() {
+  float timer = 1.0f;
+  while (timer > 0.0f) {
+    timer -= world().time().deltaTime();
+    co_await engine::NextFrame{};
+  }
+  ClickButton();
+}
+
+}  // namespace KOVA::VRInteraction
