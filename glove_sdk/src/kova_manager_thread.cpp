@@ -8,6 +8,8 @@
 
 #include "engine/application.h"
 #include "engine/log.h"
+#include "glove_sdk/kova_bind_info_manager.h"
+#include "glove_sdk/kova_bones.h"
 #include "glove_sdk/kova_device.h"
 #include "glove_sdk/kova_thread_behaviour.h"
 
@@ -402,6 +404,17 @@ OpticalSensorType KOVA_Manager_Thread::DeviceTypeToSensorType(OPTDeviceType type
     default:
       return OpticalSensorType::OST_Unknown;
   }
+}
+
+bool KOVA_Manager_Thread::LoadBindTrackedObjectsInfo() {
+  KOVA_BindInfoManager::LoadItems(false);
+  return false;
+}
+
+int KOVA_Manager_Thread::BindBones(engine::Transform* root,
+                                   std::span<engine::Ref<engine::Transform>> bones,
+                                   std::string_view prefix, Hand handType) {
+  return KOVA_Bones::Bind(root, bones, prefix, handType);
 }
 
 // ---- Wrist offsets ----

@@ -9,9 +9,13 @@
 #include <mutex>
 #include <span>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include <glm/vec3.hpp>
+
+#include "engine/ref.h"
+#include "engine/transform.h"
 
 #include "glove_sdk/kova_bvh_data_quene.h"
 #include "glove_sdk/kova_glove_status.h"
@@ -132,6 +136,11 @@ class KOVA_Manager_Thread {
                                            uint32_t times);
 
   static KOVA_GloveStatus& GetGloveStatus() { return m_KOVAStatus(); }
+  // Engine thread: the binding store's load (it keeps its record in memory); returns false.
+  static bool LoadBindTrackedObjectsInfo();
+  // Engine thread: finds the bones of a hand under `root` by name (see KOVA_Bones::Bind).
+  static int BindBones(engine::Transform* root, std::span<engine::Ref<engine::Transform>> bones,
+                       std::string_view prefix, Hand handType);
   static GloveStatus ConvertKOVAGloveStatus(KOVAGloveStatus status);
   static OpticalSensorType DeviceTypeToSensorType(OPTDeviceType type);
 
