@@ -19,7 +19,10 @@ GameObject::GameObject(World& world, std::string name) : world_(&world), name_(s
   components_.push_back(std::move(t));
 }
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() {
+  // Newest first, so the transform is the last to go.
+  while (!components_.empty()) components_.pop_back();
+}
 
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;

@@ -151,6 +151,22 @@ TEST_F(Transforms, ParentingKeepsTheWorldPoseUnlessAsked) {
   EXPECT_TRUE(Near(child.localScale(), {0.5f, 0.5f, 0.5f}));
 }
 
+TEST_F(Transforms, ParentingUnderARotatedNonUniformParentKeepsPositionAndRotation) {
+  Transform& parent = Make("Parent");
+  parent.SetPosition({-2, 0.5f, 4});
+  parent.SetEulerAngles({20, 70, -15});
+  parent.SetLocalScale({0.5f, 2, 3});
+  Transform& child = Make("Child");
+  child.SetPosition({1, 2, 3});
+  child.SetEulerAngles({5, 10, 15});
+  child.SetParent(&parent);
+  EXPECT_TRUE(Near(child.position(), {1, 2, 3}));
+  EXPECT_TRUE(SameRotation(child.rotation(), EulerToQuat({5, 10, 15})));
+  child.SetParent(nullptr);
+  EXPECT_TRUE(Near(child.localPosition(), {1, 2, 3}));
+  EXPECT_TRUE(Near(child.localEulerAngles(), {5, 10, 15}, 1e-3f));
+}
+
 TEST_F(Transforms, CyclesAreRefused) {
   engine::LogCapture capture;
   Transform& a = Make("A");

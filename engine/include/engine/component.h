@@ -94,6 +94,12 @@ class Component : public Object {
   // Shortcuts to the owning object's lookups.
   template <class T>
   T* GetComponent() const;
+  template <class T>
+  std::vector<T*> GetComponents() const;
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  T* GetComponentInParent(bool includeInactive = false) const;
 
   // Readable type name (demangled), used in log lines.
   std::string typeName() const;

@@ -141,6 +141,21 @@ T* Component::GetComponent() const {
 }
 
 template <class T>
+std::vector<T*> Component::GetComponents() const {
+  return gameObject().GetComponents<T>();
+}
+
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+  return gameObject().GetComponentInChildren<T>(includeInactive);
+}
+
+template <class T>
+T* Component::GetComponentInParent(bool includeInactive) const {
+  return gameObject().GetComponentInParent<T>(includeInactive);
+}
+
+template <class T>
 T* GameObject::GetComponentInChildren(bool includeInactive) const {
   T* found = nullptr;
   VisitTree(
