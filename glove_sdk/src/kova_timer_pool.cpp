@@ -62,7 +62,9 @@ void KOVA_TimerPool::Run() {
     for (auto it = _pending.begin(); it != _pending.end(); ++it)
       if (it->second.due < next->second.due) next = it;
     if (Clock::now() < next->second.due) {
-      _wake.wait_until(lock, next->second.due);
+      // A copy: Cancel() may erase the entry while this thread waits without the lock.
+      const Clock::time_point due = next->second.due;
+      _wake.wait_until(lock, due);
       continue;
     }
     const Id id = next->first;
