@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <functional>
@@ -127,6 +130,21 @@ TEST_F(BindInfoFile, FailedSaveKeepsThePreviousFileWhole) {
   KOVA_BindInfoManager::BindInfo.SetObjectSN(Hand::RIGHT, std::string("\xC3", 1));
   EXPECT_THROW(KOVA_BindInfoManager::SaveItems(), std::invalid_argument);
   EXPECT_EQ(kova_test::ReadBytes(File()), previous);
+
+  // The disk refuses the new content half-way (files limited to 100 bytes): the old file stays
+  // whole and no partial file is left.
+  KOVA_BindInfoManager::BindInfo.SetObjectSN(Hand::RIGHT, std::string(300, 'x'));
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto* previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 100;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  EXPECT_THROW(KOVA_BindInfoManager::SaveItems(), fs::filesystem_error);
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previousHandler);
+  EXPECT_EQ(kova_test::ReadBytes(File()), previous);
+  EXPECT_EQ(FolderEntries(), std::vector<std::string>{"OpticalDeviceBindInfo.xml"});
 }
 
 TEST_F(BindInfoFile, ReplaceFailureRemovesTheTemporaryFile) {
