@@ -25,6 +25,11 @@ float WrapDegrees(float d) {
   return d;
 }
 
+// A parent with a zero scale axis has no inverse: no local position reaches a given world one.
+bool Invertible(const glm::mat4& m) {
+  return std::abs(glm::determinant(glm::mat3(m))) > 1e-18f;
+}
+
 glm::vec3 SafeDivide(const glm::vec3& a, const glm::vec3& b) {
   glm::vec3 r;
   for (int i = 0; i < 3; ++i) r[i] = b[i] != 0.0f ? a[i] / b[i] : 0.0f;
@@ -129,7 +134,9 @@ glm::vec3 Transform::lossyScale() const {
 
 void Transform::SetPosition(const glm::vec3& p) {
   if (parent_ != nullptr) {
-    SetLocalPosition(glm::vec3(glm::inverse(parent_->localToWorldMatrix()) * glm::vec4(p, 1.0f)));
+    const glm::mat4& m = parent_->localToWorldMatrix();
+    if (!Invertible(m)) return;  // keeps the local position rather than writing NaN
+    SetLocalPosition(glm::vec3(glm::inverse(m) * glm::vec4(p, 1.0f)));
   } else {
     SetLocalPosition(p);
   }
@@ -248,8 +255,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 
   if (worldPositionStays) {
     if (parent_ != nullptr) {
-      localPosition_ =
-          glm::vec3(glm::inverse(parent_->localToWorldMatrix()) * glm::vec4(worldPos, 1));
+      const glm::mat4& m = parent_->localToWorldMatrix();
+      if (Invertible(m)) localPosition_ = glm::vec3(glm::inverse(m) * glm::vec4(worldPos, 1));
       localRotation_ = glm::normalize(glm::inverse(parent_->rotation()) * worldRot);
       localScale_ = SafeDivide(worldScale, parent_->lossyScale());
     } else {

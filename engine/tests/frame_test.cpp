@@ -113,4 +113,34 @@ TEST(Frame, DebugLinesLastTheirDurationAndTheOverlayIsRebuiltEachFrame) {
   EXPECT_EQ(world.debug().texts()[0].text, "fps 60");
 }
 
+// The same inputs give the same events, frame for frame.
+TEST(Frame, RunsAreRepeatable) {
+  struct Spawner : engine::Component {
+    std::vector<std::string>* log = nullptr;
+    int n = 0;
+    void OnUpdate() override {
+      if (world().time().frameCount() % 7 != 0) return;
+      engine::GameObject& o = world().CreateObject("S" + std::to_string(++n));
+      o.AddComponent<Recorder>(*log, o.name());
+      StartRoutine(Kill(o), "kill");
+    }
+    engine::Routine Kill(engine::GameObject& o) {
+      engine::Ref<engine::GameObject> target = o;
+      co_await engine::WaitSeconds{0.2f};
+      if (target) world().Destroy(target.get());
+    }
+  };
+  auto run = [] {
+    std::vector<std::string> log;
+    World world;
+    world.SetFixedFrameTime(1.0f / 30.0f);
+    world.CreateObject("Spawner").AddComponent<Spawner>().log = &log;
+    world.RunFrames(60);
+    return log;
+  };
+  const auto first = run();
+  EXPECT_GT(first.size(), 100u);
+  EXPECT_EQ(first, run());
+}
+
 }  // namespace

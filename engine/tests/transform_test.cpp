@@ -167,6 +167,17 @@ TEST_F(Transforms, ParentingUnderARotatedNonUniformParentKeepsPositionAndRotatio
   EXPECT_TRUE(Near(child.localEulerAngles(), {5, 10, 15}, 1e-3f));
 }
 
+TEST_F(Transforms, ZeroScaleParentNeverYieldsNaN) {
+  Transform& flat = Make("Flat");
+  flat.SetLocalScale({1, 0, 1});
+  Transform& child = Make("Child");
+  child.SetPosition({1, 2, 3});
+  child.SetParent(&flat);
+  child.SetPosition({4, 5, 6});
+  EXPECT_FALSE(glm::any(glm::isnan(child.localPosition())));
+  EXPECT_FALSE(glm::any(glm::isnan(child.position())));
+}
+
 TEST_F(Transforms, CyclesAreRefused) {
   engine::LogCapture capture;
   Transform& a = Make("A");
