@@ -160,7 +160,7 @@ GloveMonitorSnapshot TakeSnapshot(KOVA::KOVA_Manager_Thread& m, double elapsed, 
     g.magnetic = status.GetMagneticState(hands[h]);
     g.frameMagnetic = h == 0 ? magnetic.StatusLeft() : magnetic.StatusRight();
     g.framesPerSecond = handFps[static_cast<size_t>(h)];
-    g.frameIndex = m.LastFrame(hands[h]).frameIndex;
+    g.frameIndex = m.FramesTaken(hands[h]) > 0 ? m.LastFrame(hands[h]).frameIndex : 0;
   }
   for (int i = 0; i < 16; ++i) {
     const KOVA::SensorInfor info = m.sensorInfor().Get(i);

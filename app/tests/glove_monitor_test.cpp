@@ -1,0 +1,85 @@
+// The glove monitor end to end on the simulated library, and its display lines.
+#include "app/glove_monitor.h"
+
+#include <gmock/gmock.h>
+#include <stdlib.h>
+
+#include <sstream>
+
+#include "engine/log.h"
+#include "glove_sdk/kova_device.h"
+#include "glove_sdk/kova_manager_thread.h"
+#include "kova_sim_control.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+
+class GloveMonitorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Log::SetEchoToStderr(false);
+    KOVA::KOVA_Manager_Thread::ResetForTests();
+    kovaSim_Reset();
+  }
+  void TearDown() override {
+    unsetenv(KOVA::KOVA_Device::kLibraryVariable);
+    KOVA::KOVA_Device::ResetBindingsForTests();
+    KOVA::KOVA_Manager_Thread::ResetForTests();
+    kovaSim_Reset();
+    engine::Log::SetEchoToStderr(true);
+  }
+};
+
+TEST_F(GloveMonitorTest, RunsTheSessionForTheGivenTimeAndClosesIt) {
+  kova_app::GloveMonitorOptions options;
+  options.seconds = 1.2;
+  options.ansi = false;
+  std::ostringstream out;
+  EXPECT_EQ(kova_app::RunGloveMonitor(options, out), 0);
+  const std::string text = out.str();
+  EXPECT_THAT(text, HasSubstr("dongle connected"));
+  EXPECT_THAT(text, HasSubstr("glove   available  power"));
+  EXPECT_THAT(text, HasSubstr("15 vib 4"));
+  EXPECT_THAT(text, HasSubstr("session closed after"));
+  EXPECT_EQ(text.find("\x1b["), std::string::npos);  // plain lines, no terminal codes
+  KovaSimSettings s{};
+  kovaSim_GetSettings(&s);
+  EXPECT_EQ(s.startCount, 1);
+  EXPECT_EQ(s.stopCount, 1);
+  EXPECT_EQ(s.running, 0);
+  EXPECT_FALSE(KOVA::KOVA_Manager_Thread::Instance().IsWorkerRunning());
+}
+
+TEST_F(GloveMonitorTest, AMissingLibraryEndsWithAnError) {
+  setenv(KOVA::KOVA_Device::kLibraryVariable, "/nonexistent/libNoGlove.so", 1);
+  KOVA::KOVA_Device::ResetBindingsForTests();
+  kova_app::GloveMonitorOptions options;
+  options.seconds = 5;
+  options.ansi = false;
+  std::ostringstream out;
+  EXPECT_EQ(kova_app::RunGloveMonitor(options, out), 1);
+  EXPECT_THAT(out.str(), HasSubstr("could not open"));
+  EXPECT_THAT(out.str(), HasSubstr("/nonexistent/libNoGlove.so"));
+}
+
+TEST(GloveMonitorFormat, ShowsBothGlovesAndEverySensorModule) {
+  kova_app::GloveMonitorSnapshot s;
+  s.connected = true;
+  s.deviceStatus = KOVA::GloveStatus::LeftGloveAvailable;
+  s.hands[0] = {
+      true, KOVA::PowerLevel::Low, KOVA::MagneticStatus::Fair, KOVA::MagneticStatus::Bad, 118.5,
+      42};
+  s.modules[7] = {3, 55, 80, 1};
+  const std::vector<std::string> lines = kova_app::FormatGloveMonitor(s);
+  std::string all;
+  for (const std::string& l : lines) all += l + "\n";
+  EXPECT_THAT(all, HasSubstr("device LeftGloveAvailable"));
+  EXPECT_THAT(all, HasSubstr("left    yes        Low      Fair      Bad                118.5  42"));
+  EXPECT_THAT(all, HasSubstr("right   no         Unknown"));
+  EXPECT_THAT(all, HasSubstr(" 7 L thumb   batt  55%  sig  80  mag   3"));
+  EXPECT_THAT(all, HasSubstr(" 0 R hand    offline"));
+  for (int i = 0; i < 16; ++i) EXPECT_THAT(all, HasSubstr(std::to_string(i) + " ")) << i;
+}
+
+}  // namespace
