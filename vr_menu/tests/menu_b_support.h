@@ -1,6 +1,8 @@
 // Small helpers shared by the calibration screen, touch button and status tests.
 #pragma once
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -25,7 +27,8 @@ inline void ResetAll(const std::string& testName) {
   KOVA::KOVA_Calibration::ResetForTests();
   KOVA::VRCalibration::Kova_Message::ResetForTests();
   kovaSim_Reset();
-  const auto dir = std::filesystem::temp_directory_path() / ("kova_menu_b_" + testName);
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("kova_menu_b_" + std::to_string(::getpid()) + "_" + testName);
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   engine::Application::SetPersistentDataPath(dir.string());
