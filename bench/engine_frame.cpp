@@ -57,6 +57,31 @@ void BM_EngineFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMicrosecond);
 
+// The same scene with a routine on every tenth component, alternating frame and timed waits:
+// the routine phase must not allocate either.
+engine::Routine Pulse() {
+  for (;;) {
+    co_await engine::NextFrame{};
+    co_await engine::WaitSeconds{0.05f};
+  }
+}
+
+void BM_EngineFrameWithRoutines(benchmark::State& state) {
+  Scene scene;
+  for (int i = 0; i < kComponents; i += 10) scene.components[i]->StartRoutine(Pulse());
+  scene.world.RunFrames(3);
+  long long allocations = 0;
+  for (auto _ : state) {
+    const long long before = g_allocations.load(std::memory_order_relaxed);
+    scene.world.Frame();
+    allocations += g_allocations.load(std::memory_order_relaxed) - before;
+  }
+  state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocations) /
+                                                          static_cast<double>(state.iterations()));
+  state.counters["routines"] = kComponents / 10;
+}
+BENCHMARK(BM_EngineFrameWithRoutines)->Unit(benchmark::kMicrosecond);
+
 void BM_BareVirtualLoop(benchmark::State& state) {
   Scene scene;
   for (auto _ : state) {
