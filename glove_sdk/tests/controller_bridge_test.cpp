@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "glove_scene.h"
@@ -175,6 +176,11 @@ struct SetupCase {
   bool inertia;
   const char* file;
 };
+
+void PrintTo(const SetupCase& c, std::ostream* os) {
+  *os << (c.binder == Binder::kHandBind ? "KOVA_Hand_Bind" : "KOVA_Inertia_Hand_Type")
+      << (c.inertia ? ", inertia-only" : ", optical") << ", " << c.file;
+}
 
 class FirstConnectedFrame : public hands_test::GloveScene,
                             public ::testing::WithParamInterface<SetupCase> {};
