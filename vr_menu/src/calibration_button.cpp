@@ -2,6 +2,7 @@
 
 #include "engine/physics/collider.h"
 #include "engine/renderer.h"
+#include "engine/sprite_renderer.h"
 #include "vr_menu/menu_state_machine.h"
 #include "vr_menu/selection_radial.h"
 
@@ -13,6 +14,7 @@ void CalibrationButton::OnEnable() {
     radial->OnSelectionComplete.Add(this, &CalibrationButton::HandleSelectionComplete);
   }
   if (auto* renderer = GetComponent<engine::Renderer>()) renderer->SetEnabled(true);
+  if (auto* sprite = GetComponent<engine::SpriteRenderer>()) sprite->SetEnabled(true);
   SetOwnColliderEnabled(true);
 }
 

@@ -7,6 +7,9 @@
 namespace KOVA::VRCalibration {
 
 void CountDown::StartCD() {
+  // One countdown at a time: a second start (say, two pointer presses in a row) restarts it
+  // instead of running two countdowns over one display and completing twice.
+  StopCD();
   m_Routine = StartRoutine(CountDownRoutine());
   OnCountDwonStart.Invoke();
 }

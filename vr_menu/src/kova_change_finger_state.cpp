@@ -38,6 +38,7 @@ void KOVAChangeFingerState::OnStart() {
 }
 
 void KOVAChangeFingerState::OnEnable() {
+  m_HandContacts = 0;  // no end events arrive for contacts lost while disabled
   if (auto* menu = m_MenuSM.get()) {
     menu->OnStateEnter.Add(this, &KOVAChangeFingerState::HandleMenuStateEnter);
   }
@@ -65,6 +66,7 @@ void KOVAChangeFingerState::RefreshLook() {
 
 void KOVAChangeFingerState::OnTriggerBegin(engine::Collider& other) {
   if (!other.gameObject().GetComponent<HandInteractiveItem>()) return;
+  ++m_HandContacts;
   auto* host = kova_Thread_Behaviour.get();
   if (!host || !isCanChangeFingerState || isEnter) return;
   isEnter = true;
@@ -76,13 +78,16 @@ void KOVAChangeFingerState::OnTriggerBegin(engine::Collider& other) {
 
 void KOVAChangeFingerState::OnTriggerEnd(engine::Collider& other) {
   if (!other.gameObject().GetComponent<HandInteractiveItem>()) return;
+  if (m_HandContacts > 0) --m_HandContacts;
   if (isEnter) isEnter = false;
 }
 
 engine::Routine KOVAChangeFingerState::DelayTrigger() {
   co_await engine::WaitSeconds{kDelaySeconds};
   engine::Log::Info("KOVAChangeFingerState C_DelayTrigger");
-  isEnter = true;
+  // Still held only while a hand is inside: a touch shorter than the delay must not swallow
+  // the next one.
+  isEnter = m_HandContacts > 0;
 }
 
 void FingerOpenButton::RefreshLook() {

@@ -91,4 +91,17 @@ TEST_F(CountDownFixture, StopCDEndsTheCountdownWithoutEvents) {
   EXPECT_EQ(completes, 1) << "a restarted countdown runs its full three seconds";
 }
 
+TEST_F(CountDownFixture, ASecondStartRestartsInsteadOfRunningTwice) {
+  countDown->StartCD();
+  world.RunFrames(64);
+  countDown->StartCD();
+  EXPECT_EQ(starts, 2);
+  world.RunFrames(191);
+  EXPECT_EQ(completes, 0) << "three seconds from the second start";
+  world.RunFrames(1);
+  EXPECT_EQ(completes, 1);
+  world.RunFrames(100);
+  EXPECT_EQ(completes, 1) << "completed once";
+}
+
 }  // namespace

@@ -235,6 +235,15 @@ TEST_F(TouchFixture, FingerSwitchTogglesTheFixedModeOncePerTouch) {
   EXPECT_FALSE(host.isEnableFingerFixed) << "a new touch toggles again";
   kovaSim_GetSettings(&settings);
   EXPECT_EQ(settings.fingerAdbFixed, 0);
+
+  // A tap shorter than the half-second delay does not swallow the next touch.
+  MoveTo(*finger, kOutside);
+  MoveTo(*finger, kInside);
+  EXPECT_TRUE(host.isEnableFingerFixed);
+  MoveTo(*finger, kOutside);
+  Run(1.0f);
+  MoveTo(*finger, kInside);
+  EXPECT_FALSE(host.isEnableFingerFixed);
 }
 
 }  // namespace

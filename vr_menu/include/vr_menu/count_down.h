@@ -20,7 +20,7 @@ class CountDown : public engine::Component {
   void SetCount(float) {}  // the length is fixed
   int Timer() const { return timerInt; }
 
-  // Starts the countdown, then raises OnCountDwonStart.
+  // Starts the countdown (restarting a running one), then raises OnCountDwonStart.
   void StartCD();
   // Stops a running countdown without raising either event.
   void StopCD();

@@ -45,6 +45,8 @@ class KOVAChangeFingerState : public engine::Component {
   void RefreshLook();
   void HandleMenuStateEnter(MenuState state);
   engine::Routine DelayTrigger();
+
+  int m_HandContacts = 0;  // hand colliders inside the switch now
 };
 
 // Gaze or touch button for the same finger fixed mode, going through the host.
