@@ -40,7 +40,8 @@ class KOVA_Device {
   // The file that is (or will be) loaded: $KOVA_GLOVE_LIBRARY, else "libKovaGlove.so".
   static std::string LibraryFileName();
   // Forgets the loaded library and every bound entry point, so the next call loads again
-  // (and reads $KOVA_GLOVE_LIBRARY again). Tests only, with no session running.
+  // (and reads $KOVA_GLOVE_LIBRARY again). For tests; safe while other threads call in, which
+  // then bind again from the newly named file.
   static void ResetBindingsForTests();
 
   // ---- Entry points called directly ----
