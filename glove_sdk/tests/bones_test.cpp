@@ -11,6 +11,8 @@
 #include "glove_sdk/hand_rig_builder.h"
 #include "glove_sdk/kova_bones.h"
 #include "glove_sdk/kova_inertia_instance.h"
+#include "glove_sdk/kova_manager.h"
+#include "glove_sdk/kova_manager_thread.h"
 
 namespace {
 
@@ -135,6 +137,17 @@ TEST_F(BoneBinding, HandPoseComponentBindsItsOwnModel) {
   EXPECT_EQ(pose.AutoBindBones(Hand::LEFT), 21);
   EXPECT_EQ(pose.GetBoneTransform(KOVA::Bones::HandMiddle2), rig.bone(KOVA::Bones::HandMiddle2));
   EXPECT_EQ(pose.GetBoneTransform(KOVA::Bones::NumOfKOVABones), nullptr);
+
+  // Both session fronts forward to the same binding.
+  KOVA_HandBoneArray viaThread{};
+  EXPECT_EQ(
+      KOVA::KOVA_Manager_Thread::BindBones(&rig.root->transform(), viaThread, "Rig_", Hand::LEFT),
+      21);
+  KOVA_HandBoneArray viaStatic{};
+  EXPECT_EQ(KOVA::KOVA_Manager::BindBones(&rig.root->transform(), viaStatic, "Rig_", Hand::LEFT),
+            21);
+  EXPECT_EQ(viaThread, pose.HandBones);
+  EXPECT_EQ(viaStatic, pose.HandBones);
 }
 
 }  // namespace
