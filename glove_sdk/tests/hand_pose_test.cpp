@@ -228,12 +228,24 @@ TEST_F(HandPosition, InertiaOnlyModeNeverMovesTheHandBone) {
 }
 
 TEST_F(HandPosition, PositionFromAWristOffsetUsesTheHandsOffset) {
-  KOVA_InertiaInstance& pose = AddHand(Hand::RIGHT);
   const glm::quat quarter = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
+  KOVA_InertiaInstance& right = AddHand(Hand::RIGHT);
   // Without a library offset the scene-axis default of the right hand applies.
-  pose.ApplyHandMotion_Position({1, 0, 0}, quarter);
+  right.ApplyHandMotion_Position({1, 0, 0}, quarter);
   EXPECT_TRUE(Near(bone(Bones::Hand).localPosition(),
                    glm::vec3(1, 0, 0) + quarter * glm::vec3(0.04f, -0.052f, -0.04f)));
+
+  // The library's offsets (its axes: z mirrored) replace the defaults, each hand its own.
+  const float left3[3] = {0.01f, 0.02f, 0.03f};
+  const float right3[3] = {-0.01f, -0.02f, 0.05f};
+  kovaSim_SetWristOffsets(left3, right3);
+  right.ApplyHandMotion_Position({1, 0, 0}, quarter);
+  EXPECT_TRUE(Near(bone(Bones::Hand).localPosition(),
+                   glm::vec3(1, 0, 0) + quarter * glm::vec3(-0.01f, -0.02f, -0.05f)));
+  KOVA_InertiaInstance& left = AddHand(Hand::LEFT);
+  left.ApplyHandMotion_Position({0, 1, 0}, quarter);
+  EXPECT_TRUE(Near(bone(Bones::Hand).localPosition(),
+                   glm::vec3(0, 1, 0) + quarter * glm::vec3(0.01f, 0.02f, -0.03f)));
 }
 
 class HandValidity : public HandPose {};
