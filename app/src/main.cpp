@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/calibration_scenario.h"
 #include "app/glove_monitor.h"
 
 namespace {
@@ -16,12 +17,15 @@ struct Subcommand {
 
 // One line per subcommand.
 constexpr Subcommand kSubcommands[] = {
+    {"calibrate",
+     "the calibration scene, scripted: calibrate [--frame-time S] [--time-limit S] [--verbose]",
+     &kova_app::CalibrationScenarioMain},
     {"monitor", "live glove status: monitor [--seconds N] [--inertia] [--plain]",
      &kova_app::GloveMonitorMain},
 };
 
 // Run when no subcommand is given.
-constexpr std::string_view kDefaultSubcommand = "monitor";
+constexpr std::string_view kDefaultSubcommand = "calibrate";
 
 void PrintUsage(std::ostream& out) {
   out << "usage: kova_app [subcommand] [arguments]   (default: " << kDefaultSubcommand << ")\n";

@@ -1,0 +1,271 @@
+// The scenario run: what the user does and what the program prints.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <iomanip>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "app/calibration_scenario.h"
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "glove_sdk/kova_device.h"
+#include "glove_sdk/kova_manager_thread.h"
+#include "vr_menu/menu_state_machine.h"
+#include "vr_menu/vr_button.h"
+
+namespace kova_app {
+
+namespace {
+
+const char* PageTitle(const std::string& page) {
+  if (page == "MainPage") return "main page";
+  if (page == "HelpPage") return "help";
+  if (page == "CalibrationPage") return "calibration";
+  if (page == "ReconnectPage") return "reconnect";
+  if (page == "VibrationPage") return "vibration test";
+  if (page == "closed") return "closed";
+  return "none";
+}
+
+const char* PanelTitle(const std::string& panel) {
+  if (panel == "WarningPanel") return "warning: weak magnetic or battery values";
+  if (panel == "VPosePanel") return "V-pose";
+  if (panel == "BPosePanel") return "B-pose";
+  if (panel == "PPosePanel") return "P-pose";
+  if (panel == "FinishPanel") return "finished";
+  return "none";
+}
+
+// Prints what changes in the view: pages, panels, countdown numerals, progress in steps of 10 %,
+// the gloves' status, and (verbose) the gazed button and the ring.
+class ViewPrinter {
+ public:
+  ViewPrinter(std::ostream& out, bool verbose) : out_(out), verbose_(verbose) {}
+
+  void Update(const SceneView& view, double time) {
+    time_ = time;
+    if (first_ || view.gloves != last_.gloves) Line() << "gloves: " << view.gloves << '\n';
+    if (first_ || view.menuPage != last_.menuPage)
+      Line() << "menu: " << PageTitle(view.menuPage) << '\n';
+    if (view.calibrationPanel != last_.calibrationPanel && !view.calibrationPanel.empty()) {
+      Line() << "calibration panel: " << PanelTitle(view.calibrationPanel) << '\n';
+    }
+    if (view.countdownDigit != last_.countdownDigit && view.countdownDigit > 0) {
+      Line() << "countdown: " << view.countdownDigit << '\n';
+    }
+    const char* poses[3] = {"V-pose", "B-pose", "P-pose"};
+    for (int i = 0; i < 3; ++i) {
+      const int step = view.progress[i] / 10;
+      if (step != lastStep_[i]) {
+        if (step > lastStep_[i]) Line() << poses[i] << " progress: " << view.progress[i] << " %\n";
+        lastStep_[i] = step;
+      }
+    }
+    if (view.gazedButton != last_.gazedButton && !view.gazedButton.empty() &&
+        (verbose_ || view.gazedButton != lastGazeReported_)) {
+      Line() << "gaze rests on " << view.gazedButton << '\n';
+      lastGazeReported_ = view.gazedButton;
+    }
+    if (verbose_ && std::floor(view.ringFill * 4) != std::floor(last_.ringFill * 4) &&
+        view.ringFill > 0) {
+      Line() << "ring " << static_cast<int>(std::lround(view.ringFill * 100)) << " %\n";
+    }
+    last_ = view;
+    first_ = false;
+  }
+
+  std::ostream& Line() {
+    out_ << '[' << std::fixed << std::setprecision(2) << std::setw(7) << time_ << " s] ";
+    return out_;
+  }
+
+ private:
+  std::ostream& out_;
+  bool verbose_;
+  bool first_ = true;
+  double time_ = 0;
+  SceneView last_;
+  int lastStep_[3] = {0, 0, 0};
+  std::string lastGazeReported_;
+};
+
+glm::vec3 PositionOf(const CalibrationScene& scene, const std::string& name) {
+  if (engine::GameObject* o = scene.Object(name)) return o->transform().position();
+  if (KOVA::VRInteraction::VRButton* b = scene.Button(name)) return b->transform().position();
+  return glm::vec3(0.0f, 1.45f, 1.2f);
+}
+
+std::string Describe(const SceneView& view) {
+  std::ostringstream text;
+  text << "menu " << PageTitle(view.menuPage) << ", panel " << PanelTitle(view.calibrationPanel)
+       << ", progress V " << view.progress[0] << " % B " << view.progress[1] << " % P "
+       << view.progress[2] << " %";
+  return text.str();
+}
+
+}  // namespace
+
+int RunCalibrationScenario(const ScenarioOptions& options, std::ostream& out, std::ostream& err) {
+  // Information lines (one per gaze change, for one) would drown the view; errors and warnings
+  // still reach the terminal.
+  engine::Log::SetEchoToStderr(false);
+  engine::Log::AddListener(
+      &err, "scenario",
+      [&err](const std::string& text, const std::string&, engine::LogLevel level) {
+        if (level == engine::LogLevel::kError || level == engine::LogLevel::kException)
+          err << "log: " << text << '\n';
+        if (level == engine::LogLevel::kWarning) err << "log warning: " << text << '\n';
+      });
+  struct ListenerGuard {
+    std::ostream* key;
+    ~ListenerGuard() { engine::Log::RemoveListener(key, "scenario"); }
+  } guard{&err};
+
+  SimulatorLink link = SimulatorLink::Open();
+  out << "kova_app: scene \"" << kCalibrationSceneName << "\" with "
+      << (link.available ? "the simulated gloves"
+                         : "the glove library " + KOVA::KOVA_Device::LibraryFileName())
+      << ", frame time " << options.frameTime << " s\n";
+  if (link.available) {
+    // A calm room: the simulator's clock follows the frames, its values stay where they are set.
+    link.SetManualClock(1);
+    link.SetStatusDrift(0);
+    link.SetCalibrationSeconds(options.calibrationSeconds);
+  }
+
+  engine::World world;
+  CalibrationScene scene;
+  RegisterCalibrationScene(world, {}, [&scene](const CalibrationScene& built) { scene = built; });
+  ScenarioDriver driver(world, link, options.frameTime);
+  ViewPrinter printer(out, options.verbose);
+  world.LoadScene(kCalibrationSceneName);
+  driver.HoldHandsStill();
+  driver.Frame();
+  if (!scene.menu) {
+    err << "kova_app: the scene \"" << kCalibrationSceneName << "\" could not be built\n";
+    return 1;
+  }
+  driver.LookAt(PositionOf(scene, "MenuFrame"));
+
+  double deadline = driver.time() + options.timeLimit;
+  auto until = [&](const std::function<bool(const SceneView&)>& done, float limit) {
+    return driver.FramesUntil(
+        [&] {
+          SceneView view = SceneView::Read(scene);
+          printer.Update(view, driver.time());
+          return done(view);
+        },
+        std::min<float>(limit, static_cast<float>(deadline - driver.time())));
+  };
+  auto fail = [&](const std::string& what) {
+    err << "kova_app: the calibration did not complete: " << what << " ("
+        << Describe(SceneView::Read(scene)) << ", after " << std::fixed << std::setprecision(1)
+        << driver.time() << " s)\n";
+    return 1;
+  };
+
+  // The file this run must write (an older one from an earlier run does not count).
+  const std::string file = KOVA::KOVA_Manager_Thread::Instance().DefaultPathAndName();
+  std::error_code ec;
+  const bool existedBefore = std::filesystem::exists(file, ec);
+  const auto writtenBefore = existedBefore ? std::filesystem::last_write_time(file, ec)
+                                           : std::filesystem::file_time_type{};
+
+  // 1. The gloves connect.
+  KOVA::KOVA_GloveStatus& status = KOVA::KOVA_Manager_Thread::m_KOVAStatus();
+  if (!until(
+          [&](const SceneView&) {
+            KOVA::KOVA_Manager_Thread* m = KOVA::KOVA_Manager_Thread::Existing();
+            return m && m->IsConected() && status.IsLeftGloveAvailable() &&
+                   status.IsRightGloveAvailable();
+          },
+          15.0f)) {
+    return fail("the gloves did not connect");
+  }
+  if (link.available) {
+    SensorModuleStatus healthy{90, 100, 90, 1};
+    for (uint32_t i = 0; i < 14; ++i) link.SetSensorModule(i, &healthy);
+  }
+  driver.Run(0.5f);
+
+  // 2. Look at the calibration button until it is selected.
+  driver.LookAt(PositionOf(scene, "CalibrationButton"));
+  if (!until([](const SceneView& v) { return v.menuPage == "CalibrationPage"; }, 8.0f)) {
+    return fail("the calibration page did not open");
+  }
+  driver.Run(0.2f);
+  if (SceneView::Read(scene).calibrationPanel == "WarningPanel") {
+    printer.Line() << "the warning panel asks to move away from magnetic fields; continuing\n";
+    driver.LookAt(PositionOf(scene, "WarningContinueButton"));
+    if (!until([](const SceneView& v) { return v.calibrationPanel == "VPosePanel"; }, 8.0f)) {
+      return fail("the V-pose panel did not open after the warning");
+    }
+  }
+
+  // 3. Start the V-pose; the B-pose and P-pose follow from the shared countdown.
+  driver.LookAt(PositionOf(scene, "VPoseStartButton"));
+  if (!until([](const SceneView& v) { return v.countdownDigit == 3; }, 8.0f)) {
+    return fail("the V-pose start button was not selected");
+  }
+  driver.LookAt(PositionOf(scene, "VPoseProgress"));
+  const float poseLimit = static_cast<float>(3.0 + 0.3 + options.calibrationSeconds * 2 + 12.0);
+  const char* order[3][2] = {
+      {"BPosePanel", "BPoseProgress"}, {"PPosePanel", "PPoseProgress"}, {"FinishPanel", ""}};
+  const char* poseNames[3] = {"V-pose", "B-pose", "P-pose"};
+  for (int i = 0; i < 3; ++i) {
+    const std::string next = order[i][0];
+    if (!until([&](const SceneView& v) { return v.calibrationPanel == next; }, poseLimit)) {
+      return fail(std::string("the ") + poseNames[i] + " did not complete");
+    }
+    if (*order[i][1]) driver.LookAt(PositionOf(scene, order[i][1]));
+  }
+
+  // 4. The calibration file.
+  if (!std::filesystem::exists(file, ec)) return fail("no calibration file at " + file);
+  if (existedBefore && std::filesystem::last_write_time(file, ec) == writtenBefore) {
+    return fail("the calibration file " + file + " was not written again");
+  }
+  driver.Run(1.0f);
+  printer.Update(SceneView::Read(scene), driver.time());
+  printer.Line() << "calibration complete; calibration file saved: " << file << '\n';
+  return 0;
+}
+
+int CalibrationScenarioMain(int argc, char** argv) {
+  ScenarioOptions options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&](float& target) {
+      if (i + 1 >= argc) return false;
+      char* end = nullptr;
+      const float v = std::strtof(argv[++i], &end);
+      if (end == argv[i] || *end != '\0' || !std::isfinite(v) || v <= 0.0f) return false;
+      target = v;
+      return true;
+    };
+    if (arg == "--verbose") {
+      options.verbose = true;
+    } else if (arg == "--frame-time") {
+      if (!value(options.frameTime) || options.frameTime > 0.1f) {
+        std::cerr << "calibrate: --frame-time needs a number of seconds above 0 and at most 0.1\n";
+        return 2;
+      }
+    } else if (arg == "--time-limit") {
+      if (!value(options.timeLimit)) {
+        std::cerr << "calibrate: --time-limit needs a positive number of seconds\n";
+        return 2;
+      }
+    } else {
+      std::cerr << "calibrate: unknown argument \"" << arg << "\"\n"
+                << "usage: calibrate [--frame-time S] [--time-limit S] [--verbose]\n";
+      return 2;
+    }
+  }
+  return RunCalibrationScenario(options, std::cout, std::cerr);
+}
+
+}  // namespace kova_app
