@@ -189,8 +189,9 @@ void KOVA_Manager_Thread::GamePause(bool isPause) {
   } else {
     RegisterEvent();
     SynConnectEquipment(false);
-    // Closing asked the worker loop to end; a session that resumes needs one again.
-    if (!_workerRunning.load()) StartThread();
+    // Closing asked the worker loop to end, so it may be ending right now; a resumed session
+    // gets a fresh one (the old one is joined first).
+    StartThread();
     IsStartDongle.store(true);
     EnsureReaper();
   }
