@@ -2,8 +2,8 @@
 // dispatch to the components) against a bare Bullet world stepping the same bodies.
 //
 // Scene: a table with 200 dynamic boxes of 6 cm, 50 of them with a trigger sphere child (item
-// triggers), and two "hands" of 24 kinematic fingertip boxes each, swept through the boxes so
-// that they push, wake and touch them every step.
+// triggers), and two "hands" of 24 kinematic fingertip boxes each, swept and turned through
+// the boxes so that they push, wake and touch them every step.
 //
 // Goal: engine step / bare step <= 1.5.
 #include <benchmark/benchmark.h>
@@ -15,6 +15,8 @@
 #include <memory>
 #include <utility>
 #include <vector>
+
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics.h"
@@ -44,6 +46,11 @@ glm::vec3 HandCentre(int h, int n) {
   const float a = 0.05f * static_cast<float>(n) + (h == 0 ? 0.f : 3.14159f);
   return {(h == 0 ? -0.5f : 0.5f) + 0.35f * std::cos(a), kTableTop + kBox - 0.01f,
           0.3f * std::sin(a)};
+}
+
+// Hand h's turn about the vertical at step n: the fingertips turn as well as move.
+glm::quat HandTurn(int h, int n) {
+  return glm::angleAxis(0.04f * static_cast<float>(n) * (h == 0 ? 1.f : -1.f), glm::vec3(0, 1, 0));
 }
 
 glm::vec3 TipOffset(int k) {
@@ -104,7 +111,9 @@ struct EngineScene {
 
   void Step() {
     ++step;
-    for (int h = 0; h < 2; ++h) hands[h]->transform().SetPosition(HandCentre(h, step));
+    for (int h = 0; h < 2; ++h) {
+      hands[h]->transform().SetPositionAndRotation(HandCentre(h, step), HandTurn(h, step));
+    }
     world.Frame();  // exactly one fixed step
   }
 
@@ -150,6 +159,7 @@ struct BareScene {
     info.m_friction = 0.6f;
     info.m_linearSleepingThreshold = 0.05f * u;
     info.m_angularSleepingThreshold = 0.1f;
+    info.m_angularDamping = 1.f - std::exp(-0.05f);  // the engine's default angular drag
     bodies.push_back(std::make_unique<btRigidBody>(info));
     world.addRigidBody(bodies.back().get());
     return bodies.back().get();
@@ -168,6 +178,9 @@ struct BareScene {
         t->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
                              btCollisionObject::CF_NO_CONTACT_RESPONSE);
         t->setWorldTransform(b->getWorldTransform());
+        // A trigger does not test against its own body (as in the engine).
+        t->setIgnoreCollisionCheck(b, true);
+        b->setIgnoreCollisionCheck(t.get(), true);
         world.addCollisionObject(t.get());
         t->setActivationState(DISABLE_DEACTIVATION);
         triggers.emplace_back(b, std::move(t));
@@ -187,9 +200,11 @@ struct BareScene {
     ++step;
     for (int h = 0; h < 2; ++h) {
       const glm::vec3 c = HandCentre(h, step);
+      const glm::quat q = HandTurn(h, step);
       for (int k = 0; k < kHandColumns * kHandRows; ++k) {
-        tips[static_cast<size_t>(h * kHandColumns * kHandRows + k)]->setWorldTransform(
-            At(c + TipOffset(k)));
+        btTransform t = At(c + q * TipOffset(k));
+        t.setRotation(btQuaternion(q.x, q.y, q.z, q.w));
+        tips[static_cast<size_t>(h * kHandColumns * kHandRows + k)]->setWorldTransform(t);
       }
     }
     world.stepSimulation(kStep, 0, kStep);

@@ -32,9 +32,18 @@ Rigidbody* Collider::attachedRigidbody() const {
   return body_.get();
 }
 
+glm::vec3 ChainScale(const Transform& t) {
+  glm::vec3 s = t.localScale();
+  for (const Transform* p = t.parent(); p != nullptr; p = p->parent()) s *= p->localScale();
+  return s;
+}
+
 ShapeDesc Collider::worldShape() const {
   ShapeDesc d = shapeDesc();
-  d.scale = transform().lossyScale();
+  // The product of the local scales rather than Transform::lossyScale(), which is taken from
+  // the world matrix and wobbles in its last bits as the object turns: the shape must only be
+  // rebuilt when a scale really changes.
+  d.scale = ChainScale(transform());
   return d;
 }
 

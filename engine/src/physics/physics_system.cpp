@@ -1,6 +1,7 @@
 #include "physics/physics_system.h"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 
 #include "engine/game_object.h"
@@ -63,9 +64,8 @@ PhysicsSystem* PhysicsSystem::Of(World& world) {
   }
   auto* p = dynamic_cast<PhysicsSystem*>(current);
   if (p == nullptr) {
-    static bool logged = false;
-    if (!logged) {
-      logged = true;
+    static std::atomic<bool> logged{false};
+    if (!logged.exchange(true)) {
       Log::Error("Physics: the World runs another fixed-step system; physics is off");
     }
   }
@@ -109,7 +109,7 @@ PhysicsPose PhysicsSystem::PoseFor(const Collider& collider, const Rigidbody* ow
     const glm::quat inv = glm::inverse(bt.rotation());
     return PhysicsPose{inv * (ct.position() - bt.position()), inv * ct.rotation()};
   }
-  p.position *= bt.lossyScale();
+  p.position *= ChainScale(bt);
   p.rotation = glm::normalize(p.rotation);
   return p;
 }
@@ -281,11 +281,10 @@ void PhysicsSystem::DispatchEvents() {
     rec.collider = &other;
     rec.gameObject = &other.gameObject();
     rec.rigidbody = other.body_;
-    rec.contacts.clear();
-    for (uint32_t k = 0; k < e.pointCount; ++k) {
-      ContactPoint p = points[e.firstPoint + k];
-      if (flip) p.normal = -p.normal;
-      rec.contacts.push_back(p);
+    const ContactPoint* first = points.data() + e.firstPoint;
+    rec.contacts.assign(first, first + e.pointCount);
+    if (flip) {
+      for (ContactPoint& p : rec.contacts) p.normal = -p.normal;
     }
   };
   // Events name colliders by handle; one that was disabled or destroyed by an earlier hook of

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <glm/vec3.hpp>
+
 #include "engine/fixed_step_system.h"
 #include "engine/object.h"
 #include "engine/physics/collision.h"
@@ -22,6 +24,9 @@ class World;
 // follow their transforms, moved dynamic bodies are teleported), writes dynamic poses back
 // after it and delivers the step's events to the components. Installed on the World as its
 // fixed-step system on first use. Engine thread only.
+// Scale of a transform as the product of the local scales up to the root (shear ignored).
+glm::vec3 ChainScale(const Transform& t);
+
 class PhysicsSystem final : public FixedStepSystem {
  public:
   explicit PhysicsSystem(World& world);

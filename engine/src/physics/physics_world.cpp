@@ -160,11 +160,13 @@ struct PhysicsWorld::Impl {
     bool trigger;
     uint32_t firstPoint, pointCount;
   };
+  // A run of touching points of one collider pair within one manifold.
   struct Touch {
     uint64_t key;
     uint32_t a, b;
     bool trigger;
-    uint32_t point;  // into touchPoints, kNone for triggers
+    uint32_t order;                   // position in the walk, for a stable sort
+    uint32_t firstPoint, pointCount;  // in touchPoints; none for triggers
   };
 
   struct Filter final : btOverlapFilterCallback {
@@ -538,6 +540,7 @@ struct PhysicsWorld::Impl {
       const auto* r1 = static_cast<const ObjectRecord*>(m->getBody1()->getUserPointer());
       uint32_t lastA = kNone, lastB = kNone;
       int lastKind = 0;
+      size_t run = kNone;  // index of the open Touch for (lastA, lastB)
       for (int j = 0; j < count; ++j) {
         const btManifoldPoint& pt = m->getContactPoint(j);
         const uint32_t c0 = ColliderOf(*r0, pt.m_index0);
@@ -547,34 +550,39 @@ struct PhysicsWorld::Impl {
           lastA = c0;
           lastB = c1;
           lastKind = PairKind(*colliders[c0], *colliders[c1]);
+          run = kNone;
         }
         if (lastKind == 0) continue;
         const bool trigger = lastKind == 1;
         const float distance = pt.getDistance() / kScale;
         if (distance > (trigger ? 0.f : kContactOffset)) continue;
-        Touch t;
         const bool swap = c1 < c0;
-        t.a = swap ? c1 : c0;
-        t.b = swap ? c0 : c1;
-        t.key = (uint64_t{t.a} << 32) | t.b;
-        t.trigger = trigger;
-        t.point = kNone;
-        if (!trigger) {
-          // m_normalWorldOnB points from body 1 towards body 0.
-          const glm::vec3 normal = ToGlm(pt.m_normalWorldOnB);
-          ContactPoint cp;
-          cp.point = FromBtLength((pt.m_positionWorldOnA + pt.m_positionWorldOnB) * 0.5f);
-          cp.normal = swap ? -normal : normal;
-          cp.separation = distance;
-          t.point = static_cast<uint32_t>(touchPoints.size());
-          touchPoints.push_back(cp);
+        if (run == kNone) {
+          Touch t;
+          t.a = swap ? c1 : c0;
+          t.b = swap ? c0 : c1;
+          t.key = (uint64_t{t.a} << 32) | t.b;
+          t.trigger = trigger;
+          t.order = static_cast<uint32_t>(touches.size());
+          t.firstPoint = static_cast<uint32_t>(touchPoints.size());
+          t.pointCount = 0;
+          run = touches.size();
+          touches.push_back(t);
         }
-        touches.push_back(t);
+        if (trigger) continue;
+        // m_normalWorldOnB points from body 1 towards body 0.
+        const glm::vec3 normal = ToGlm(pt.m_normalWorldOnB);
+        ContactPoint cp;
+        cp.point = FromBtLength((pt.m_positionWorldOnA + pt.m_positionWorldOnB) * 0.5f);
+        cp.normal = swap ? -normal : normal;
+        cp.separation = distance;
+        touchPoints.push_back(cp);
+        ++touches[run].pointCount;
       }
     }
     // Manifold order is deterministic; sorting makes the pair order independent of it.
     std::sort(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) {
-      return x.key != y.key ? x.key < y.key : x.point < y.point;
+      return x.key != y.key ? x.key < y.key : x.order < y.order;
     });
     curPairs.clear();
     points.clear();
@@ -583,10 +591,9 @@ struct PhysicsWorld::Impl {
         curPairs.push_back(
             Pair{t.key, t.a, t.b, t.trigger, static_cast<uint32_t>(points.size()), 0});
       }
-      if (t.point != kNone) {
-        points.push_back(touchPoints[t.point]);
-        ++curPairs.back().pointCount;
-      }
+      points.insert(points.end(), touchPoints.begin() + t.firstPoint,
+                    touchPoints.begin() + t.firstPoint + t.pointCount);
+      curPairs.back().pointCount += t.pointCount;
     }
   }
 
