@@ -52,6 +52,16 @@ std::vector<GameObject*> World::objects(bool includeInactive) const {
   return result;
 }
 
+bool World::VisitObjects(const std::function<bool(GameObject&)>& visit,
+                         bool includeInactive) const {
+  // By index: a visitor may create objects (they are visited too).
+  for (size_t i = 0; i < impl_->objects.size(); ++i) {
+    GameObject* o = impl_->objects[i].get();
+    if (o != nullptr && (includeInactive || o->activeInHierarchy()) && visit(*o)) return true;
+  }
+  return false;
+}
+
 GameObject* World::Find(std::string_view name) const {
   for (const auto& o : impl_->objects) {
     if (o && o->activeInHierarchy() && o->name() == name) return o.get();

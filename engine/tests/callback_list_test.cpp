@@ -14,6 +14,7 @@ struct Listener {
   std::string name;
   void OnValue(int v) { log->push_back(name + ":" + std::to_string(v)); }
   void OnOther(int v) { log->push_back(name + " other:" + std::to_string(v)); }
+  void Peek(int v) const { log->push_back(name + " peek:" + std::to_string(v)); }
 };
 
 struct Base {
@@ -35,8 +36,10 @@ TEST(CallbackList, MatchesByReceiverAndOperation) {
   list.Add(&b, &Listener::OnValue);
   list.Add(&a, &Listener::OnOther);
   list.Add(&a, &Listener::OnValue);  // a duplicate is called twice
+  list.Add(&b, &Listener::Peek);
   list.Invoke(1);
-  EXPECT_THAT(log, ElementsAre("a:1", "b:1", "a other:1", "a:1"));
+  EXPECT_THAT(log, ElementsAre("a:1", "b:1", "a other:1", "a:1", "b peek:1"));
+  EXPECT_TRUE(list.Remove(&b, &Listener::Peek));
 
   log.clear();
   EXPECT_TRUE(list.Remove(&a, &Listener::OnValue));   // takes out one (the last added)

@@ -167,6 +167,14 @@ TEST_F(Routines, NestedRoutineRunsToItsEndFirst) {
   host.StartRoutine(outer());
   world.RunFrames(5);
   EXPECT_THAT(log, ElementsAre("outer begins@0", "inner begins@0", "inner ends@3", "outer ends@3"));
+
+  // Stopping the outer routine while the inner one waits ends both.
+  log.clear();
+  const RoutineHandle h = host.StartRoutine(outer());
+  world.Frame();
+  host.StopRoutine(h);
+  world.RunFrames(5);
+  EXPECT_THAT(log, ElementsAre("outer begins@5", "inner begins@5"));
 }
 
 TEST_F(Routines, ExceptionEndsOnlyThatRoutine) {

@@ -44,6 +44,16 @@ TEST(Ref, ReadsAsAbsentOnceTheTargetIsDestroyed) {
   EXPECT_NE(Ref<GameObject>(next), toObject);
 }
 
+TEST(Ref, HandlesOutliveTheirWorld) {
+  Ref<GameObject> ref;
+  {
+    World world;
+    ref = world.CreateObject("Gone");
+    EXPECT_TRUE(ref);
+  }
+  EXPECT_FALSE(ref);
+}
+
 TEST(Ref, EmptyAndDefaultHandles) {
   Ref<GameObject> none;
   Ref<GameObject> null = nullptr;

@@ -63,6 +63,19 @@ class CallbackList {
   template <class T, class C, class R, class... A>
   requires std::is_base_of_v<C, T>
   bool Remove(T* receiver, R (C::*op)(A...)) { return Erase(Identity(receiver), CallbackKey(op)); }
+  // The same for const operations.
+  template <class T, class C, class R, class... A>
+  requires std::is_base_of_v<C, T>
+  void Add(T* receiver, R (C::*op)(A...) const) {
+    const C* target = receiver;
+    Append(Identity(receiver), CallbackKey(op),
+           [target, op](Args... args) { (target->*op)(std::forward<Args>(args)...); });
+  }
+  template <class T, class C, class R, class... A>
+  requires std::is_base_of_v<C, T>
+  bool Remove(T* receiver, R (C::*op)(A...) const) {
+    return Erase(Identity(receiver), CallbackKey(op));
+  }
   // A function registered under (receiver, key); receiver may be nullptr.
   void Add(const void* receiver, CallbackKey key, Function f) {
     Append(receiver, std::move(key), std::move(f));

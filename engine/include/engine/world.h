@@ -72,6 +72,9 @@ class World {
 
   // Live objects in creation order; inactive ones only when asked.
   std::vector<GameObject*> objects(bool includeInactive = false) const;
+  // Calls `visit` on live objects in creation order until it returns true; returns whether it did.
+  bool VisitObjects(const std::function<bool(GameObject&)>& visit,
+                    bool includeInactive = false) const;
   // First active object with this name, or nullptr.
   GameObject* Find(std::string_view name) const;
   // Components of type T on objects active in the hierarchy (or all, when asked).
@@ -139,20 +142,27 @@ class World {
 template <class T>
 std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
   std::vector<T*> found;
-  for (GameObject* o : objects(includeInactive)) {
-    for (const auto& c : o->components()) {
-      if (auto* t = dynamic_cast<T*>(c.get())) found.push_back(t);
-    }
-  }
+  VisitObjects(
+      [&found](GameObject& o) {
+        for (const auto& c : o.components()) {
+          if (auto* t = dynamic_cast<T*>(c.get())) found.push_back(t);
+        }
+        return false;
+      },
+      includeInactive);
   return found;
 }
 
 template <class T>
 T* World::FindObjectOfType(bool includeInactive) const {
-  for (GameObject* o : objects(includeInactive)) {
-    if (T* t = o->GetComponent<T>()) return t;
-  }
-  return nullptr;
+  T* found = nullptr;
+  VisitObjects(
+      [&found](GameObject& o) {
+        found = o.GetComponent<T>();
+        return found != nullptr;
+      },
+      includeInactive);
+  return found;
 }
 
 }  // namespace engine
