@@ -246,4 +246,30 @@ TEST_F(TouchFixture, FingerSwitchTogglesTheFixedModeOncePerTouch) {
   EXPECT_FALSE(host.isEnableFingerFixed);
 }
 
+TEST_F(TouchFixture, FingerOpenButtonGoesThroughTheHost) {
+  auto& hostObject = world.CreateObject("Host");
+  hostObject.SetActive(false);
+  auto& host = hostObject.AddComponent<KOVA::Kova_Thread_Behaviour>(false, true);
+  hostObject.SetActive(true);
+  auto& object = world.CreateObject("FingerOpenButton");
+  object.SetActive(false);
+  auto& on = world.CreateObject("On", &object.transform());
+  auto& off = world.CreateObject("Off", &object.transform());
+  auto& button = object.AddComponent<FingerOpenButton>();
+  button.fingerSet = &host;
+  button.On = &on;
+  button.Off = &off;
+  object.SetActive(true);
+  EXPECT_FALSE(on.activeSelf()) << "fixed mode on: the Off look";
+  EXPECT_TRUE(off.activeSelf());
+
+  button.ClickButton();
+  EXPECT_FALSE(host.isEnableFingerFixed);
+  EXPECT_TRUE(on.activeSelf());
+  EXPECT_FALSE(off.activeSelf());
+  KovaSimSettings settings{};
+  kovaSim_GetSettings(&settings);
+  EXPECT_EQ(settings.fingerAdbFixed, 0);
+}
+
 }  // namespace

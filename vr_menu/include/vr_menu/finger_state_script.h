@@ -22,7 +22,4 @@ class FingerStateParent : public engine::Component {
   void OnUpdate() override;
 };
 
-// Scene-switch marker of the menu; it has no behaviour.
-class KOVAChangeScene : public engine::Component {};
-
 }  // namespace KOVA::VRCalibration
