@@ -1,0 +1,202 @@
+// The scene "Calibration" end to end on the simulated glove library: the head turns so that the
+// gaze rests on buttons, the way a user calibrates, and the built-in scenario of kova_app.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/calibration_scenario.h"
+#include "app/calibration_scene.h"
+#include "engine/application.h"
+#include "engine/log.h"
+#include "engine/world.h"
+#include "glove_sdk/kova_bind_info_manager.h"
+#include "glove_sdk/kova_calibration.h"
+#include "glove_sdk/kova_manager_thread.h"
+#include "glove_sdk/kova_thread_behaviour.h"
+#include "kova_sim_control.h"
+#include "vr_menu/menu_state_machine.h"
+#include "vr_menu/vr_button.h"
+
+namespace {
+
+using KOVA::KOVA_Calibration;
+using KOVA::KOVA_Manager_Thread;
+using KOVA::KOVA_Pose;
+using KOVA::VRCalibration::MenuState;
+
+// Calibration entry points the session called, in order, with their arguments.
+std::vector<std::string> CalibrationCalls() {
+  std::vector<std::string> calls;
+  for (const std::string& call : kova_sim::CallLog()) {
+    if (call.rfind("calibrationPrepare", 0) == 0 || call.rfind("startCalibration", 0) == 0)
+      calls.push_back(call);
+  }
+  return calls;
+}
+
+class CalibrationFlow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    KOVA_Manager_Thread::ResetForTests();
+    KOVA_Calibration::ResetForTests();
+    KOVA::KOVA_BindInfoManager::ResetForTests();
+    kovaSim_Reset();
+    kovaSim_SetAutoEventRate(0);
+    folder = std::filesystem::temp_directory_path() /
+             ("kova_flow_" + std::to_string(::getpid()) + "_" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    engine::Application::SetPersistentDataPath(folder.string());
+    engine::Application::SetUserAppDataPath(folder.string());
+  }
+  void TearDown() override {
+    KOVA_Calibration::OnCalibrationComplete.RemoveAll(this);
+    KOVA_Manager_Thread::ResetForTests();
+    KOVA_Calibration::ResetForTests();
+    kovaSim_Reset();
+    engine::Log::SetEchoToStderr(true);
+    engine::Application::ResetForTests();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+  }
+
+  std::filesystem::path folder;
+};
+
+TEST_F(CalibrationFlow, TheUserCalibratesAllThreePosesByGazeAlone) {
+  kova_app::SimulatorLink link = kova_app::SimulatorLink::Open();
+  ASSERT_TRUE(link.available);
+  kovaSim_SetManualClock(1);
+  kovaSim_SetStatusDrift(0);
+  kovaSim_SetCalibrationSeconds(2.0);
+
+  engine::World world;
+  kova_app::CalibrationSceneOptions options;
+  options.readThicknessFile = false;
+  options.writeLog = false;
+  kova_app::CalibrationScene scene = kova_app::BuildCalibrationScene(world, options);
+  kova_app::ScenarioDriver user(world, link);
+  user.HoldHandsStill();
+  auto view = [&] { return kova_app::SceneView::Read(scene); };
+  auto object = [&](const std::string& name) -> engine::GameObject& {
+    if (auto* b = scene.Button(name)) return b->gameObject();
+    engine::GameObject* o = scene.Object(name);
+    if (!o) throw std::runtime_error("no object " + name);
+    return *o;
+  };
+  auto position = [&](const std::string& name) { return object(name).transform().position(); };
+
+  ASSERT_TRUE(user.FramesUntil([] { return KOVA_Manager_Thread::Instance().IsConected(); }, 5.0f));
+  const KOVA::SensorModuleStatus healthy{90, 100, 90, 1};
+  for (uint32_t i = 0; i < 14; ++i) kovaSim_SetSensorModule(i, &healthy);
+  user.Run(0.5f);
+  EXPECT_EQ(view().menuPage, "MainPage");
+  EXPECT_FALSE(object("CloseMenuButton").activeSelf());
+
+  std::vector<KOVA_Pose> completed;
+  std::vector<std::string> panelAtCompletion;
+  std::vector<bool> fileAtCompletion;
+  const std::filesystem::path file = folder / "CalibrationData.xml";
+  KOVA_Calibration::OnCalibrationComplete.Add(this, "probe", [&](KOVA_Pose pose) {
+    completed.push_back(pose);
+    panelAtCompletion.push_back(view().calibrationPanel);
+    fileAtCompletion.push_back(std::filesystem::exists(file));
+  });
+
+  // Resting the gaze on the calibration button opens the page 2.5 s later, on the V-pose.
+  user.LookAt(position("CalibrationButton"));
+  const double gazeStart = user.time();
+  ASSERT_TRUE(user.FramesUntil([&] { return view().menuPage == "CalibrationPage"; }, 4.0f));
+  EXPECT_NEAR(user.time() - gazeStart, 2.5, 0.05);
+  EXPECT_EQ(view().calibrationPanel, "VPosePanel");
+  EXPECT_FALSE(scene.hostComponent->VisibleHandMenu()) << "no hand menu while calibrating";
+
+  // The start button: after its fill the numerals three, two, one show for a second each.
+  // (The gaze first leaves the spot where the calibration button was: a jump from one item
+  // straight onto another in a single frame shows the ring without filling it.)
+  user.Run(0.2f);
+  user.LookAt(position("VPoseStartButton"));
+  ASSERT_TRUE(user.FramesUntil([&] { return view().countdownDigit == 3; }, 4.0f));
+  user.LookAt(position("VPoseProgress"));  // watch the bar, away from the buttons
+  std::vector<int> digits;
+  for (int i = 0; i < 3; ++i) {
+    user.Run(0.5f);
+    digits.push_back(view().countdownDigit);
+    user.Run(0.5f);
+  }
+  EXPECT_EQ(digits, (std::vector<int>{3, 2, 1}));
+  EXPECT_EQ(view().countdownDigit, 0);
+  EXPECT_TRUE(CalibrationCalls().empty()) << "nothing starts before the countdown ends";
+
+  // The V-pose runs: the bar climbs, then the B-pose panel follows and counts down by itself.
+  ASSERT_TRUE(user.FramesUntil([&] { return view().progress[0] >= 50; }, 5.0f));
+  EXPECT_LT(view().progress[0], 100);
+  ASSERT_TRUE(user.FramesUntil([&] { return view().calibrationPanel == "BPosePanel"; }, 6.0f));
+  EXPECT_EQ(completed, (std::vector<KOVA_Pose>{KOVA_Pose::VPose}));
+  EXPECT_EQ(view().countdownDigit, 3);
+  user.LookAt(position("BPoseProgress"));
+  ASSERT_TRUE(user.FramesUntil([&] { return view().calibrationPanel == "PPosePanel"; }, 12.0f));
+  EXPECT_EQ(view().countdownDigit, 3);
+  user.LookAt(position("PPoseProgress"));
+  ASSERT_TRUE(user.FramesUntil([&] { return view().calibrationPanel == "FinishPanel"; }, 12.0f));
+
+  // The library was asked for the poses in order: prepare, V (5), B (3), P (2).
+  EXPECT_EQ(CalibrationCalls(),
+            (std::vector<std::string>{"calibrationPrepare()", "startCalibration(5)",
+                                      "startCalibration(3)", "startCalibration(2)"}));
+  EXPECT_EQ(completed,
+            (std::vector<KOVA_Pose>{KOVA_Pose::VPose, KOVA_Pose::BPose, KOVA_Pose::PPose}));
+  EXPECT_EQ(fileAtCompletion, (std::vector<bool>{false, false, true}))
+      << "saved before the P-pose completion";
+  EXPECT_EQ(panelAtCompletion.back(), "PPosePanel") << "and before the finish panel";
+  EXPECT_TRUE(std::filesystem::exists(file));
+
+  // After the first completed calibration the close button and the hand menu appear.
+  user.Run(0.5f);
+  EXPECT_TRUE(object("CloseMenuButton").activeSelf());
+  EXPECT_TRUE(KOVA_Manager_Thread::Instance().IsCalibrationComplete.load());
+  user.LookAt(position("FinishHomeButton"));
+  ASSERT_TRUE(user.FramesUntil([&] { return view().menuPage == "MainPage"; }, 4.0f));
+  EXPECT_TRUE(object("HandMenu").activeSelf()) << "shown on the left hand once calibrated";
+  user.Run(0.2f);
+  user.LookAt(position("CloseMenuButton"));
+  ASSERT_TRUE(user.FramesUntil([&] { return view().menuPage == "closed"; }, 4.0f));
+}
+
+TEST_F(CalibrationFlow, TheBuiltInScenarioCompletesAndSavesTheFile) {
+  std::ostringstream out, err;
+  kova_app::ScenarioOptions options;
+  options.calibrationSeconds = 1.0;
+  EXPECT_EQ(kova_app::RunCalibrationScenario(options, out, err), 0) << out.str() << err.str();
+  const std::string text = out.str();
+  for (const char* expected :
+       {"with the simulated gloves", "menu: calibration", "calibration panel: V-pose",
+        "countdown: 3", "countdown: 2", "countdown: 1", "V-pose progress: 100 %",
+        "calibration panel: B-pose", "B-pose progress: 100 %", "calibration panel: P-pose",
+        "P-pose progress: 100 %", "calibration panel: finished", "left glove available",
+        "right glove available", "calibration file saved: "}) {
+    EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+  }
+  EXPECT_TRUE(std::filesystem::exists(folder / "CalibrationData.xml"));
+}
+
+TEST_F(CalibrationFlow, TheScenarioReportsAStuckPoseWithANonZeroStatus) {
+  kovaSim_StickCalibrationPercent(40);
+  std::ostringstream out, err;
+  kova_app::ScenarioOptions options;
+  options.timeLimit = 25.0f;
+  EXPECT_EQ(kova_app::RunCalibrationScenario(options, out, err), 1);
+  EXPECT_NE(err.str().find("the calibration did not complete: the V-pose did not complete"),
+            std::string::npos)
+      << err.str();
+  EXPECT_NE(err.str().find("progress V 40 %"), std::string::npos) << err.str();
+  EXPECT_FALSE(std::filesystem::exists(folder / "CalibrationData.xml"));
+}
+
+}  // namespace
