@@ -95,14 +95,23 @@ bool RoutineScheduler::Ready(Routine::promise_type& p) {
 void RoutineScheduler::RunFrame() {
   const size_t n = entries_.size();  // routines started during this phase wait for next frame
   for (size_t i = 0; i < n; ++i) {
-    Entry& e = entries_[i];
-    if (!e.leaf || e.running) continue;
+    if (!entries_[i].leaf || entries_[i].running) continue;
+    // While its condition runs the routine counts as running, so that a condition stopping it
+    // does not destroy the frame that holds the condition.
+    entries_[i].running = true;
     bool ready = false;
     try {
-      ready = Ready(e.leaf.promise());
+      ready = Ready(entries_[i].leaf.promise());  // a condition may start routines (entries_ grows)
     } catch (...) {
+      Entry& e = entries_[i];
+      e.running = false;
       LogHookException(e.owner, ("routine \"" + e.name + "\" wait condition").c_str(),
                        std::current_exception());
+      Finish(e);
+      continue;
+    }
+    entries_[i].running = false;
+    if (entries_[i].stopRequested) {
       Finish(entries_[i]);
       continue;
     }

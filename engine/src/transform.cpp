@@ -233,6 +233,11 @@ void Transform::LookAt(const glm::vec3& target, const glm::vec3& worldUp) {
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent == parent_) return;
+  if (gameObject().dying_) {
+    // Its destruction hooks are running: it goes with the hierarchy it was destroyed in.
+    Log::Error("SetParent: \"" + gameObject().name() + "\" is being destroyed");
+    return;
+  }
   if (parent != nullptr) {
     if (&parent->world() != &world()) {
       Log::Error("SetParent: \"" + gameObject().name() + "\" and \"" + parent->gameObject().name() +

@@ -123,6 +123,33 @@ TEST_F(Lifecycle, DestroyTakesEffectAtTheEndOfTheFrameWithChildren) {
   EXPECT_EQ(world.objects().size(), 1u);
 }
 
+TEST_F(Lifecycle, HooksCannotRescueADyingChildButObjectsParentedInGoWithIt) {
+  struct Rescuer : engine::Component {
+    engine::Transform* child = nullptr;
+    engine::Transform* stranger = nullptr;
+    void OnDestroy() override {
+      child->SetParent(nullptr);          // refused
+      stranger->SetParent(&transform());  // joins the dying hierarchy
+    }
+  };
+  engine::LogCapture capture;
+  GameObject& parent = world.CreateObject("Parent");
+  GameObject& child = world.CreateObject("Child", &parent.transform());
+  GameObject& stranger = world.CreateObject("Stranger");
+  stranger.AddComponent<LifeRecorder>(log, "stranger");
+  auto& r = parent.AddComponent<Rescuer>();
+  r.child = &child.transform();
+  r.stranger = &stranger.transform();
+  world.Frame();
+  log.clear();
+  world.Destroy(parent);
+  world.Frame();
+  EXPECT_TRUE(world.objects(true).empty());
+  EXPECT_THAT(log, ElementsAre("stranger:disable", "stranger:destroy"));
+  EXPECT_THAT(capture.texts(engine::LogLevel::kError),
+              ElementsAre("SetParent: \"Child\" is being destroyed"));
+}
+
 TEST_F(Lifecycle, DestroyingANeverActiveObjectRunsNoHooks) {
   GameObject& obj = world.CreateObject("Never");
   obj.SetActive(false);

@@ -195,6 +195,31 @@ TEST_F(Routines, ExceptionEndsOnlyThatRoutine) {
   EXPECT_THAT(messages[0].stack, ::testing::HasSubstr("routine \"Faulty\""));
 }
 
+TEST_F(Routines, WaitConditionsThatThrowOrStopTheirRoutine) {
+  engine::LogCapture capture;
+  engine::Log::SetEchoToStderr(false);
+  auto throwing = [&]() -> Routine {
+    co_await WaitUntil{[]() -> bool { throw std::runtime_error("bad condition"); }};
+    Mark("never");
+  };
+  RoutineHandle self;
+  auto selfStopping = [&]() -> Routine {
+    co_await WaitUntil{[&] {
+      host.StopRoutine(self);
+      host.StartRoutine(Ticker("started by a condition"));
+      return true;
+    }};
+    Mark("never either");
+  };
+  host.StartRoutine(throwing(), "Throwing");
+  self = host.StartRoutine(selfStopping());
+  world.RunFrames(2);
+  engine::Log::SetEchoToStderr(true);
+  EXPECT_THAT(log, ElementsAre("started by a condition@1", "started by a condition@2"));
+  EXPECT_THAT(capture.texts(engine::LogLevel::kException),
+              ElementsAre("std::runtime_error: bad condition"));
+}
+
 TEST_F(Routines, RoutineStartedByARoutineRunsItsFirstStepAtOnce) {
   auto starter = [&]() -> Routine {
     co_await NextFrame{};
