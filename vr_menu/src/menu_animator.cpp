@@ -1,14 +1,16 @@
 #include "vr_menu/menu_animator.h"
 
-#include <algorithm>
+#include <limits>
 
 #include "engine/sprite_renderer.h"
 
 namespace KOVA::VRCalibration {
 
 void MenuAnimator::OnWake() {
-  // A frame rate of 0 or less would make the wait endless or negative; show one sprite per frame.
-  m_FrameWait = m_FrameRate > 0 ? 1.0f / static_cast<float>(m_FrameRate) : 0.0f;
+  // A frame rate of 0 waits for ever after the first sprite, as a rate of 0 frames per second
+  // should.
+  m_FrameWait = m_FrameRate != 0 ? 1.0f / static_cast<float>(m_FrameRate)
+                                 : std::numeric_limits<float>::infinity();
 }
 
 void MenuAnimator::OnEnable() {

@@ -22,7 +22,7 @@ class VRInput : public engine::Component {
 
   float DoubleClickTime() const { return m_DoubleClickTime; }
 
-  void OnUpdate() override {}
+  // Nothing feeds it: there is no per-frame step.
   void OnDestroy() override;
 };
 
