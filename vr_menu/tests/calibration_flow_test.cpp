@@ -132,6 +132,7 @@ class CalibrationPageFixture : public ::testing::Test {
     KOVA_Calibration::OnCalibrationComplete.RemoveAll(this);
     KOVA_Manager_Thread::ResetForTests();
     KOVA_Calibration::ResetForTests();
+    menu_b_test::RemoveDataFolder();
   }
 
   void OpenPage() {

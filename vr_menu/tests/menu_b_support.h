@@ -21,6 +21,18 @@
 
 namespace menu_b_test {
 
+inline std::filesystem::path& DataFolder() {
+  static std::filesystem::path folder;
+  return folder;
+}
+
+// Removes the data folder of the test that ran last.
+inline void RemoveDataFolder() {
+  std::error_code ignored;
+  if (!DataFolder().empty()) std::filesystem::remove_all(DataFolder(), ignored);
+  DataFolder().clear();
+}
+
 // Fresh session, calibration service, simulator and data folder for one test.
 inline void ResetAll(const std::string& testName) {
   KOVA::KOVA_Manager_Thread::ResetForTests();
@@ -31,6 +43,7 @@ inline void ResetAll(const std::string& testName) {
                    ("kova_menu_b_" + std::to_string(::getpid()) + "_" + testName);
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
+  DataFolder() = dir;
   engine::Application::SetPersistentDataPath(dir.string());
   engine::Application::SetUserAppDataPath(dir.string());
 }

@@ -42,7 +42,10 @@ class ReconnectFixture : public ::testing::Test {
     menuObject->SetActive(true);
     world.Frame();
   }
-  void TearDown() override { KOVA::KOVA_Manager_Thread::ResetForTests(); }
+  void TearDown() override {
+    KOVA::KOVA_Manager_Thread::ResetForTests();
+    menu_b_test::RemoveDataFolder();
+  }
 
   void Run(float seconds) { world.RunFrames(static_cast<int>(seconds / kDt + 0.5f)); }
   static uint64_t Restarts() { return kovaSim_CallCount("restartCapture"); }

@@ -39,7 +39,10 @@ class TouchFixture : public ::testing::Test {
     finger = &MakeFinger("IndexTip", true);
     world.Frame();
   }
-  void TearDown() override { KOVA::KOVA_Manager_Thread::ResetForTests(); }
+  void TearDown() override {
+    KOVA::KOVA_Manager_Thread::ResetForTests();
+    menu_b_test::RemoveDataFolder();
+  }
 
   // A fingertip: a small sphere on a kinematic body, marked as a hand collider or not.
   engine::GameObject& MakeFinger(const std::string& name, bool hand) {

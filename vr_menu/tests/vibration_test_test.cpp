@@ -75,7 +75,10 @@ class VibratePageFixture : public ::testing::Test {
     page.SetActive(true);
     world.Frame();
   }
-  void TearDown() override { KOVA::KOVA_Manager_Thread::ResetForTests(); }
+  void TearDown() override {
+    KOVA::KOVA_Manager_Thread::ResetForTests();
+    menu_b_test::RemoveDataFolder();
+  }
 
   VibrateButton& MakeVibrateButton(const std::string& name, bool isStrong,
                                    engine::GameObject& page) {
