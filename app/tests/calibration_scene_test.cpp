@@ -13,6 +13,7 @@
 #include "app/calibration_scene.h"
 #include "engine/application.h"
 #include "engine/log.h"
+#include "engine/sprite_renderer.h"
 #include "engine/world.h"
 #include "glove_sdk/kova_bind_info_manager.h"
 #include "glove_sdk/kova_calibration.h"
@@ -197,6 +198,60 @@ TEST_F(CalibrationFlow, TheScenarioReportsAStuckPoseWithANonZeroStatus) {
       << err.str();
   EXPECT_NE(err.str().find("progress V 40 %"), std::string::npos) << err.str();
   EXPECT_FALSE(std::filesystem::exists(folder / "CalibrationData.xml"));
+}
+
+TEST_F(CalibrationFlow, TouchingTheWristButtonClosesTheMenuAndTheOpenButtonBringsItBack) {
+  kova_app::SimulatorLink link = kova_app::SimulatorLink::Open();
+  ASSERT_TRUE(link.available);
+  kovaSim_SetManualClock(1);
+  kovaSim_SetStatusDrift(0);
+  engine::World world;
+  kova_app::CalibrationSceneOptions options;
+  options.readThicknessFile = false;
+  options.writeLog = false;
+  kova_app::CalibrationScene scene = kova_app::BuildCalibrationScene(world, options);
+  kova_app::ScenarioDriver user(world, link);
+  user.HoldHandsStill();
+  user.LookAt({0.0f, 3.0f, 1.0f});  // at the ceiling
+  auto& status = KOVA_Manager_Thread::m_KOVAStatus();
+  ASSERT_TRUE(user.FramesUntil(
+      [&] { return status.IsLeftGloveAvailable() && status.IsRightGloveAvailable(); }, 5.0f));
+  user.Run(0.5f);
+
+  engine::Transform* tip = scene.rightHand.tips[1].get();  // right index fingertip
+  ASSERT_NE(tip, nullptr);
+  const glm::vec3 rest = tip->localPosition();
+  auto touchWristButton = [&] {
+    tip->SetPosition(scene.Object("PhysicalHandButton")->transform().position());
+    user.Run(0.1f);
+    tip->SetLocalPosition(rest);
+    user.Run(0.1f);
+  };
+  auto* hint = scene.Object("CloseHint")->GetComponent<engine::SpriteRenderer>();
+  engine::GameObject* open = scene.Object("OpenButton");
+
+  touchWristButton();
+  EXPECT_EQ(scene.menu->State(), MenuState::Exit);
+  EXPECT_EQ(kova_app::SceneView::Read(scene).menuPage, "closed");
+  EXPECT_FALSE(scene.Object("MainPage")->activeSelf());
+  EXPECT_TRUE(hint->enabled());
+  EXPECT_FALSE(open->activeSelf());
+  user.Run(5.0f);
+  EXPECT_FALSE(hint->enabled());
+  ASSERT_TRUE(open->activeSelf()) << "the open button replaces the hint after five seconds";
+
+  user.LookAt(open->transform().position());
+  ASSERT_TRUE(user.FramesUntil([&] { return scene.menu->State() == MenuState::Main; }, 4.0f));
+  user.Run(0.1f);
+  EXPECT_FALSE(open->activeSelf());
+  EXPECT_TRUE(scene.Object("MainPage")->activeSelf());
+
+  // The wrist button opens it again too, both gloves being available.
+  touchWristButton();
+  EXPECT_EQ(scene.menu->State(), MenuState::Exit);
+  user.Run(1.0f);
+  touchWristButton();
+  EXPECT_EQ(scene.menu->State(), MenuState::Main);
 }
 
 }  // namespace
