@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -82,7 +83,7 @@ class PhysicsScene : public ::testing::Test {
   std::vector<std::string> log;
 };
 
-// --- Events ------------------------------------------------------------------------------------
+// --- Events --------------------------------------------------------------------------------------
 
 TEST_F(PhysicsScene, FingertipMovedIntoItemTriggerBeginsStaysAndEnds) {
   // An item: dynamic body on the root, a solid child and a larger trigger child around it.
@@ -334,8 +335,7 @@ TEST_F(PhysicsScene, ThrownBallDoesNotPassThroughTable) {
   EXPECT_GT(ball.transform().position().y, 0.76f);
 }
 
-// --- Bodies
-// ----------------------------------------------------------------------------------------
+// --- Bodies --------------------------------------------------------------------------------------
 
 TEST_F(PhysicsScene, KinematicFollowsItsParentAndPushesDynamicBodies) {
   GameObject& palm = Object("Palm", {-0.3f, 0, 0});
@@ -398,8 +398,7 @@ TEST_F(PhysicsScene, RigidbodySettingsAtRunTime) {
   EXPECT_EQ(Physics::gravity(world), glm::vec3(0, -9.81f, 0));
 }
 
-// --- Queries
-// ---------------------------------------------------------------------------------------
+// --- Queries -------------------------------------------------------------------------------------
 
 TEST_F(PhysicsScene, GazeRayHitsTriggerButtonAndMaskExcludesIt) {
   const int ui = 5;
@@ -503,8 +502,61 @@ TEST_F(PhysicsScene, NamedLayersAndPrimitives) {
   EXPECT_NEAR(hit.distance, 4.5f, 1e-5f);
 }
 
-// --- Determinism
-// -----------------------------------------------------------------------------------
+TEST_F(PhysicsScene, QueriesSeeMovesMadeBeforeTheFirstStepOfAFrame) {
+  GameObject& target = Object("Target", {0, 0, 5});
+  Box(target, {1, 1, 1});
+  target.transform().SetPosition({0, 0, 3});  // moved after the collider was added
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(world, {0, 0, 0}, {0, 0, 1}, hit));
+  EXPECT_NEAR(hit.distance, 2.5f, 1e-5f);
+  // Later moves in the same frame need an explicit push.
+  target.transform().SetPosition({0, 0, 2});
+  ASSERT_TRUE(Physics::Raycast(world, {0, 0, 0}, {0, 0, 1}, hit));
+  EXPECT_NEAR(hit.distance, 2.5f, 1e-5f);
+  Physics::SyncTransforms(world);
+  ASSERT_TRUE(Physics::Raycast(world, {0, 0, 0}, {0, 0, 1}, hit));
+  EXPECT_NEAR(hit.distance, 1.5f, 1e-5f);
+}
+
+TEST_F(PhysicsScene, BadInputIsRefusedWithALogLine) {
+  std::vector<std::string> lines;
+  Log::ResetForTests();
+  Log::AddListener(this, CallbackKey("bad input"),
+                   [&](const std::string& text, const std::string&, LogLevel level) {
+                     if (level != LogLevel::kInfo) lines.push_back(text);
+                   });
+  GameObject& o = Object("Box", {0, 1, 0});
+  Rigidbody& rb = Body(o, false, false);
+  BoxCollider& box = Box(o, {0.1f, 0.1f, 0.1f});
+  world.Frame();
+
+  const float nan = std::nanf("");
+  rb.SetVelocity({nan, 0, 0});
+  rb.SetMass(-1.f);
+  rb.SetDrag(-2.f);
+  box.SetSize({nan, 1, 1});
+  EXPECT_EQ(lines.size(), 4u);
+  EXPECT_EQ(rb.mass(), 1.f);
+  EXPECT_EQ(box.size(), glm::vec3(0.1f));
+  EXPECT_EQ(rb.velocity(), glm::vec3(0.f));
+
+  box.SetSize({-0.2f, 0.2f, 0.2f});  // used by magnitude, with a warning
+  EXPECT_EQ(lines.size(), 5u);
+  EXPECT_NEAR(box.bounds().extents.x, 0.1f, 1e-6f);
+
+  // A non-finite pose is not pushed to physics; said once, and physics goes on.
+  o.transform().SetPosition({0, nan, 0});
+  world.RunFrames(3);
+  EXPECT_EQ(lines.size(), 6u);
+  o.transform().SetPosition({0, 2, 0});
+  world.Frame();
+  EXPECT_NEAR(o.transform().position().y, 2.f, 1e-6f);
+  RaycastHit hit;
+  EXPECT_TRUE(Physics::Raycast(world, {0, 2, -1}, {0, 0, 1}, hit));
+  Log::RemoveListener(this, CallbackKey("bad input"));
+}
+
+// --- Determinism ---------------------------------------------------------------------------------
 
 std::vector<std::string> RunTableScene() {
   World w;

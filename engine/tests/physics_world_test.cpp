@@ -83,7 +83,7 @@ std::vector<std::string> Log(const PhysicsWorld& w) {
   return out;
 }
 
-// --- The event matrix --------------------------------------------------------------------------
+// --- The event matrix ----------------------------------------------------------------------------
 
 enum class Kind { kStatic, kKinematic, kDynamic };
 
@@ -179,7 +179,7 @@ TEST(PhysicsWorldRules, LayerMatrixFiltersPairs) {
   EXPECT_EQ(Log(w), std::vector<std::string>{"trigger begin 1-2"});
 }
 
-// --- Contacts, resting and sleeping ------------------------------------------------------------
+// --- Contacts, resting and sleeping --------------------------------------------------------------
 
 TEST(PhysicsWorldContacts, BoxFallsOnTableTouchesWithUpwardNormalAndRests) {
   PhysicsWorld w;
@@ -350,8 +350,7 @@ TEST(PhysicsWorldRays, SeeRotatedCompoundChildrenAndMovedBodies) {
   EXPECT_TRUE(w.Raycast({3, 1, -5}, {0, 0, 1}, 10.f, ~0u, true));
 }
 
-// --- Determinism
-// -----------------------------------------------------------------------------------
+// --- Determinism ---------------------------------------------------------------------------------
 
 std::vector<std::string> RunPile() {
   PhysicsWorld w;

@@ -1,5 +1,10 @@
 #include "engine/physics/collider.h"
 
+#include <cmath>
+#include <string>
+
+#include <glm/common.hpp>
+
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/physics/box_collider.h"
@@ -15,6 +20,24 @@ namespace engine {
 namespace {
 PhysicsPose PoseOf(const Transform& t) {
   return PhysicsPose{t.position(), t.rotation()};
+}
+
+bool Finite(const glm::vec3& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// Sizes: a non-finite value is refused, a negative one counts by its magnitude (with a warning).
+bool CheckSize(const Collider& c, const char* what, const glm::vec3& v) {
+  if (!Finite(v)) {
+    Log::Error(c.typeName() + " on \"" + c.gameObject().name() + "\": " + what +
+               " is not finite; kept the old value");
+    return false;
+  }
+  if (v.x < 0.f || v.y < 0.f || v.z < 0.f) {
+    Log::Warning(c.typeName() + " on \"" + c.gameObject().name() + "\": negative " + what +
+                 " counts by its magnitude");
+  }
+  return true;
 }
 }  // namespace
 
@@ -75,11 +98,13 @@ void Collider::ShapeChanged() {
 // --- Box ------------------------------------------------------------------------------------
 
 void BoxCollider::SetCenter(const glm::vec3& center) {
+  if (!CheckSize(*this, "center", glm::abs(center))) return;
   center_ = center;
   ShapeChanged();
 }
 
 void BoxCollider::SetSize(const glm::vec3& size) {
+  if (!CheckSize(*this, "size", size)) return;
   size_ = size;
   ShapeChanged();
 }
@@ -95,11 +120,13 @@ ShapeDesc BoxCollider::shapeDesc() const {
 // --- Sphere ---------------------------------------------------------------------------------
 
 void SphereCollider::SetCenter(const glm::vec3& center) {
+  if (!CheckSize(*this, "center", glm::abs(center))) return;
   center_ = center;
   ShapeChanged();
 }
 
 void SphereCollider::SetRadius(float radius) {
+  if (!CheckSize(*this, "radius", glm::vec3(radius))) return;
   radius_ = radius;
   ShapeChanged();
 }
@@ -115,16 +142,19 @@ ShapeDesc SphereCollider::shapeDesc() const {
 // --- Capsule --------------------------------------------------------------------------------
 
 void CapsuleCollider::SetCenter(const glm::vec3& center) {
+  if (!CheckSize(*this, "center", glm::abs(center))) return;
   center_ = center;
   ShapeChanged();
 }
 
 void CapsuleCollider::SetRadius(float radius) {
+  if (!CheckSize(*this, "radius", glm::vec3(radius))) return;
   radius_ = radius;
   ShapeChanged();
 }
 
 void CapsuleCollider::SetHeight(float height) {
+  if (!CheckSize(*this, "height", glm::vec3(height))) return;
   height_ = height;
   ShapeChanged();
 }

@@ -66,6 +66,7 @@ bool Physics::Raycast(World& world, const glm::vec3& origin, const glm::vec3& di
                       QueryTriggerInteraction triggers) {
   PhysicsSystem* s = PhysicsSystem::Of(world);
   if (s == nullptr) return false;
+  s->SyncForQuery();
   const bool hitTriggers =
       triggers == QueryTriggerInteraction::kCollide ||
       (triggers == QueryTriggerInteraction::kUseGlobal && s->queriesHitTriggers);

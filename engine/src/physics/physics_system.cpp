@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <memory>
 
 #include "engine/game_object.h"
@@ -27,7 +28,28 @@ PhysicsPose WorldPose(const Transform& t) {
   return PhysicsPose{t.position(), t.rotation()};
 }
 
+bool Finite(const PhysicsPose& p) {
+  return std::isfinite(p.position.x) && std::isfinite(p.position.y) &&
+         std::isfinite(p.position.z) && std::isfinite(p.rotation.x) &&
+         std::isfinite(p.rotation.y) && std::isfinite(p.rotation.z) && std::isfinite(p.rotation.w);
+}
+
 }  // namespace
+
+// A pose that would poison the simulation is not pushed; said once per component.
+template <class C>
+bool PhysicsSystem::Usable(const PhysicsPose& p, C& component) {
+  if (Finite(p)) {
+    component.badPoseLogged_ = false;
+    return true;
+  }
+  if (!component.badPoseLogged_) {
+    component.badPoseLogged_ = true;
+    Log::Error("Physics: \"" + component.gameObject().name() +
+               "\" has a non-finite position or rotation; its physics keeps the last pose");
+  }
+  return false;
+}
 
 template <class T>
 void PhysicsSystem::SwapRemove(std::vector<T*>& list, T& item) {
@@ -200,15 +222,22 @@ void PhysicsSystem::RemoveBody(Rigidbody& rb) {
 
 // --- Stepping -------------------------------------------------------------------------------
 
+void PhysicsSystem::SyncForQuery() {
+  if (world_.time().frameCount() != syncedFrame_) Sync();
+}
+
 void PhysicsSystem::Sync() {
+  syncedFrame_ = world_.time().frameCount();
   for (Rigidbody* rb : bodies_) {
     const uint64_t cc = rb->transform().changeCount();
     if (cc == rb->seenChange_) continue;
     rb->seenChange_ = cc;
+    const PhysicsPose pose = WorldPose(rb->transform());
+    if (!Usable(pose, *rb)) continue;
     if (rb->isKinematic_) {
-      physics_.MoveBody(rb->handle_, WorldPose(rb->transform()));
+      physics_.MoveBody(rb->handle_, pose);
     } else {
-      physics_.SetBodyPose(rb->handle_, WorldPose(rb->transform()));
+      physics_.SetBodyPose(rb->handle_, pose);
     }
   }
   reassign_.clear();
@@ -222,8 +251,10 @@ void PhysicsSystem::Sync() {
         continue;
       }
       c->seenChange_ = cc;
+      const PhysicsPose pose = PoseFor(*c, owner);
+      if (!Usable(pose, *c)) continue;
       physics_.SetColliderShape(c->handle_, c->worldShape());
-      physics_.SetColliderPose(c->handle_, PoseFor(*c, owner));
+      physics_.SetColliderPose(c->handle_, pose);
     }
     const int layer = c->gameObject().layer();
     if (layer != physics_.GetColliderDesc(c->handle_)->layer) {

@@ -51,6 +51,8 @@ class PhysicsSystem final : public FixedStepSystem {
 
   // Transforms to physics, as before a step.
   void Sync();
+  // Before a query: a Sync when none has happened in this frame yet.
+  void SyncForQuery();
 
   bool queriesHitTriggers = true;
 
@@ -63,6 +65,8 @@ class PhysicsSystem final : public FixedStepSystem {
   void Unregister(Collider& collider);
   PhysicsPose PoseFor(const Collider& collider, const Rigidbody* owner) const;
   void WriteBack();
+  template <class C>
+  static bool Usable(const PhysicsPose& pose, C& component);
   template <class T>
   static void SwapRemove(std::vector<T*>& list, T& item);
   template <class Hook>
@@ -70,6 +74,7 @@ class PhysicsSystem final : public FixedStepSystem {
 
   World& world_;
   PhysicsWorld physics_;
+  int64_t syncedFrame_ = -1;  // frame count of the last Sync
   std::vector<Rigidbody*> bodies_;
   std::vector<Collider*> colliders_;
   std::vector<ObjectId> targets_;      // scratch: components to call

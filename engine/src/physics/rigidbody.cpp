@@ -1,5 +1,6 @@
 #include "engine/physics/rigidbody.h"
 
+#include <cmath>
 #include <string>
 
 #include "engine/log.h"
@@ -10,6 +11,24 @@
 namespace engine {
 
 namespace {
+bool Finite(const glm::vec3& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+bool CheckVelocity(const Rigidbody& rb, const glm::vec3& v) {
+  if (Finite(v)) return true;
+  Log::Error("Rigidbody on \"" + rb.gameObject().name() +
+             "\": velocity is not finite; kept the old one");
+  return false;
+}
+
+bool CheckDrag(const Rigidbody& rb, float drag) {
+  if (drag >= 0.f && std::isfinite(drag)) return true;
+  Log::Error("Rigidbody on \"" + rb.gameObject().name() + "\": drag " + std::to_string(drag) +
+             " is not a finite value >= 0; kept the old one");
+  return false;
+}
+
 glm::bvec3 Axes(RigidbodyConstraints c, RigidbodyConstraints x, RigidbodyConstraints y,
                 RigidbodyConstraints z) {
   return glm::bvec3(HasAny(c, x), HasAny(c, y), HasAny(c, z));
@@ -37,7 +56,7 @@ PhysicsBodyDesc Rigidbody::Desc() const {
 }
 
 void Rigidbody::SetMass(float mass) {
-  if (!(mass > 0.f)) {
+  if (!(mass > 0.f) || !std::isfinite(mass)) {
     Log::Error("Rigidbody: mass " + std::to_string(mass) + " is not positive; kept " +
                std::to_string(mass_));
     return;
@@ -63,11 +82,13 @@ void Rigidbody::SetUseGravity(bool useGravity) {
 }
 
 void Rigidbody::SetDrag(float drag) {
+  if (!CheckDrag(*this, drag)) return;
   drag_ = drag;
   if (system_ != nullptr) system_->physics().SetDamping(handle_, drag_, angularDrag_);
 }
 
 void Rigidbody::SetAngularDrag(float angularDrag) {
+  if (!CheckDrag(*this, angularDrag)) return;
   angularDrag_ = angularDrag;
   if (system_ != nullptr) system_->physics().SetDamping(handle_, drag_, angularDrag_);
 }
@@ -89,7 +110,7 @@ glm::vec3 Rigidbody::velocity() const {
 }
 
 void Rigidbody::SetVelocity(const glm::vec3& velocity) {
-  if (isKinematic_) return;
+  if (isKinematic_ || !CheckVelocity(*this, velocity)) return;
   if (system_ != nullptr) {
     system_->physics().SetLinearVelocity(handle_, velocity);
   } else {
@@ -103,7 +124,7 @@ glm::vec3 Rigidbody::angularVelocity() const {
 }
 
 void Rigidbody::SetAngularVelocity(const glm::vec3& velocity) {
-  if (isKinematic_) return;
+  if (isKinematic_ || !CheckVelocity(*this, velocity)) return;
   if (system_ != nullptr) {
     system_->physics().SetAngularVelocity(handle_, velocity);
   } else {

@@ -63,6 +63,7 @@ class Collider : public Component {
   Ref<Rigidbody> body_;
   uint64_t seenChange_ = 0;
   int32_t slot_ = -1;
+  bool badPoseLogged_ = false;
 };
 
 }  // namespace engine

@@ -38,11 +38,12 @@ enum class PrimitiveType : int32_t { kSphere = 0, kCube = 3 };
 
 /// Queries and settings of a World's physics (installed on the World on first use).
 ///
-/// Queries see the colliders as of the last physics step, plus colliders enabled and bodies
-/// changed through their components since; transforms moved since the last step are seen after
-/// SyncTransforms. Rays never hit layer 2 ("Ignore Raycast"), nor a collider that contains
-/// their origin; they hit triggers unless told otherwise. Engine thread only, except the layer
-/// names, which are process-wide and may be read from any thread.
+/// Queries see transforms as they were pushed to physics at the last step or, in a frame that
+/// has had no step yet, at the frame's first query (at most one push per frame); call
+/// SyncTransforms to push later moves. Colliders enabled and body settings changed through the
+/// components are seen at once. Rays never hit layer 2 ("Ignore Raycast"), nor a collider that
+/// contains their origin; they hit triggers unless told otherwise. Engine thread only, except the
+/// layer names, which are process-wide and may be read from any thread.
 class Physics {
  public:
   static constexpr int kIgnoreRaycastLayer = 2;

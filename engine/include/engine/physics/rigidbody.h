@@ -104,6 +104,7 @@ class Rigidbody final : public Component {
   PhysicsBodyHandle handle_;
   uint64_t seenChange_ = 0;
   int32_t slot_ = -1;
+  bool badPoseLogged_ = false;
 };
 
 }  // namespace engine
