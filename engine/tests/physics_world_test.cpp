@@ -251,6 +251,22 @@ TEST(PhysicsWorldContacts, SmallShapesTouchOnlyAtTheirRealSize) {
   }
 }
 
+TEST(PhysicsWorldContacts, EventsNameTheTouchingChildOfACompoundBody) {
+  PhysicsWorld w;
+  // Two bodies of two boxes each, side by side along x; only a2 and b1 overlap.
+  const PhysicsBodyHandle a = w.CreateBody(BodyAt(At(0, 0, 0), false, false));
+  w.CreateCollider(Box({0.1f, 0.1f, 0.1f}, false, 11), a, At(-0.1f, 0, 0));
+  w.CreateCollider(Box({0.1f, 0.1f, 0.1f}, false, 12), a, At(0.1f, 0, 0));
+  const PhysicsBodyHandle b = w.CreateBody(BodyAt(At(0.29f, 0, 0), true));
+  w.CreateCollider(Box({0.1f, 0.1f, 0.1f}, false, 21), b, At(-0.1f, 0, 0));
+  w.CreateCollider(Box({0.1f, 0.1f, 0.1f}, false, 22), b, At(0.1f, 0, 0));
+  // A static trigger around a1 only, and a static solid under b2 only.
+  w.CreateCollider(Box({0.05f, 0.05f, 0.05f}, true, 31), {}, At(-0.1f, 0, 0));
+  w.CreateCollider(Box({0.1f, 0.1f, 0.1f}, false, 32), {}, At(0.39f, -0.1f, 0));
+  w.Step(kStep);
+  EXPECT_EQ(Log(w), (std::vector<std::string>{"trigger begin 11-31", "collision begin 12-21"}));
+}
+
 TEST(PhysicsWorldContacts, FastBodyDoesNotTunnelThroughThinTable) {
   for (const bool continuous : {true, false}) {
     SCOPED_TRACE(continuous ? "continuous" : "discrete");
