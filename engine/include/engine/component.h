@@ -43,7 +43,7 @@ enum HookBits : uint32_t {
 //    and enabled, after OnStart.
 //  - Trigger and collision hooks: called by the physics dispatch after each fixed step.
 //  - OnDestroy: when it is destroyed, if it ever woke.
-// Overrides must not call the Component versions (they are empty).
+// Per-frame hooks a type does not override are never called (see HookMaskOf).
 class Component : public Object {
  public:
   Component();
