@@ -3,6 +3,7 @@
 #include "engine/application.h"
 #include "glove_sdk/kova_device.h"
 #include "glove_sdk/kova_manager_thread.h"
+#include "glove_sdk/kova_type_conversion.h"
 
 namespace KOVA {
 namespace {
@@ -90,25 +91,11 @@ GloveMod KOVA_Calibration::HandTypeToGloveMod(Hand handType) {
 }
 
 OPTDeviceType KOVA_Calibration::SensorTypeToDeviceType(OpticalSensorType sensorType) {
-  switch (sensorType) {
-    case OpticalSensorType::OST_HTC_VIVE_Tracker:
-      return OPTDeviceType::HTC_VIVE_Tracker;
-    case OpticalSensorType::OST_HTC_VIVE_Controller:
-      return OPTDeviceType::HTC_VIVE_Controller;
-    default:
-      return OPTDeviceType::Unknown;
-  }
+  return ToOPTDeviceType(sensorType);
 }
 
 OpticalSensorType KOVA_Calibration::DeviceTypeToSensorType(OPTDeviceType deviceType) {
-  switch (deviceType) {
-    case OPTDeviceType::HTC_VIVE_Tracker:
-      return OpticalSensorType::OST_HTC_VIVE_Tracker;
-    case OPTDeviceType::HTC_VIVE_Controller:
-      return OpticalSensorType::OST_HTC_VIVE_Controller;
-    default:
-      return OpticalSensorType::OST_Unknown;
-  }
+  return ToOpticalSensorType(deviceType);
 }
 
 void KOVA_Calibration::ResetForTests() {

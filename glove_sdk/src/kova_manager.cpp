@@ -8,6 +8,7 @@
 #include "glove_sdk/kova_bind_info_manager.h"
 #include "glove_sdk/kova_bones.h"
 #include "glove_sdk/kova_device.h"
+#include "glove_sdk/kova_type_conversion.h"
 
 namespace KOVA {
 namespace {
@@ -15,11 +16,6 @@ namespace {
 KOVA_Source& Source() {
   static KOVA_Source source;
   return source;
-}
-
-glm::vec3 Refreshed(const glm::vec3& queried, const glm::vec3& current) {
-  // A library that reports no offset (zero within 1e-5) keeps the current one.
-  return glm::dot(queried, queried) < 9.9999994e-11f ? current : queried;
 }
 
 }  // namespace
@@ -72,11 +68,11 @@ glm::vec3 KOVA_Manager::GetRightWristPositionOffset() {
 }
 
 void KOVA_Manager::SetLeftWristPositionOffset() {
-  leftOffset = Refreshed(GetLeftWristPositionOffset(), leftOffset);
+  leftOffset = WristOffsetOrCurrent(GetLeftWristPositionOffset(), leftOffset);
 }
 
 void KOVA_Manager::SetRightWristPositionOffset() {
-  rightOffset = Refreshed(GetRightWristPositionOffset(), rightOffset);
+  rightOffset = WristOffsetOrCurrent(GetRightWristPositionOffset(), rightOffset);
 }
 
 glm::vec3 KOVA_Manager::LeftOffset() {
@@ -134,14 +130,7 @@ void KOVA_Manager::EnableBothGlovesVibration(int leftTime, int rightTime) {
 }
 
 OpticalSensorType KOVA_Manager::DeviceTypeToSensorType(OPTDeviceType type) {
-  switch (type) {
-    case OPTDeviceType::HTC_VIVE_Tracker:
-      return OpticalSensorType::OST_HTC_VIVE_Tracker;
-    case OPTDeviceType::HTC_VIVE_Controller:
-      return OpticalSensorType::OST_HTC_VIVE_Controller;
-    default:
-      return OpticalSensorType::OST_Unknown;
-  }
+  return ToOpticalSensorType(type);
 }
 
 void KOVA_Manager::Update(float frameTime) {

@@ -11,6 +11,7 @@
 #include "glove_sdk/kova_bind_info_manager.h"
 #include "glove_sdk/kova_bones.h"
 #include "glove_sdk/kova_device.h"
+#include "glove_sdk/kova_type_conversion.h"
 #include "glove_sdk/kova_thread_behaviour.h"
 
 namespace KOVA {
@@ -397,14 +398,7 @@ GloveStatus KOVA_Manager_Thread::ConvertKOVAGloveStatus(KOVAGloveStatus status) 
 }
 
 OpticalSensorType KOVA_Manager_Thread::DeviceTypeToSensorType(OPTDeviceType type) {
-  switch (type) {
-    case OPTDeviceType::HTC_VIVE_Tracker:
-      return OpticalSensorType::OST_HTC_VIVE_Tracker;
-    case OPTDeviceType::HTC_VIVE_Controller:
-      return OpticalSensorType::OST_HTC_VIVE_Controller;
-    default:
-      return OpticalSensorType::OST_Unknown;
-  }
+  return ToOpticalSensorType(type);
 }
 
 bool KOVA_Manager_Thread::LoadBindTrackedObjectsInfo() {
@@ -429,10 +423,6 @@ void QueryWristOffsets(glm::vec3& left, glm::vec3& right) {
   right = glm::vec3(r[0], r[1], -r[2]);
 }
 
-void KeepUnlessZero(glm::vec3& offset, const glm::vec3& v) {
-  if (v.x * v.x + v.y * v.y + v.z * v.z < 9.9999994e-11f) return;
-  offset = v;
-}
 }  // namespace
 
 glm::vec3 KOVA_Manager_Thread::GetLeftWristPositionOffset() {
@@ -448,11 +438,11 @@ glm::vec3 KOVA_Manager_Thread::GetRightWristPositionOffset() {
 }
 
 void KOVA_Manager_Thread::SetLeftWristPositionOffset() {
-  KeepUnlessZero(leftOffset, GetLeftWristPositionOffset());
+  leftOffset = WristOffsetOrCurrent(GetLeftWristPositionOffset(), leftOffset);
 }
 
 void KOVA_Manager_Thread::SetRightWristPositionOffset() {
-  KeepUnlessZero(rightOffset, GetRightWristPositionOffset());
+  rightOffset = WristOffsetOrCurrent(GetRightWristPositionOffset(), rightOffset);
 }
 
 glm::vec3 KOVA_Manager_Thread::LeftOffset() {
