@@ -37,20 +37,4 @@ void CalibrationButton::ClickButton() {
   HandleOut();
 }
 
-void SwitchHandButtonState::OnEnable() {
-  if (auto* menu = m_MenuSM.get()) {
-    menu->OnStateEnter.Add(this, &SwitchHandButtonState::HandleMenuStateEnter);
-  }
-}
-
-void SwitchHandButtonState::OnDisable() {
-  if (auto* menu = m_MenuSM.get()) {
-    menu->OnStateEnter.Remove(this, &SwitchHandButtonState::HandleMenuStateEnter);
-  }
-}
-
-void SwitchHandButtonState::HandleMenuStateEnter(MenuState state) {
-  if (state == MenuState::Exit) isEnabled = true;
-}
-
 }  // namespace KOVA::VRCalibration

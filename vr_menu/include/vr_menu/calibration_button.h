@@ -28,18 +28,4 @@ class CalibrationButton : public KOVA::VRInteraction::VRButton {
   void HandleSelectionComplete();
 };
 
-// Follows the menu and notes the first time it closes; nothing reads the note.
-class SwitchHandButtonState : public engine::Component {
- public:
-  engine::Ref<MenuStateMachine> m_MenuSM;
-  engine::Ref<engine::GameObject> posRef;
-  bool isEnabled = false;
-
-  void OnEnable() override;
-  void OnDisable() override;
-
- private:
-  void HandleMenuStateEnter(MenuState state);
-};
-
 }  // namespace KOVA::VRCalibration
