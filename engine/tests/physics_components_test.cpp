@@ -86,11 +86,13 @@ class PhysicsScene : public ::testing::Test {
 // --- Events --------------------------------------------------------------------------------------
 
 TEST_F(PhysicsScene, FingertipMovedIntoItemTriggerBeginsStaysAndEnds) {
-  // An item: dynamic body on the root, a solid child and a larger trigger child around it.
-  GameObject& item = Object("Item", {0, 1, 0});
-  Body(item, false, false);
-  Box(Object("ItemBody", {0, 1, 0}, &item.transform()), {0.05f, 0.05f, 0.05f});
-  GameObject& trigger = Object("ItemTrigger", {0, 1, 0}, &item.transform());
+  // An item resting on a table: dynamic body on the root, a solid child and a larger trigger
+  // child around it.
+  Box(Object("Table", {0, 0.955f, 0}), {1.f, 0.04f, 1.f});  // top at 0.975
+  GameObject& item = Object("Item", {0, 1.002f, 0});
+  Rigidbody& body = Body(item, false);
+  Box(Object("ItemBody", {0, 1.002f, 0}, &item.transform()), {0.05f, 0.05f, 0.05f});
+  GameObject& trigger = Object("ItemTrigger", {0, 1.002f, 0}, &item.transform());
   Box(trigger, {0.1f, 0.1f, 0.1f}, true);
   Listen(item);
   Listen(trigger);
@@ -99,6 +101,9 @@ TEST_F(PhysicsScene, FingertipMovedIntoItemTriggerBeginsStaysAndEnds) {
   Body(tip, true);
   Box(tip, {0.004f, 0.004f, 0.004f});
   Listen(tip);
+  for (int i = 0; i < 150; ++i) Frame();
+  ASSERT_TRUE(body.IsSleeping());
+  const glm::vec3 rest = item.transform().position();
 
   EXPECT_THAT(Frame(), IsEmpty());
   tip.transform().SetPosition({0.045f, 1, 0});  // inside the trigger, outside the solid child
@@ -114,8 +119,9 @@ TEST_F(PhysicsScene, FingertipMovedIntoItemTriggerBeginsStaysAndEnds) {
   EXPECT_THAT(Frame(), ElementsAre("ItemTrigger trigger end Tip", "Item trigger end Tip",
                                    "Tip trigger end ItemTrigger"));
   EXPECT_THAT(Frame(), IsEmpty());
-  // The item did not move: triggers do not push and the fingertip never touched the solid.
-  EXPECT_NEAR(item.transform().position().x, 0.f, 1e-6f);
+  // The item slept through it: triggers do not push and the fingertip never touched the solid.
+  EXPECT_TRUE(body.IsSleeping());
+  EXPECT_EQ(item.transform().position(), rest);
 }
 
 enum class Kind { kStatic, kAnimated, kKinematic, kDynamic };
