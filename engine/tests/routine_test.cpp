@@ -2,6 +2,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "engine/log.h"
 #include "engine/world.h"
 
@@ -84,6 +86,23 @@ TEST_F(Routines, NextFrameAndWaitUntil) {
   open = true;
   world.Frame();
   EXPECT_THAT(log, ElementsAre("waiting@0", "through@4"));
+}
+
+// A predicate that owns what it checks (here a shared_ptr held by value) is named before the
+// co_await; the wait must keep exactly one reference alive and release it when the routine ends.
+TEST_F(Routines, NamedPredicateOwningItsStateIsReleasedOnce) {
+  auto flag = std::make_shared<bool>(false);
+  auto gate = [&](std::shared_ptr<bool> state) -> Routine {
+    auto ready = [state] { return *state; };
+    co_await WaitUntil{ready};
+    Mark("through");
+  };
+  host.StartRoutine(gate(flag));
+  world.RunFrames(2);
+  *flag = true;
+  world.RunFrames(2);
+  EXPECT_THAT(log, ElementsAre("through@3"));
+  EXPECT_EQ(flag.use_count(), 1);
 }
 
 TEST_F(Routines, StopByNameHandleAndAll) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace engine {
@@ -99,7 +100,22 @@ struct WaitSeconds {
 };
 
 // Resume in the first later frame in which `predicate` returns true (checked once per frame).
+//
+// GCC 12 destroys the temporaries of a co_await expression twice. A predicate written in
+// place must therefore own nothing (capture by reference, or trivially destructible values);
+// one that owns something (a std::shared_ptr or std::string captured by value) is named first
+// and passed by name, where it is copied:
+//   auto loaded = [request] { return request->isDone(); };
+//   co_await WaitUntil{loaded};
+// The constructor refuses the unsafe form at compile time.
 struct WaitUntil {
+  template <class F>
+    requires std::is_invocable_r_v<bool, F&>
+  WaitUntil(F&& f) : predicate(std::forward<F>(f)) {  // NOLINT(google-explicit-constructor)
+    static_assert(std::is_lvalue_reference_v<F> ||
+                      std::is_trivially_destructible_v<std::remove_cvref_t<F>>,
+                  "a predicate written inside co_await must not own resources: name it first");
+  }
   std::function<bool()> predicate;
   bool await_ready() const noexcept { return false; }
   void await_suspend(Routine::Handle h) {
