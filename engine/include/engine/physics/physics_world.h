@@ -12,7 +12,7 @@
 //    while the event rules still count it as static.
 //  - Shapes are created at their real, scaled size; Bullet's margins lie inside them.
 //
-// Event rules (the rules of mainstream engines):
+// Event rules:
 //  - Colliders of the same body never interact.
 //  - A pair is considered only when the layer matrix lets its two layers collide.
 //  - Two solid colliders give collision events when at least one of them is on a dynamic body;

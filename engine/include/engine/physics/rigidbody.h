@@ -11,8 +11,8 @@ namespace engine {
 
 class PhysicsSystem;
 
-/// Per-axis freezes of a body, as flags (the values of the common engine convention, so saved
-/// flags can be restored as they were).
+/// Per-axis freezes of a body, as flags with fixed values, so that saved flags can be restored
+/// as they were.
 enum class RigidbodyConstraints : int32_t {
   kNone = 0,
   kFreezePositionX = 1 << 1,
