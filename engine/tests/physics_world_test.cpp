@@ -351,7 +351,8 @@ TEST(PhysicsWorldRays, SeeRotatedCompoundChildrenAndMovedBodies) {
   const PhysicsBodyHandle b = w.CreateBody(BodyAt(At(0, 0, 0), true));
   const glm::quat turn = glm::angleAxis(glm::radians(90.f), glm::vec3(0, 1, 0));
   // A long thin box along x, turned to lie along z, offset 1 m up.
-  w.CreateCollider(Box({2.f, 0.1f, 0.1f}, false, 7), b, PhysicsPose{{0, 1, 0}, turn});
+  const PhysicsColliderHandle bar =
+      w.CreateCollider(Box({2.f, 0.1f, 0.1f}, false, 7), b, PhysicsPose{{0, 1, 0}, turn});
   w.CreateCollider(Capsule(0.1f, 1.f, 2, 8), b, At(0, -1, 0));
   auto hit = w.Raycast({0, 1, -5}, {0, 0, 1}, 10.f, ~0u, true);
   ASSERT_TRUE(hit);
@@ -364,6 +365,13 @@ TEST(PhysicsWorldRays, SeeRotatedCompoundChildrenAndMovedBodies) {
   w.MoveBody(b, At(3, 0, 0));  // rays see the move before the next step
   EXPECT_FALSE(w.Raycast({0, 1, -5}, {0, 0, 1}, 10.f, ~0u, true));
   EXPECT_TRUE(w.Raycast({3, 1, -5}, {0, 0, 1}, 10.f, ~0u, true));
+  // Bounds and closest point follow the body and the child's turn.
+  const Bounds bounds = w.GetColliderBounds(bar);
+  EXPECT_NEAR(bounds.center.x, 3.f, 1e-5f);
+  EXPECT_NEAR(bounds.extents.z, 1.f, 1e-5f);
+  EXPECT_NEAR(bounds.extents.x, 0.05f, 1e-5f);
+  const glm::vec3 p = w.ClosestPoint(bar, {3, 1, 7});
+  EXPECT_NEAR(p.z, 1.f, 1e-5f);
 }
 
 // --- Determinism ---------------------------------------------------------------------------------

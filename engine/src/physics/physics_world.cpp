@@ -1007,6 +1007,16 @@ PhysicsPose PhysicsWorld::GetColliderWorldPose(PhysicsColliderHandle h) const {
   return c ? impl_->ColliderWorldPose(*c) : PhysicsPose{};
 }
 
+Bounds PhysicsWorld::GetColliderBounds(PhysicsColliderHandle h) const {
+  const Impl::Collider* c = impl_->GetCollider(h);
+  return c ? ShapeBounds(c->desc.shape, impl_->ColliderWorldPose(*c)) : Bounds{};
+}
+
+glm::vec3 PhysicsWorld::ClosestPoint(PhysicsColliderHandle h, const glm::vec3& point) const {
+  const Impl::Collider* c = impl_->GetCollider(h);
+  return c ? ShapeClosestPoint(c->desc.shape, impl_->ColliderWorldPose(*c), point) : point;
+}
+
 const PhysicsColliderDesc* PhysicsWorld::GetColliderDesc(PhysicsColliderHandle h) const {
   const Impl::Collider* c = impl_->GetCollider(h);
   return c ? &c->desc : nullptr;

@@ -165,6 +165,10 @@ class PhysicsWorld {
   void SetColliderTrigger(PhysicsColliderHandle collider, bool isTrigger);
   void SetColliderLayer(PhysicsColliderHandle collider, int32_t layer);
   PhysicsPose GetColliderWorldPose(PhysicsColliderHandle collider) const;
+  /// World bounds at the real size, and the closest point on or in the collider (a point
+  /// inside is returned unchanged), both exact (no margins), at the collider's current pose.
+  Bounds GetColliderBounds(PhysicsColliderHandle collider) const;
+  glm::vec3 ClosestPoint(PhysicsColliderHandle collider, const glm::vec3& point) const;
   const PhysicsColliderDesc* GetColliderDesc(PhysicsColliderHandle collider) const;
   PhysicsBodyHandle GetColliderBody(PhysicsColliderHandle collider) const;
   PhysicsMotion GetColliderMotion(PhysicsColliderHandle collider) const;
