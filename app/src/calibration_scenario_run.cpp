@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <iomanip>
 #include <iostream>
+#include <mutex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/calibration_scenario.h"
 #include "engine/game_object.h"
@@ -93,6 +95,31 @@ class ViewPrinter {
   std::string lastGazeReported_;
 };
 
+// Engine log lines worth showing (warnings and errors), handed from any thread to the one
+// that prints.
+class LogRelay {
+ public:
+  explicit LogRelay(std::ostream& err) : err_(err) {}
+  void Add(const std::string& text, engine::LogLevel level) {
+    if (level == engine::LogLevel::kInfo) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    pending_.push_back((level == engine::LogLevel::kWarning ? "log warning: " : "log: ") + text);
+  }
+  void Flush() {
+    std::vector<std::string> lines;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      lines.swap(pending_);
+    }
+    for (const std::string& line : lines) err_ << line << '\n';
+  }
+
+ private:
+  std::ostream& err_;
+  std::mutex mutex_;                  // guards pending_
+  std::vector<std::string> pending_;  // written by any logging thread, taken by the printer
+};
+
 glm::vec3 PositionOf(const CalibrationScene& scene, const std::string& name) {
   if (engine::GameObject* o = scene.Object(name)) return o->transform().position();
   if (KOVA::VRInteraction::VRButton* b = scene.Button(name)) return b->transform().position();
@@ -112,18 +139,20 @@ std::string Describe(const SceneView& view) {
 int RunCalibrationScenario(const ScenarioOptions& options, std::ostream& out, std::ostream& err) {
   // Information lines (one per gaze change, for one) would drown the view; errors and warnings
   // still reach the terminal.
+  // Messages may come from the session's threads: they are collected under a lock and written
+  // out on this thread.
   engine::Log::SetEchoToStderr(false);
-  engine::Log::AddListener(
-      &err, "scenario",
-      [&err](const std::string& text, const std::string&, engine::LogLevel level) {
-        if (level == engine::LogLevel::kError || level == engine::LogLevel::kException)
-          err << "log: " << text << '\n';
-        if (level == engine::LogLevel::kWarning) err << "log warning: " << text << '\n';
-      });
+  LogRelay relay(err);
+  engine::Log::AddListener(&relay, "scenario",
+                           [&relay](const std::string& text, const std::string&,
+                                    engine::LogLevel level) { relay.Add(text, level); });
   struct ListenerGuard {
-    std::ostream* key;
-    ~ListenerGuard() { engine::Log::RemoveListener(key, "scenario"); }
-  } guard{&err};
+    LogRelay* key;
+    ~ListenerGuard() {
+      engine::Log::RemoveListener(key, "scenario");
+      key->Flush();
+    }
+  } guard{&relay};
 
   SimulatorLink link = SimulatorLink::Open();
   out << "kova_app: scene \"" << kCalibrationSceneName << "\" with "
@@ -155,6 +184,7 @@ int RunCalibrationScenario(const ScenarioOptions& options, std::ostream& out, st
   auto until = [&](const std::function<bool(const SceneView&)>& done, float limit) {
     return driver.FramesUntil(
         [&] {
+          relay.Flush();
           SceneView view = SceneView::Read(scene);
           printer.Update(view, driver.time());
           return done(view);
@@ -162,6 +192,7 @@ int RunCalibrationScenario(const ScenarioOptions& options, std::ostream& out, st
         std::min<float>(limit, static_cast<float>(deadline - driver.time())));
   };
   auto fail = [&](const std::string& what) {
+    relay.Flush();
     err << "kova_app: the calibration did not complete: " << what << " ("
         << Describe(SceneView::Read(scene)) << ", after " << std::fixed << std::setprecision(1)
         << driver.time() << " s)\n";
