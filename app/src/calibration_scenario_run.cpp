@@ -168,7 +168,10 @@ int RunCalibrationScenario(const ScenarioOptions& options, std::ostream& out, st
 
   engine::World world;
   CalibrationScene scene;
-  RegisterCalibrationScene(world, {}, [&scene](const CalibrationScene& built) { scene = built; });
+  CalibrationSceneOptions sceneOptions;
+  sceneOptions.inertia = options.inertia;
+  RegisterCalibrationScene(world, sceneOptions,
+                           [&scene](const CalibrationScene& built) { scene = built; });
   ScenarioDriver driver(world, link, options.frameTime);
   ViewPrinter printer(out, options.verbose);
   world.LoadScene(kCalibrationSceneName);
@@ -280,6 +283,8 @@ int CalibrationScenarioMain(int argc, char** argv) {
     };
     if (arg == "--verbose") {
       options.verbose = true;
+    } else if (arg == "--inertia") {
+      options.inertia = true;
     } else if (arg == "--frame-time") {
       if (!value(options.frameTime) || options.frameTime > 0.1f) {
         std::cerr << "calibrate: --frame-time needs a number of seconds above 0 and at most 0.1\n";
@@ -292,7 +297,7 @@ int CalibrationScenarioMain(int argc, char** argv) {
       }
     } else {
       std::cerr << "calibrate: unknown argument \"" << arg << "\"\n"
-                << "usage: calibrate [--frame-time S] [--time-limit S] [--verbose]\n";
+                << "usage: calibrate [--frame-time S] [--time-limit S] [--inertia] [--verbose]\n";
       return 2;
     }
   }

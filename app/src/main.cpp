@@ -18,7 +18,8 @@ struct Subcommand {
 // One line per subcommand.
 constexpr Subcommand kSubcommands[] = {
     {"calibrate",
-     "the calibration scene, scripted: calibrate [--frame-time S] [--time-limit S] [--verbose]",
+     "the calibration scene, scripted: calibrate [--frame-time S] [--time-limit S] [--inertia] "
+     "[--verbose]",
      &kova_app::CalibrationScenarioMain},
     {"monitor", "live glove status: monitor [--seconds N] [--inertia] [--plain]",
      &kova_app::GloveMonitorMain},

@@ -78,13 +78,14 @@ struct ScenarioOptions {
   float timeLimit = 180.0f;         // seconds of frame time before the run counts as stuck
   double calibrationSeconds = 3.0;  // simulated time a pose takes to reach 100
   bool verbose = false;             // print every change of the view, not only the milestones
+  bool inertia = false;             // run the session in inertia-only mode (no optical tracker)
 };
 
 // Runs the scenario, printing to `out`; returns the process exit status (0: the calibration
 // completed and the calibration file was saved).
 int RunCalibrationScenario(const ScenarioOptions& options, std::ostream& out, std::ostream& err);
 
-// The subcommand "calibrate [--frame-time S] [--time-limit S] [--verbose]".
+// The subcommand "calibrate [--frame-time S] [--time-limit S] [--inertia] [--verbose]".
 int CalibrationScenarioMain(int argc, char** argv);
 
 }  // namespace kova_app
