@@ -8,8 +8,11 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/canvas.h"
+#include "engine/color.h"
+#include "engine/debug_draw.h"
 #include "engine/game_object.h"
 #include "engine/input.h"
+#include "engine/log.h"
 #include "engine/physics/box_collider.h"
 #include "engine/ui_image.h"
 #include "engine/ui_text.h"
@@ -139,6 +142,7 @@ class GazeFixture : public ::testing::Test {
 
 TEST_F(GazeFixture, RingShowsAtOnceWaitsHalfASecondFillsLinearlyAndSelectsAtTwoAndAHalf) {
   EXPECT_FALSE(ringImage->gameObject().activeSelf());  // hidden when the radial first ran
+  engine::LogCapture log;
   LookAt(a->transform().position());
   world.Frame();
   EXPECT_EQ(caster->CurrentInteractible(), a->m_InteractiveItem.get());
@@ -164,6 +168,12 @@ TEST_F(GazeFixture, RingShowsAtOnceWaitsHalfASecondFillsLinearlyAndSelectsAtTwoA
   EXPECT_FLOAT_EQ(ringImage->fillAmount(), 0.0f);
   world.RunFrames(300);
   EXPECT_EQ(a->selections, 1);
+  // One log line when the gaze arrives, none while it rests.
+  std::vector<std::string> raycastLines;
+  for (const std::string& t : log.texts()) {
+    if (t == "Physics.Raycast") raycastLines.push_back(t);
+  }
+  EXPECT_EQ(raycastLines.size(), 1u);
 }
 
 TEST_F(GazeFixture, LookingAwayAtOnePointNineSecondsResetsAndLookingBackRestartsTheFullTime) {
@@ -223,6 +233,19 @@ TEST_F(GazeFixture, ReticleSitsOnTheHitOrAtTheDefaultDistanceScaledByDistance) {
   const float distance = glm::length(marker.position() - camera->transform().position());
   EXPECT_NEAR(marker.position().z, a->transform().position().z - 0.01f, 0.02f);
   EXPECT_NEAR(marker.localScale().x, 0.02f * distance, 1e-4f);
+
+  // The debug ray: blue, 5 m along the gaze, kept for a second.
+  caster->m_ShowDebugRay = true;
+  world.Frame();
+  ASSERT_FALSE(world.debug().lines().empty());
+  const auto& line = world.debug().lines().back();
+  EXPECT_EQ(line.color, engine::colors::kBlue);
+  EXPECT_NEAR(glm::distance(line.from, line.to), 5.0f, 1e-4f);
+  caster->m_ShowDebugRay = false;
+  world.RunFrames(95);
+  EXPECT_FALSE(world.debug().lines().empty()) << "still shown within its second";
+  world.RunFrames(10);
+  EXPECT_TRUE(world.debug().lines().empty());
 
   reticle->SetUseNormal(true);
   world.Frame();
