@@ -278,6 +278,36 @@ TEST_F(PhysicsScene, SwitchedOffColliderSendsNoEndEvent) {
   }
 }
 
+TEST_F(PhysicsScene, ContactsGoOnWhenAColliderChangesBodyOrLayer) {
+  GameObject& zone = Object("Zone", {0, 0, 0});
+  Body(zone, true);
+  Box(zone, {0.2f, 0.2f, 0.2f}, true);
+  GameObject& ball = Object("Ball", {0, 0, 0});
+  ball.AddComponent<SphereCollider>().SetRadius(0.02f);
+  Listen(ball);
+  EXPECT_THAT(Frame(), ElementsAre("Ball trigger begin Zone"));
+
+  // Given a body, then a parent with a body instead: still the same contact.
+  Rigidbody& own = Body(ball, true);
+  EXPECT_THAT(Frame(), ElementsAre("Ball trigger stay Zone"));
+  GameObject& holder = Object("Holder", {0, 0, 0});
+  Body(holder, true);
+  world.Destroy(&own);
+  world.Frame();
+  ball.transform().SetParent(&holder.transform());
+  EXPECT_THAT(Frame(), ElementsAre("Ball trigger stay Zone"));
+  EXPECT_EQ(ball.GetComponent<Collider>()->attachedRigidbody(), holder.GetComponent<Rigidbody>());
+
+  // Onto a layer that does not meet the zone's: the contact ends, once.
+  Physics::IgnoreLayerCollision(world, 0, 9);
+  EXPECT_TRUE(Physics::GetIgnoreLayerCollision(world, 9, 0));
+  ball.SetLayer(9);
+  EXPECT_THAT(Frame(), ElementsAre("Ball trigger end Zone"));
+  EXPECT_THAT(Frame(), IsEmpty());
+  ball.SetLayer(0);
+  EXPECT_THAT(Frame(), ElementsAre("Ball trigger begin Zone"));
+}
+
 TEST_F(PhysicsScene, AnExceptionInOneHookDoesNotStopTheOthers) {
   struct Thrower : Component {
     void OnTriggerBegin(Collider&) override { throw std::runtime_error("boom"); }

@@ -140,7 +140,7 @@ TEST(PhysicsWorldRules, EventMatrixOfStaticKinematicDynamicSolidsAndTriggers) {
   }
 }
 
-TEST(PhysicsWorldRules, PairEndsWhenSeparatedAndIsSilentWhenDestroyedOrChanged) {
+TEST(PhysicsWorldRules, PairEndsWhenSeparatedOrChangedAndIsSilentWhenDestroyed) {
   PhysicsWorld w;
   const PhysicsBodyHandle kin = w.CreateBody(BodyAt(At(0, 0, 0), true));
   w.CreateCollider(Box({0.1f, 0.1f, 0.1f}, false, 1), kin, PhysicsPose{});
@@ -158,11 +158,13 @@ TEST(PhysicsWorldRules, PairEndsWhenSeparatedAndIsSilentWhenDestroyedOrChanged) 
   w.MoveBody(kin, At(0, 0, 0));
   w.Step(kStep);
   EXPECT_EQ(Log(w).size(), 2u);
-  w.DestroyCollider(t1);
-  w.SetColliderTrigger(t2, false);  // static solid against kinematic: nothing
+  w.DestroyCollider(t1);            // silent
+  w.SetColliderTrigger(t2, false);  // static solid against kinematic solid: no longer a pair
+  w.Step(kStep);
+  EXPECT_EQ(Log(w), std::vector<std::string>{"trigger end 1-3"});
+  EXPECT_FALSE(w.IsValid(t1));
   w.Step(kStep);
   EXPECT_TRUE(w.events().empty());
-  EXPECT_FALSE(w.IsValid(t1));
 }
 
 TEST(PhysicsWorldRules, LayerMatrixFiltersPairs) {

@@ -159,6 +159,14 @@ void PhysicsSystem::Unregister(Collider& c) {
   c.system_ = nullptr;
 }
 
+void PhysicsSystem::Reassign(Collider& c, Rigidbody* owner) {
+  physics_.SetColliderShape(c.handle_, c.worldShape());
+  physics_.SetColliderBody(c.handle_, owner ? owner->handle_ : PhysicsBodyHandle{},
+                           PoseFor(c, owner));
+  c.body_ = owner;
+  c.seenChange_ = c.transform().changeCount();
+}
+
 void PhysicsSystem::AddCollider(Collider& c) {
   if (c.system_ != nullptr) return;
   Register(c, OwnerOf(c));
@@ -192,10 +200,7 @@ void PhysicsSystem::AddBody(Rigidbody& rb) {
   }
   // Colliders already in physics below this body now belong to it.
   for (Collider* c : rb.gameObject().GetComponentsInChildren<Collider>()) {
-    if (c->system_ == this && OwnerOf(*c) != c->body_.get()) {
-      Unregister(*c);
-      Register(*c, &rb);
-    }
+    if (c->system_ == this && OwnerOf(*c) != c->body_.get()) Reassign(*c, OwnerOf(*c));
   }
 }
 
@@ -203,21 +208,16 @@ void PhysicsSystem::RemoveBody(Rigidbody& rb) {
   if (rb.system_ != this) return;
   rb.pendingVelocity_ = physics_.GetLinearVelocity(rb.handle_);
   rb.pendingAngularVelocity_ = physics_.GetAngularVelocity(rb.handle_);
-  physics_.DestroyBody(rb.handle_);  // its colliders silently too
-  SwapRemove(bodies_, rb);
-  rb.handle_ = {};
-  rb.system_ = nullptr;
-  // Its colliders fall back to a body further up, or to none.
+  rb.system_ = nullptr;  // no longer an owner
+  // Its colliders fall back to a body further up, or to none, keeping their contacts.
   reassign_.clear();
   for (Collider* c : colliders_) {
     if (c->body_.get() == &rb) reassign_.push_back(c);
   }
-  for (Collider* c : reassign_) {
-    SwapRemove(colliders_, *c);
-    c->system_ = nullptr;
-    c->handle_ = {};
-    Register(*c, OwnerOf(*c));
-  }
+  for (Collider* c : reassign_) Reassign(*c, OwnerOf(*c));
+  physics_.DestroyBody(rb.handle_);
+  SwapRemove(bodies_, rb);
+  rb.handle_ = {};
 }
 
 // --- Stepping -------------------------------------------------------------------------------
@@ -240,30 +240,26 @@ void PhysicsSystem::Sync() {
       physics_.SetBodyPose(rb->handle_, pose);
     }
   }
-  reassign_.clear();
   for (Collider* c : colliders_) {
     const uint64_t cc = c->transform().changeCount();
     if (cc != c->seenChange_) {
       // Re-parenting also moves the change count, so this catches a new owner.
       Rigidbody* owner = OwnerOf(*c);
-      if (owner != c->body_.get()) {
-        reassign_.push_back(c);
-        continue;
-      }
       c->seenChange_ = cc;
       const PhysicsPose pose = PoseFor(*c, owner);
       if (!Usable(pose, *c)) continue;
       physics_.SetColliderShape(c->handle_, c->worldShape());
-      physics_.SetColliderPose(c->handle_, pose);
+      if (owner != c->body_.get()) {
+        physics_.SetColliderBody(c->handle_, owner ? owner->handle_ : PhysicsBodyHandle{}, pose);
+        c->body_ = owner;
+      } else {
+        physics_.SetColliderPose(c->handle_, pose);
+      }
     }
     const int layer = c->gameObject().layer();
     if (layer != physics_.GetColliderDesc(c->handle_)->layer) {
       physics_.SetColliderLayer(c->handle_, layer);
     }
-  }
-  for (Collider* c : reassign_) {
-    Unregister(*c);
-    Register(*c, OwnerOf(*c));
   }
 }
 

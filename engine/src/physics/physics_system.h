@@ -63,6 +63,8 @@ class PhysicsSystem final : public FixedStepSystem {
   Rigidbody* OwnerOf(const Collider& collider) const;
   void Register(Collider& collider, Rigidbody* owner);
   void Unregister(Collider& collider);
+  // Moves a registered collider to another body (or none), keeping its contacts going.
+  void Reassign(Collider& collider, Rigidbody* owner);
   PhysicsPose PoseFor(const Collider& collider, const Rigidbody* owner) const;
   void WriteBack();
   template <class C>

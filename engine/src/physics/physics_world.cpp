@@ -510,8 +510,8 @@ struct PhysicsWorld::Impl {
   }
 
   // Re-creates a collider in Bullet after a change of shape, trigger flag or layer.
-  void RebuildCollider(Collider& c, uint32_t slot, bool dropPairs) {
-    if (dropPairs) DropPairsOf(slot);
+  // Its pairs stay: the next step's diff says what became of them.
+  void RebuildCollider(Collider& c, uint32_t slot) {
     RemoveOwnObject(c);
     // The body still points at the old shape: take it out of the world before replacing it.
     if (c.body != kNone) RemoveBodyFromWorld(*bodies[c.body]);
@@ -985,21 +985,56 @@ void PhysicsWorld::SetColliderShape(PhysicsColliderHandle h, const ShapeDesc& sh
   Impl::Collider* c = impl_->GetCollider(h);
   if (!c || c->desc.shape == shape) return;
   c->desc.shape = shape;
-  impl_->RebuildCollider(*c, h.index, false);
+  impl_->RebuildCollider(*c, h.index);
 }
 
 void PhysicsWorld::SetColliderTrigger(PhysicsColliderHandle h, bool isTrigger) {
   Impl::Collider* c = impl_->GetCollider(h);
   if (!c || c->desc.isTrigger == isTrigger) return;
   c->desc.isTrigger = isTrigger;
-  impl_->RebuildCollider(*c, h.index, true);
+  impl_->RebuildCollider(*c, h.index);
 }
 
 void PhysicsWorld::SetColliderLayer(PhysicsColliderHandle h, int32_t layer) {
   Impl::Collider* c = impl_->GetCollider(h);
   if (!c || !ValidLayer(layer) || c->desc.layer == layer) return;
   c->desc.layer = layer;
-  impl_->RebuildCollider(*c, h.index, true);
+  impl_->RebuildCollider(*c, h.index);
+}
+
+void PhysicsWorld::SetColliderBody(PhysicsColliderHandle h, PhysicsBodyHandle body,
+                                   const PhysicsPose& pose) {
+  Impl& m = *impl_;
+  Impl::Collider* c = m.GetCollider(h);
+  if (!c) return;
+  Impl::Body* target = nullptr;
+  if (body) {
+    target = m.GetBody(body);
+    if (!target) return;
+  }
+  const uint32_t index = target ? body.index : kNone;
+  if (index == c->body) {
+    SetColliderPose(h, pose);
+    return;
+  }
+  m.RemoveOwnObject(*c);
+  if (c->body != kNone) {
+    Impl::Body& old = *m.bodies[c->body];
+    std::erase(old.colliders, h.index);
+    c->body = kNone;
+    if (!c->desc.isTrigger && !old.dying) m.RebuildBody(old, false);
+  }
+  c->body = index;
+  c->pose = pose;
+  c->animated = false;
+  c->createdAtStep = m.stepCount;
+  if (target) {
+    target->colliders.push_back(h.index);
+    if (c->desc.isTrigger) m.AddOwnObject(*c, h.index);
+    m.RebuildBody(*target, false);
+  } else {
+    m.AddOwnObject(*c, h.index);
+  }
 }
 
 PhysicsPose PhysicsWorld::GetColliderWorldPose(PhysicsColliderHandle h) const {

@@ -25,7 +25,9 @@
 //  - Per step and pair: Begin when the pair starts touching, Stay while it keeps touching
 //    (none while both sides sleep; static colliders count as sleeping), End when it stops.
 //  - Destroying a collider or body (which is how colliders are disabled) drops its pairs
-//    silently: no End event. So does changing a collider's trigger flag or layer.
+//    silently: no End event. Changing a collider's shape, layer, trigger flag or body keeps
+//    its pairs: they go on (Stay), end when no longer allowed or touching, and a pair that
+//    turns from trigger to collision (or back) ends as the one and begins as the other.
 //  - Events are collected after each Step and ordered by collider pair (creation slots), so the
 //    same sequence of calls gives the same events.
 //
@@ -161,9 +163,12 @@ class PhysicsWorld {
   /// Relative to the body, or the world pose of a collider without a body.
   void SetColliderPose(PhysicsColliderHandle collider, const PhysicsPose& pose);
   void SetColliderShape(PhysicsColliderHandle collider, const ShapeDesc& shape);
-  /// Both drop the collider's pairs silently.
   void SetColliderTrigger(PhysicsColliderHandle collider, bool isTrigger);
   void SetColliderLayer(PhysicsColliderHandle collider, int32_t layer);
+  /// Moves the collider to another body (or to none, `pose` then being its world pose),
+  /// keeping its handle and pairs. An invalid non-empty body handle is ignored.
+  void SetColliderBody(PhysicsColliderHandle collider, PhysicsBodyHandle body,
+                       const PhysicsPose& pose);
   PhysicsPose GetColliderWorldPose(PhysicsColliderHandle collider) const;
   /// World bounds at the real size, and the closest point on or in the collider (a point
   /// inside is returned unchanged), both exact (no margins), at the collider's current pose.
