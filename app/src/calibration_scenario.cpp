@@ -39,7 +39,7 @@ constexpr glm::vec3 kRightControllerPosition{0.18f, 1.05f, 0.35f};
 // Frames between two waits for the session worker (a tenth of a second at 90 frames/s).
 constexpr int kFramesPerWorkerSync = 9;
 // Real time allowed for one worker cycle before the driver stops waiting for it.
-constexpr auto kWorkerPatience = std::chrono::seconds(2);
+constexpr auto kWorkerPatience = std::chrono::seconds(5);
 
 const char* PowerName(KOVA::PowerLevel p) {
   switch (p) {
@@ -179,7 +179,7 @@ void ScenarioDriver::Frame() {
   while (manager->WorkerCycles() < target) {
     if (std::chrono::steady_clock::now() > deadline) {
       engine::Log::Error(
-          "The glove session worker did not finish a cycle within 2 s; no longer waiting for it.");
+          "The glove session worker did not finish a cycle within 5 s; no longer waiting for it.");
       workerLost_ = true;
       return;
     }
