@@ -202,7 +202,7 @@ void Device::ConnectModules() {
         any = true;
         if (m.online == 0) {
           m.signalValue = 90;
-          m.magneticValue = 5;
+          m.magneticValue = 95;  // field quality in percent: high is a clean field
         }
         m.online = 1;
         m.energyValue = static_cast<uint32_t>(std::lround(battery[h]));
@@ -344,8 +344,10 @@ void Device::DriftStep() {
                   magneticEpisode[h] ? GloveEvent::GE_Magneticed : GloveEvent::GE_NotMagneticed,
                   DongleEvent::DE_Insert});
     }
-    const int magLow = magneticEpisode[h] ? 40 : 0;
-    const int magHigh = magneticEpisode[h] ? 60 : 30;
+    // The magnetic value is the field quality in percent: 85..100 in a clean field, 30..49
+    // while disturbed (poor, yet above the menu's warning threshold of 29).
+    const int magLow = magneticEpisode[h] ? 30 : 85;
+    const int magHigh = magneticEpisode[h] ? 49 : 100;
     for (int i = 0; i < 6; ++i) {
       SensorModuleStatus& m = modules[FirstModule(h) + i];
       if (m.online == 0) continue;

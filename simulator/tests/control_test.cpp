@@ -165,7 +165,8 @@ TEST_F(SimTest, SensorModulesComeBackWholeAndDriftWithTime) {
   for (int i = 0; i < 12; ++i) {
     EXPECT_GE(m.sensorModuleStatus[i].signalValue, 60u);
     EXPECT_LE(m.sensorModuleStatus[i].signalValue, 100u);
-    EXPECT_LE(m.sensorModuleStatus[i].magneticValue, 60u);  // 30 at most outside a disturbance
+    EXPECT_GE(m.sensorModuleStatus[i].magneticValue, 30u);  // 85 at least outside a disturbance
+    EXPECT_LE(m.sensorModuleStatus[i].magneticValue, 100u);
   }
   int32_t leftLevel = -1, rightLevel = -1;
   EXPECT_EQ(getGlovesPowerLevel(&leftLevel, &rightLevel), 1);
@@ -204,8 +205,8 @@ TEST_F(SimTest, MagneticDisturbanceComesAndGoesWithItsEvents) {
     SensorModuleStatus left{}, right{};
     kovaSim_GetSensorModule(6, &left);
     kovaSim_GetSensorModule(0, &right);
-    EXPECT_EQ(left.magneticValue >= 40, disturbed[1]) << second;
-    EXPECT_EQ(right.magneticValue >= 40, disturbed[2]) << second;
+    EXPECT_EQ(left.magneticValue < 50, disturbed[1]) << second;
+    EXPECT_EQ(right.magneticValue < 50, disturbed[2]) << second;
   }
   EXPECT_GE(episodes[1], 1);
   EXPECT_GE(episodes[2], 1);
