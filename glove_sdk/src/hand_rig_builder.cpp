@@ -2,14 +2,10 @@
 
 #include <glm/vec3.hpp>
 
+#include "glove_sdk/kova_bones.h"
+
 namespace KOVA {
 namespace {
-
-constexpr const char* kBoneNames[KOVA_GLOVE_BONE_COUNT] = {
-    "ForeArm",     "Hand",       "HandThumb1", "HandThumb2",   "HandThumb3",  "InHandIndex",
-    "HandIndex1",  "HandIndex2", "HandIndex3", "InHandMiddle", "HandMiddle1", "HandMiddle2",
-    "HandMiddle3", "InHandRing", "HandRing1",  "HandRing2",    "HandRing3",   "InHandPinky",
-    "HandPinky1",  "HandPinky2", "HandPinky3"};
 
 // One bone of a left hand: parent slot, offset from the parent in the parent's frame (metres)
 // and rest yaw (degrees). The right hand mirrors X and the yaw.
@@ -66,7 +62,9 @@ const char* SideName(Hand side) {
 std::string HandRigBoneName(Hand side, Bones bone, std::string_view prefix) {
   const int i = static_cast<int>(bone);
   if (i < 0 || i >= KOVA_GLOVE_BONE_COUNT) return "";
-  return std::string(prefix) + SideName(side) + kBoneNames[i];
+  // The names binding looks for, so a built rig always binds.
+  return std::string(prefix) +
+         (side == Hand::RIGHT ? KOVA_Bones::GetRightBoneName(i) : KOVA_Bones::GetLeftBoneName(i));
 }
 
 std::array<engine::Ref<engine::Transform>, 25> HandRig::FitJoints() const {

@@ -1,5 +1,6 @@
 #include "glove_sdk/kova_hand_bind.h"
 
+#include "first_connected_setup.h"
 #include "glove_sdk/kova_device.h"
 #include "glove_sdk/kova_manager_thread.h"
 
@@ -12,13 +13,8 @@ void KOVA_Hand_Bind::OnWake() {
 void KOVA_Hand_Bind::OnUpdate() {
   KOVA_Manager_Thread* manager = KOVA_Manager_Thread::Existing();
   if (manager == nullptr) return;
-  // Bindings queued while connecting were dropped (the connected flag was not set yet); this is
-  // where they are sent again.
-  if (!isInitSendBind && manager->IsConected()) {
-    manager->SetBindTrackedObjectInfo(false);
-    manager->LoadCalibrationData();
-    isInitSendBind = true;
-  }
+  detail::FirstConnectedSetup(*manager, isInitSendBind,
+                              [manager] { manager->SetBindTrackedObjectInfo(false); });
   if (manager->IsConected() && manager->IsStartDongle && isSetThickness) {
     KOVA_Device::SetHandThickness(Thickness);
     isSetThickness = false;

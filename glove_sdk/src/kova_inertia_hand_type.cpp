@@ -1,5 +1,6 @@
 #include "glove_sdk/kova_inertia_hand_type.h"
 
+#include "first_connected_setup.h"
 #include "glove_sdk/kova_bind_info_manager.h"
 #include "glove_sdk/kova_manager_thread.h"
 
@@ -11,10 +12,8 @@ void KOVA_Inertia_Hand_Type::OnWake() {
 
 void KOVA_Inertia_Hand_Type::OnUpdate() {
   KOVA_Manager_Thread* manager = KOVA_Manager_Thread::Existing();
-  if (isInitSendBind || manager == nullptr || !manager->IsConected()) return;
-  initBindOptic();
-  manager->LoadCalibrationData();
-  isInitSendBind = true;
+  if (manager == nullptr) return;
+  detail::FirstConnectedSetup(*manager, isInitSendBind, [this] { initBindOptic(); });
 }
 
 void KOVA_Inertia_Hand_Type::initBindOptic() {

@@ -11,15 +11,6 @@
 #include "glove_sdk/kova_type_conversion.h"
 
 namespace KOVA {
-namespace {
-
-KOVA_Source& Source() {
-  static KOVA_Source source;
-  return source;
-}
-
-}  // namespace
-
 KOVA_GloveStatus& KOVA_Manager::m_KOVAStatus() {
   static KOVA_GloveStatus status;
   return status;
@@ -30,8 +21,9 @@ KOVA_MagneticStatus& KOVA_Manager::magneticStatus() {
   return status;
 }
 
-KOVA_Source& KOVA_Manager::GetKOVASource() {
-  return Source();
+KOVA_Source& KOVA_Manager::m_KOVASource() {
+  static KOVA_Source source;
+  return source;
 }
 
 void KOVA_Manager::Connect() {
@@ -200,7 +192,7 @@ void KOVA_Manager::ResetForTests() {
   m_GloveData = GloveBVHData{};
   m_KOVAStatus().ResetForTests();
   magneticStatus().ResetForTests();
-  Source() = KOVA_Source{};
+  m_KOVASource() = KOVA_Source{};
 }
 
 }  // namespace KOVA

@@ -13,6 +13,7 @@
 #include "glove_sdk/kova_hand_bind.h"
 #include "glove_sdk/kova_inertia_hand_type.h"
 #include "glove_sdk/kova_pico_tracked_device_interface.h"
+#include "sim_support.h"
 
 namespace {
 
@@ -222,16 +223,7 @@ TEST_P(FirstConnectedFrame, BindsAndLoadsOnceAndSendsTheThicknessOnce) {
   ASSERT_TRUE(StepUntil([&] { return manager().IsConected(); }));
   ASSERT_TRUE(StepWorkerCycles(5));
 
-  ASSERT_EQ(kovaSim_BindingCount(), 2u);
-  KovaSimBinding left{};
-  KovaSimBinding right{};
-  kovaSim_GetBinding(0, &left);
-  kovaSim_GetBinding(1, &right);
-  EXPECT_EQ(left.hand, GloveMod::GM_LeftGlove);
-  EXPECT_STREQ(left.trackerIdentity, "Pico Neo3 Controller left");
-  EXPECT_EQ(left.sensorType, OpticalSensorType::OST_HTC_VIVE_Tracker);
-  EXPECT_EQ(right.hand, GloveMod::GM_RightGlove);
-  EXPECT_STREQ(right.trackerIdentity, "Pico Neo3 Controller right");
+  kova_test::ExpectControllerBindings();
 
   ASSERT_EQ(kovaSim_CalibrationFileOpCount(), opsBefore + 1);
   KovaSimFileOp load{};

@@ -24,6 +24,7 @@
 #include "glove_sdk/kova_thread_behaviour.h"
 #include "kova_sim_control.h"
 #include "scratch_folder.h"
+#include "sim_support.h"
 
 namespace hands_test {
 
@@ -73,11 +74,7 @@ inline bool Near(const glm::vec3& a, const glm::vec3& b, float tolerance = 1e-5f
 class GloveScene : public ::testing::Test {
  protected:
   void SetUp() override {
-    kovaSim_Reset();
-    kovaSim_SetManualClock(1);
-    kovaSim_SetAutoFrames(0);
-    kovaSim_SetStatusDrift(0);
-    kovaSim_SetAutoEventRate(0);
+    kova_test::ResetQuietSimulator();
     engine::Application::SetPersistentDataPath(scratch.str() + "/persistent");
     engine::Application::SetUserAppDataPath(scratch.str() + "/appdata");
     KOVA::KOVA_Manager_Thread::ResetForTests();

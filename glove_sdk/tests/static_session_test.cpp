@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/log.h"
@@ -11,6 +9,7 @@
 #include "glove_sdk/kova_device.h"
 #include "glove_sdk/kova_manager.h"
 #include "kova_sim_control.h"
+#include "sim_support.h"
 
 namespace {
 
@@ -21,25 +20,10 @@ std::vector<std::string> CallNames() {
   return kova_sim::CallNames();
 }
 
-template <class Pred>
-bool WaitFor(Pred done) {
-  // Waits on another thread's progress; the bound only guards against a hang.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
-
 class StaticSession : public ::testing::Test {
  protected:
   void SetUp() override {
-    kovaSim_Reset();
-    kovaSim_SetManualClock(1);
-    kovaSim_SetAutoFrames(0);
-    kovaSim_SetStatusDrift(0);
-    kovaSim_SetAutoEventRate(0);
+    kova_test::ResetQuietSimulator();
     KOVA_Manager::ResetForTests();
     KOVA::KOVA_BindInfoManager::ResetForTests();
     kovaSim_ClearCallLog();
@@ -65,22 +49,14 @@ TEST_F(StaticSession, ConnectStartsTheDongleStreamsAndBindsAtOnce) {
   EXPECT_FLOAT_EQ(settings.rightWristOffset[1], -0.052f);
 
   // Both bindings reach the library right away: no waiting for the connected flag.
-  ASSERT_EQ(kovaSim_BindingCount(), 2u);
-  KovaSimBinding left{}, right{};
-  kovaSim_GetBinding(0, &left);
-  kovaSim_GetBinding(1, &right);
-  EXPECT_EQ(left.hand, GloveMod::GM_LeftGlove);
-  EXPECT_STREQ(left.trackerIdentity, "Pico Neo3 Controller left");
-  EXPECT_EQ(left.sensorType, OpticalSensorType::OST_HTC_VIVE_Tracker);
-  EXPECT_EQ(right.hand, GloveMod::GM_RightGlove);
-  EXPECT_STREQ(right.trackerIdentity, "Pico Neo3 Controller right");
+  kova_test::ExpectControllerBindings();
 
   // The receive thread drains whatever the library has pending.
   for (int i = 1; i <= 3; ++i) {
     const GloveBVHData frame = kova_sim::MakeFrame(GloveMod::GM_LeftGlove, 0, i);
     ASSERT_NE(kovaSim_QueueFrame(&frame), 0);
   }
-  EXPECT_TRUE(WaitFor([] { return kovaSim_PendingFrames() == 0; }));
+  EXPECT_TRUE(kova_test::WaitFor([] { return kovaSim_PendingFrames() == 0; }));
 
   // A second connect while connected starts nothing.
   const auto before = CallNames();
@@ -182,7 +158,7 @@ TEST_F(StaticSession, MissingLibraryFailsConnectAndEndsTheStreamWithAnError) {
 
   engine::LogCapture log;
   KOVA_Manager::StartDataStreaming();
-  EXPECT_TRUE(WaitFor([&] { return !log.texts(engine::LogLevel::kError).empty(); }));
+  EXPECT_TRUE(kova_test::WaitFor([&] { return !log.texts(engine::LogLevel::kError).empty(); }));
   KOVA_Manager::StopDataStreaming();
   const auto errors = log.texts(engine::LogLevel::kError);
   ASSERT_EQ(errors.size(), 1u);

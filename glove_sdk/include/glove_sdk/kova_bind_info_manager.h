@@ -13,7 +13,7 @@ namespace KOVA {
 // One glove's binding; a value type.
 struct KOVA_BindedObject {
   Hand HandType = Hand::LEFT;                         // which glove this entry is for
-  std::optional<std::string> SerialNumber;            // identity of the bound object; empty = null
+  std::optional<std::string> SerialNumber;            // bound object's identity; may be null
   OPTDeviceType DeviceType = OPTDeviceType::Unknown;  // kind of the bound object
 
   KOVA_BindedObject() = default;

@@ -12,7 +12,7 @@ class KOVA_Hand_Bind : public engine::Component {
  public:
   bool isInitSendBind = false;  // bindings and calibration load done
   bool isSetThickness = false;  // send Thickness once connected and started (set per scene)
-  float Thickness = 0.02f;      // hand thickness (m)
+  float Thickness = 0.02f;      // hand thickness, in the glove library's unit
 
   static KOVA_Hand_Bind* GetInstance() { return _instance.get(); }
 

@@ -38,6 +38,8 @@ class KOVA_Manager {
   // Glove status and magnetic status of this front; written by the library's callback thread.
   static KOVA_GloveStatus& m_KOVAStatus();
   static KOVA_MagneticStatus& magneticStatus();
+  // Tracking data source of this front; never filled by it.
+  static KOVA_Source& m_KOVASource();
 
   // ---- Session ----
   // Opens the session (serialized; a second call while connected does nothing): registers the
@@ -65,8 +67,7 @@ class KOVA_Manager {
   static bool LoadCalibrationData();         // loads nothing; true
 
   static KOVA_GloveStatus& GetGloveStatus() { return m_KOVAStatus(); }
-  // Never filled by this front.
-  static KOVA_Source& GetKOVASource();
+  static KOVA_Source& GetKOVASource() { return m_KOVASource(); }
   static int BindBones(engine::Transform* root, std::span<engine::Ref<engine::Transform>> bones,
                        std::string_view prefix, Hand handType);
   static bool IsDongleAvailable();
