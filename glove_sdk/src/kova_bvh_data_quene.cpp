@@ -25,6 +25,17 @@ void SetValue(GloveBVHData& target, const GloveBVHData& paramData) {
   if (&target != &paramData) std::memcpy(&target, &paramData, sizeof(target));
 }
 
+namespace {
+// The take of one hand's slot: a copy out whether or not it is new, then the flag cleared.
+bool TakeSlot(std::mutex& lock, const GloveBVHData& slot, bool& isNew, GloveBVHData& out) {
+  std::lock_guard guard(lock);
+  SetValue(out, slot);
+  const bool wasNew = isNew;
+  isNew = false;
+  return wasNew;
+}
+}  // namespace
+
 void Kova_BVHDataQuene::WriteBvhData(const GloveBVHData& data) {
   if (data.glove == GloveMod::GM_LeftGlove) {
     std::lock_guard lock(_lockLeft);
@@ -38,19 +49,11 @@ void Kova_BVHDataQuene::WriteBvhData(const GloveBVHData& data) {
 }
 
 bool Kova_BVHDataQuene::GetBvhtemLeft(GloveBVHData& bvhdata) {
-  std::lock_guard lock(_lockLeft);
-  SetValue(bvhdata, _BvhLeft);
-  const bool wasNew = IsLeftUpdata;
-  IsLeftUpdata = false;
-  return wasNew;
+  return TakeSlot(_lockLeft, _BvhLeft, IsLeftUpdata, bvhdata);
 }
 
 bool Kova_BVHDataQuene::GetBvhtemRight(GloveBVHData& bvhdata) {
-  std::lock_guard lock(_lockRight);
-  SetValue(bvhdata, _BvhRight);
-  const bool wasNew = IsRightUpdata;
-  IsRightUpdata = false;
-  return wasNew;
+  return TakeSlot(_lockRight, _BvhRight, IsRightUpdata, bvhdata);
 }
 
 }  // namespace KOVA

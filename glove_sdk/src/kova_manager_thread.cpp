@@ -11,8 +11,8 @@
 #include "glove_sdk/kova_bind_info_manager.h"
 #include "glove_sdk/kova_bones.h"
 #include "glove_sdk/kova_device.h"
-#include "glove_sdk/kova_type_conversion.h"
 #include "glove_sdk/kova_thread_behaviour.h"
+#include "glove_sdk/kova_type_conversion.h"
 
 namespace KOVA {
 
@@ -336,22 +336,23 @@ int64_t KOVA_Manager_Thread::AsyGetClibrationPercent() {
 void KOVA_Manager_Thread::AsynOperateCalibrationThread(ECalibration_Command cmd) {
   switch (cmd) {
     case ECalibration_Command::EPreCalibration:
+      // The progress is reset before preparing, and after starting a pose.
       _calibrationpercent.exchange(0);
       KOVA_Device::PrepareCalibration();
       break;
     case ECalibration_Command::EVCalibration:
-      _calibrationpercent.exchange(0);
       KOVA_Device::StartCalibration(CalibrationPose::GCP_VPose);
+      _calibrationpercent.exchange(0);
       _CalibrationState.store(ECalibrationState::ECalibrationVing);
       break;
     case ECalibration_Command::EBCalibration:
-      _calibrationpercent.exchange(0);
       KOVA_Device::StartCalibration(CalibrationPose::GCP_BPose);
+      _calibrationpercent.exchange(0);
       _CalibrationState.store(ECalibrationState::ECalibrationBing);
       break;
     case ECalibration_Command::EPCalibration:
-      _calibrationpercent.exchange(0);
       KOVA_Device::StartCalibration(CalibrationPose::GCP_PPose);
+      _calibrationpercent.exchange(0);
       _CalibrationState.store(ECalibrationState::ECalibrationPing);
       break;
     default:

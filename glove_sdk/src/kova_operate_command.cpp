@@ -77,15 +77,22 @@ void KOVA_Operate_Command::AddOptiSensorBindData(GloveMod mod, const std::string
       .Add(std::move(binding));
 }
 
-template <class Batch>
-std::optional<Batch> KOVA_Operate_Command::Take(EOperate_Command key) {
+std::optional<KOVA_Operate_Command::KOVA_Operate_Data> KOVA_Operate_Command::TakeRecord(
+    EOperate_Command key) {
   std::lock_guard lock(_lock);
   auto it = _CommandDic.find(key);
   if (it == _CommandDic.end()) return std::nullopt;
-  std::optional<Batch> batch;
-  if (auto* b = std::get_if<Batch>(&it->second._Data)) batch = std::move(*b);
+  KOVA_Operate_Data d = std::move(it->second);
   _CommandDic.erase(it);
-  return batch;
+  return d;
+}
+
+template <class Batch>
+std::optional<Batch> KOVA_Operate_Command::Take(EOperate_Command key) {
+  std::optional<KOVA_Operate_Data> record = TakeRecord(key);
+  if (!record) return std::nullopt;
+  if (auto* b = std::get_if<Batch>(&record->_Data)) return std::move(*b);
+  return std::nullopt;
 }
 
 std::optional<KOVA_Operate_Command::KOVA_Calibration_Send_Data>
@@ -103,22 +110,12 @@ std::optional<OptiSensorBindDataS> KOVA_Operate_Command::GetSenserOpticData() {
 
 std::optional<KOVA_Operate_Command::KOVA_Operate_Data>
 KOVA_Operate_Command::GetConnectEquipmentCommand() {
-  std::lock_guard lock(_lock);
-  auto it = _CommandDic.find(EOperate_Command::EConnectEquipment);
-  if (it == _CommandDic.end()) return std::nullopt;
-  KOVA_Operate_Data d = std::move(it->second);
-  _CommandDic.erase(it);
-  return d;
+  return TakeRecord(EOperate_Command::EConnectEquipment);
 }
 
 std::optional<KOVA_Operate_Command::KOVA_Operate_Data>
 KOVA_Operate_Command::GetCloseConnectEquipmentCommand() {
-  std::lock_guard lock(_lock);
-  auto it = _CommandDic.find(EOperate_Command::ECloseConnectEquipment);
-  if (it == _CommandDic.end()) return std::nullopt;
-  KOVA_Operate_Data d = std::move(it->second);
-  _CommandDic.erase(it);
-  return d;
+  return TakeRecord(EOperate_Command::ECloseConnectEquipment);
 }
 
 }  // namespace KOVA

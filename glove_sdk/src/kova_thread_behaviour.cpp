@@ -6,6 +6,7 @@
 #include "engine/transform.h"
 #include "engine/world.h"
 #include "glove_sdk/kova_device.h"
+#include "glove_sdk/kova_inertia_instance.h"
 #include "glove_sdk/kova_manager_thread.h"
 
 namespace KOVA {
@@ -47,8 +48,8 @@ void Kova_Thread_Behaviour::OnUpdate() {
   }
   if (isResetRoot.load()) {
     KOVA_Manager_Thread* manager = KOVA_Manager_Thread::Existing();
-    for (const engine::Ref<engine::Component>& hand : {mLeft, mRight}) {
-      engine::Component* c = hand.get();
+    for (const engine::Ref<KOVA_InertiaInstance>& hand : {mLeft, mRight}) {
+      KOVA_InertiaInstance* c = hand.get();
       if (c != nullptr && manager != nullptr && manager->isInertia)
         c->transform().SetLocalEulerAngles(glm::vec3(0.0f, 180.0f, 0.0f));
     }

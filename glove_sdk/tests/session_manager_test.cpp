@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "glove_sdk/kova_calibration.h"
+#include "glove_sdk/kova_inertia_instance.h"
 #include "session_fixture.h"
 
 namespace session_test {
@@ -23,7 +24,9 @@ std::vector<std::string> CallsUpTo(const std::string& last) {
 }
 
 TEST_F(SessionTest, ConnectSendsTheConfigurationInOrder) {
+  engine::LogCapture log;
   StartHost();
+  EXPECT_EQ(log.texts(engine::LogLevel::kInfo), std::vector<std::string>{"StartKOVADongle"});
   EXPECT_THAT(CallsUpTo("enableFreeVibratorSupport"),
               ElementsAre("setGloveStateChangedHandle", "setDongleStateChangedHandle",
                           "testSupportFlags", "kovaDongleStart", "forceWorkingHand",
@@ -161,8 +164,8 @@ TEST_F(SessionTest, ProgressClimbsWhilePolledAndAPoseCompletesTheCalibration) {
   engine::GameObject& leftHand = world.CreateObject("LeftHand");
   engine::GameObject& rightHand = world.CreateObject("RightHand");
   engine::GameObject& handMenu = world.CreateObject("HandMenu");
-  host.mLeft = &leftHand.transform();
-  host.mRight = &rightHand.transform();
+  host.mLeft = &leftHand.AddComponent<KOVA::KOVA_InertiaInstance>();
+  host.mRight = &rightHand.AddComponent<KOVA::KOVA_InertiaInstance>();
   host.mHandLeft = &handMenu;
   host.SetVisibleHandMenu(true);
   EXPECT_FALSE(handMenu.activeSelf());  // hidden until a calibration has completed
@@ -325,12 +328,16 @@ TEST_F(SessionTest, CalibrationFilesAreNamedPerMode) {
     m.isInertia = c.inertia;
     const std::string expected = data + c.name;
     EXPECT_EQ(m.DefaultPathAndName(), expected);
+    engine::LogCapture log;
     EXPECT_FALSE(m.LoadCalibrationData());  // no file yet: the library is not asked
     EXPECT_EQ(kovaSim_CalibrationFileOpCount(), 0u);
+    EXPECT_TRUE(log.texts().empty());
 
     EXPECT_TRUE(m.SaveCalibrationData());
     EXPECT_TRUE(m.CheckLoadFile());
     EXPECT_TRUE(m.LoadCalibrationData());
+    EXPECT_EQ(log.texts(engine::LogLevel::kInfo), std::vector<std::string>{"m_Path =" + data});
+    EXPECT_EQ(log.texts(engine::LogLevel::kError), std::vector<std::string>{"LoadCalibrationData"});
     ASSERT_EQ(kovaSim_CalibrationFileOpCount(), 2u);
     KovaSimFileOp save{}, load{};
     kovaSim_GetCalibrationFileOp(0, &save);

@@ -45,6 +45,7 @@ TEST(GloveStatus, PowerEventsSetTheLevelOfTheirGloveOnly) {
 }
 
 TEST(GloveStatus, DisturbanceShowsFairAtOnceAndBadWhenTheWarningFires) {
+  engine::LogCapture log;
   KOVA_GloveStatus status;
   status.m_WarningTime = 30.0;  // ms
   status.OnEventChanged(GloveMod::GM_LeftGlove, GloveEvent::GE_Magneticed);
@@ -55,6 +56,12 @@ TEST(GloveStatus, DisturbanceShowsFairAtOnceAndBadWhenTheWarningFires) {
   EXPECT_FALSE(status.IsWarningTimerArmed(Hand::LEFT));  // the warning fires once
   status.OnEventChanged(GloveMod::GM_LeftGlove, GloveEvent::GE_NotMagneticed);
   EXPECT_EQ(status.LeftMagneticStatus(), MagneticStatus::Good);
+  // Only the left glove's magnetic events are logged.
+  status.OnEventChanged(GloveMod::GM_RightGlove, GloveEvent::GE_Magneticed);
+  status.OnEventChanged(GloveMod::GM_RightGlove, GloveEvent::GE_NotMagneticed);
+  EXPECT_EQ(log.texts(),
+            (std::vector<std::string>{"GloveMod.GM_LeftGlove  GloveEvent.GE_Magneticed",
+                                      "GloveMod.GM_LeftGlove  GloveEvent.GE_NotMagneticed"}));
 }
 
 TEST(GloveStatus, RecoveryBeforeTheWarningCancelsIt) {

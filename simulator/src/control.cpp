@@ -6,6 +6,7 @@
 #include "device.h"
 #include "kova_sim_control.h"
 
+using kova_sim::CopyCut;
 using kova_sim::Device;
 using kova_sim::HandIndex;
 using kova_sim::LogLine;
@@ -15,12 +16,6 @@ namespace {
 
 Device& D() {
   return Device::Get();
-}
-
-void CopyOut(char* dst, uint32_t len, const char* src) {
-  if (dst == nullptr || len == 0) return;
-  std::strncpy(dst, src, len - 1);
-  dst[len - 1] = '\0';
 }
 
 template <typename T>
@@ -388,8 +383,8 @@ int32_t kovaSim_CallLogEntry(uint32_t index, char* name, uint32_t nameLen, char*
   Lock lk(d.mu);
   if (index >= d.callSize) return 0;
   const kova_sim::CallEntry& e = d.callLog[(d.callHead + index) % Device::kCallLogCapacity];
-  CopyOut(name, nameLen, kova_sim::EpName(static_cast<kova_sim::Ep>(e.ep)));
-  CopyOut(args, argsLen, e.args);
+  CopyCut(name, nameLen, kova_sim::EpName(static_cast<kova_sim::Ep>(e.ep)));
+  CopyCut(args, argsLen, e.args);
   return 1;
 }
 
@@ -484,7 +479,7 @@ uint32_t kovaSim_GetSupportFlags(char* buffer, uint32_t bufferLen) {
     if (!all.empty()) all += ',';
     all += f;
   }
-  CopyOut(buffer, bufferLen, all.c_str());
+  CopyCut(buffer, bufferLen, all.c_str());
   return static_cast<uint32_t>(all.size());
 }
 

@@ -10,7 +10,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdarg>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -212,6 +214,14 @@ class Device {
 // Maps GM_LeftGlove / GM_RightGlove to 0 / 1, anything else to -1.
 inline int HandIndex(GloveMod m) {
   return m == GloveMod::GM_LeftGlove ? 0 : m == GloveMod::GM_RightGlove ? 1 : -1;
+}
+
+// Copies `src` into a caller's buffer of `size` bytes, cut to fit and always NUL-terminated;
+// nothing is written to a null or empty buffer.
+inline void CopyCut(char* dst, size_t size, const char* src) {
+  if (dst == nullptr || size == 0) return;
+  std::strncpy(dst, src, size - 1);
+  dst[size - 1] = '\0';
 }
 
 }  // namespace kova_sim

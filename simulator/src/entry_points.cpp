@@ -7,6 +7,7 @@
 #include "device.h"
 #include "kova_glove.h"
 
+using kova_sim::CopyCut;
 using kova_sim::Device;
 using kova_sim::Ep;
 using kova_sim::HandIndex;
@@ -47,11 +48,6 @@ bool Finite(const float* v, int n) {
     if (!std::isfinite(v[i])) return false;
   }
   return true;
-}
-
-void CopyCut(char* dst, size_t size, const char* src) {
-  std::strncpy(dst, src, size - 1);
-  dst[size - 1] = '\0';
 }
 
 void RecordVibration(Device& d, int32_t kind, const VibrationParam* p, int32_t left,

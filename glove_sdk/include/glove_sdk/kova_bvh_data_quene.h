@@ -2,6 +2,7 @@
 // the frame record.
 #pragma once
 
+#include <deque>
 #include <mutex>
 
 #include "kova_glove.h"
@@ -33,8 +34,10 @@ class Kova_BVHDataQuene {
   bool GetBvhtemRight(GloveBVHData& bvhdata);
 
  private:
-  std::mutex _lockRight;  // guards _BvhRight and IsRightUpdata
-  std::mutex _lockLeft;   // guards _BvhLeft and IsLeftUpdata
+  std::mutex _lockRight;                    // guards _BvhRight and IsRightUpdata
+  std::mutex _lockLeft;                     // guards _BvhLeft and IsLeftUpdata
+  std::deque<GloveBVHData> _queueBvh;       // not used
+  std::deque<GloveBVHData> _countQueueBvh;  // not used
   GloveBVHData _BvhRight = CreateBVHData();
   GloveBVHData _BvhLeft = CreateBVHData();
   bool IsLeftUpdata = false;   // _BvhLeft holds a frame not yet taken (under _lockLeft)

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "engine/callback_list.h"
 #include "glove_sdk/kova_status.h"
@@ -31,15 +32,21 @@ class KOVA_GloveStatus {
   // Bad once the glove has reported disturbance; never reset.
   std::atomic<int64_t> _leftMS_temp{static_cast<int64_t>(MagneticStatus::Unknown)};
   std::atomic<int64_t> _rightMS_temp{static_cast<int64_t>(MagneticStatus::Unknown)};
+  // Not used; availability lives in the two flags below.
+  std::atomic<int64_t> isLeftGloveAvailable{0};
+  std::atomic<int64_t> isRightGloveAvailable{0};
   // Availability; written by the worker every cycle, read by the engine thread.
   std::atomic<bool> isLeftGloveAvailableTemp{false};
   std::atomic<bool> isRightGloveAvailableTemp{false};
   // Offered to subscribers; nothing raises it.
   engine::CallbackList<GloveStatus> OnStatusChanged;
+  std::mutex isCalibrationBposSuccesLock;  // not used
   std::atomic<bool> isRegistered{false};
+  static inline std::thread statusThread;  // not used; never started
   static inline std::atomic<bool> exitFlag{false};
   // Last device status seen by the worker.
   std::atomic<GloveStatus> currentStatus{GloveStatus::Unknown};
+  bool isCalibrationBposSucces = true;  // not used
   // Delay of the magnetic warning (ms); read when a timer is armed.
   std::atomic<double> m_WarningTime{15000.0};
   // Change cell shared with the owning session manager; engine thread only.

@@ -116,6 +116,7 @@ class KOVA_Operate_Command {
  private:
   template <class Batch>
   std::optional<Batch> Take(EOperate_Command key);
+  std::optional<KOVA_Operate_Data> TakeRecord(EOperate_Command key);
 
   std::mutex _lock;                                           // guards _CommandDic
   std::map<EOperate_Command, KOVA_Operate_Data> _CommandDic;  // under _lock

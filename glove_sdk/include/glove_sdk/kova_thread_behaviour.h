@@ -10,6 +10,7 @@
 
 namespace KOVA {
 
+class KOVA_InertiaInstance;
 class KOVA_Manager_Thread;
 
 // Placed in the first scene; survives scene loads. When it wakes it creates the session
@@ -24,8 +25,8 @@ class Kova_Thread_Behaviour : public engine::Component {
   bool isInertia = false;           // run the session in inertia-only mode
   bool isEnableFingerFixed = true;  // value for EnableFingerAdbFixed at connect
   // The two hand-pose components; their objects get the root reset after calibration.
-  engine::Ref<engine::Component> mLeft;
-  engine::Ref<engine::Component> mRight;
+  engine::Ref<KOVA_InertiaInstance> mLeft;
+  engine::Ref<KOVA_InertiaInstance> mRight;
   engine::Ref<engine::GameObject> mHandLeft;  // hand menu shown after calibration
   // Set by the session worker when the P-pose completes, read on the engine thread.
   std::atomic<bool> isResetRoot{false};

@@ -187,7 +187,9 @@ class RingBuff {
 
   std::mutex _LockSurplusCapacity;
   int m_SurplusCapacity = 0;  // free slots (under _LockSurplusCapacity)
+  std::mutex _LockDataRead;   // not used: the read index is a plain field
   int m_DataRead = 0;         // read index
+  std::mutex _LockDataWrite;  // not used: the write index is a plain field
   int m_DataWrite = 0;        // write index
   std::mutex _Lockloop;
   int mloop = 0;  // laps the writer is ahead of the reader (under _Lockloop)
