@@ -10,7 +10,10 @@
 //  - A collider without a body is static. Moving it (SetColliderPose after its first step)
 //    makes it "animated": Bullet then treats it as kinematic so that contacts know its motion,
 //    while the event rules still count it as static.
-//  - Shapes are created at their real, scaled size; Bullet's margins lie inside them.
+//  - Shapes are created at their real, scaled size; Bullet's margins lie inside them, and
+//    Bullet runs at ten units per metre so that millimetre shapes touch at their real size.
+//  - Ray casts, bounds and closest points are computed exactly from the shapes.
+//  - Dynamic bodies use continuous detection against fast motion.
 //
 // Event rules:
 //  - Colliders of the same body never interact.
@@ -23,7 +26,8 @@
 //  - Solid colliders touch when their surfaces are within kContactOffset; a pair with a trigger
 //    touches when the shapes overlap (separation <= 0).
 //  - Per step and pair: Begin when the pair starts touching, Stay while it keeps touching
-//    (none while both sides sleep; static colliders count as sleeping), End when it stops.
+//    (none while both sides sleep; a static collider that is not animated counts as
+//    sleeping), End when it stops.
 //  - Destroying a collider or body (which is how colliders are disabled) drops its pairs
 //    silently: no End event. Changing a collider's shape, layer, trigger flag or body keeps
 //    its pairs: they go on (Stay), end when no longer allowed or touching, and a pair that
