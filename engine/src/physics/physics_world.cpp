@@ -526,6 +526,42 @@ struct PhysicsWorld::Impl {
   }
 
   // --- events -------------------------------------------------------------------------------
+  bool SingleCollider(const ObjectRecord& r) const {
+    return r.role != ObjectRecord::Role::kBodySolids || !bodies[r.body]->usesCompound;
+  }
+
+  // A manifold between two sleeping objects is not refreshed by Bullet, and a pair of two
+  // sleeping sides sends no stay: when it was touching at the last step, it still is, and only
+  // its presence is needed. Returns false when the manifold needs the full walk.
+  bool CarryOver(const btPersistentManifold& m, const ObjectRecord& r0, const ObjectRecord& r1) {
+    if (!SingleCollider(r0) || !SingleCollider(r1)) return false;
+    const uint32_t c0 = ColliderOf(r0, 0), c1 = ColliderOf(r1, 0);
+    if (c0 == kNone || c1 == kNone || c0 == c1) return true;
+    const int kind = PairKind(*colliders[c0], *colliders[c1]);
+    if (kind == 0) return true;
+    const bool swap = c1 < c0;
+    const uint32_t a = swap ? c1 : c0, b = swap ? c0 : c1;
+    const uint64_t key = (uint64_t{a} << 32) | b;
+    const auto it = std::lower_bound(prevPairs.begin(), prevPairs.end(), key,
+                                     [](const Pair& p, uint64_t k) { return p.key < k; });
+    if (it == prevPairs.end() || it->key != key || it->trigger != (kind == 1)) return false;
+    const float threshold = (kind == 1 ? 0.f : kContactOffset) * kScale;
+    for (int j = 0; j < m.getNumContacts(); ++j) {
+      if (m.getContactPoint(j).getDistance() <= threshold) {
+        Touch t{key,
+                a,
+                b,
+                kind == 1,
+                static_cast<uint32_t>(touches.size()),
+                static_cast<uint32_t>(touchPoints.size()),
+                0};
+        touches.push_back(t);
+        return true;
+      }
+    }
+    return true;
+  }
+
   void CollectTouches() {
     touches.clear();
     touchPoints.clear();
@@ -538,6 +574,9 @@ struct PhysicsWorld::Impl {
       if (anyPredictive && world.IsPredictive(m)) continue;
       const auto* r0 = static_cast<const ObjectRecord*>(m->getBody0()->getUserPointer());
       const auto* r1 = static_cast<const ObjectRecord*>(m->getBody1()->getUserPointer());
+      if (!m->getBody0()->isActive() && !m->getBody1()->isActive() && CarryOver(*m, *r0, *r1)) {
+        continue;
+      }
       uint32_t lastA = kNone, lastB = kNone;
       int lastKind = 0;
       size_t run = kNone;  // index of the open Touch for (lastA, lastB)
