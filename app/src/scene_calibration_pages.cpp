@@ -44,14 +44,21 @@ B& MakeLabelledButton(engine::World& world, engine::Transform& parent, const std
   return button;
 }
 
+// A gaze button (inactive) back to the main page.
+MenuStateButton& MakeMainPageButton(engine::World& world, engine::Transform& parent,
+                                    const std::string& name, glm::vec3 position,
+                                    const MenuPageContext& context) {
+  auto& home = MakeLabelledButton<MenuStateButton>(world, parent, name, position, context);
+  home.EnterState = MenuState::Main;
+  home.m_MenuSM = context.menu;
+  return home;
+}
+
 // A gaze button back to the main page, made usable or unusable by the panel's countdown.
 SwitchCalibrationButtonState& MakeHomeButton(engine::World& world, engine::Transform& panel,
                                              const std::string& name, CountDownUI& countDown,
                                              const MenuPageContext& context) {
-  auto& home =
-      MakeLabelledButton<MenuStateButton>(world, panel, name, {-0.3f, -0.22f, 0.0f}, context);
-  home.EnterState = MenuState::Main;
-  home.m_MenuSM = context.menu;
+  auto& home = MakeMainPageButton(world, panel, name, {-0.3f, -0.22f, 0.0f}, context);
   auto& usable = home.gameObject().AddComponent<SwitchCalibrationButtonState>();
   usable.m_Button = &home;
   usable.m_CountDown = &countDown;
@@ -131,11 +138,9 @@ CalibrationStateMachine& BuildCalibrationPage(engine::World& world, engine::Game
       again.gameObject().SetActive(true);
       RegisterButton(context, again);
 
-      auto& home = MakeLabelledButton<MenuStateButton>(
-          world, panel.transform(), warning ? "WarningHomeButton" : "FinishHomeButton",
-          {-0.2f, -0.16f, 0.0f}, context);
-      home.EnterState = MenuState::Main;
-      home.m_MenuSM = context.menu;
+      auto& home = MakeMainPageButton(world, panel.transform(),
+                                      warning ? "WarningHomeButton" : "FinishHomeButton",
+                                      {-0.2f, -0.16f, 0.0f}, context);
       home.gameObject().SetActive(true);
       RegisterButton(context, home);
     }
@@ -256,10 +261,8 @@ VibratePanelScript& BuildVibrationTestPage(engine::World& world, engine::GameObj
     RegisterObject(context, object);
   }
 
-  auto& home = MakeLabelledButton<MenuStateButton>(world, page.transform(), "VibrationHomeButton",
-                                                   {0.0f, -0.25f, 0.0f}, context);
-  home.EnterState = MenuState::Main;
-  home.m_MenuSM = context.menu;
+  auto& home = MakeMainPageButton(world, page.transform(), "VibrationHomeButton",
+                                  {0.0f, -0.25f, 0.0f}, context);
   home.gameObject().SetActive(true);
   RegisterButton(context, home);
 

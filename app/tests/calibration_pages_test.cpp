@@ -29,11 +29,8 @@
 #include "vr_menu/calibration_instance.h"
 #include "vr_menu/calibration_state_machine.h"
 #include "vr_menu/count_down_ui.h"
-#include "vr_menu/kova_batterry.h"
+#include "vr_menu/element_indicator.h"
 #include "vr_menu/kova_glove_state.h"
-#include "vr_menu/kova_hand_point.h"
-#include "vr_menu/kova_magnetic.h"
-#include "vr_menu/kova_signal.h"
 #include "vr_menu/magnetic_info.h"
 #include "vr_menu/menu_state_machine.h"
 #include "vr_menu/start_button.h"
@@ -213,11 +210,14 @@ TEST_F(CalibrationSceneTest, PosesChainThroughTheSharedCountdownAndTheFileIsSave
 
   Select("CalibrationButton");
   ASSERT_TRUE(Shown("VPosePanel"));
+  const uint64_t bindsBefore = kovaSim_CallCount("setOptiSensorBindState");
   Select("VPoseStartButton");
   EXPECT_EQ(countDown->Timer(), 3);
   Run(3.4f);  // countdown and the V-pose delay
   auto& manager = KOVA_Manager_Thread::Instance();
   ASSERT_TRUE(WaitCycles(2));
+  EXPECT_EQ(kovaSim_CallCount("setOptiSensorBindState"), bindsBefore + 2)
+      << "both controllers are bound to their gloves again before the V-pose";
   EXPECT_EQ(manager._CalibrationState.load(),
             KOVA_Manager_Thread::ECalibrationState::ECalibrationVing);
 

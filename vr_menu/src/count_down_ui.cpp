@@ -14,6 +14,9 @@ void CountDownUI::OnDisable() {
 }
 
 void CountDownUI::HandleCountDownStart() {
+  // A restarted (or stopped and started again) countdown keeps one display routine, not one
+  // more per start.
+  if (m_Display) StopRoutine(m_Display);
   m_Display = StartRoutine(DisplayRoutine());
 }
 

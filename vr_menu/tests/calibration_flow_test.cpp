@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/physics/box_collider.h"
 #include "engine/sprite_renderer.h"
 #include "engine/world.h"
 #include "glove_sdk/kova_calibration.h"
@@ -59,14 +61,8 @@ class CalibrationPageFixture : public ::testing::Test {
     auto& statusObject = world.CreateObject("Status");
     gloveState = &statusObject.AddComponent<KOVAGloveState>();
 
-    menuObject = &world.CreateObject("Menu");
-    menuObject->SetActive(false);
-    menu = &menuObject->AddComponent<MenuStateMachine>();
-    for (int i = 0; i < 5; ++i) {
-      auto& page = world.CreateObject("Page" + std::to_string(i), &menuObject->transform());
-      page.SetActive(false);
-      menu->m_StateItems.emplace_back(&page);
-    }
+    menu = &menu_b_test::MakeMenu(world);
+    menuObject = &menu->gameObject();
     page = menu->m_StateItems[2].get();
 
     machine = &page->AddComponent<CalibrationStateMachine>();
@@ -275,6 +271,25 @@ TEST_F(CalibrationPageFixture, PosesFollowEachOtherThroughTheSharedCountdownAndS
   EXPECT_EQ(savesAtCompletion[0], savesBefore) << "only the P-pose saves";
 }
 
+TEST_F(CalibrationPageFixture, RefusedSaveIsLoggedAndThePageStillFinishes) {
+  OpenPage();
+  machine->SetState(CalibrationState::PPose);
+  starts[3]->AutoCali();
+  Run(3.1f);
+  ASSERT_TRUE(KOVA_Calibration::IsCalibratingPPose());
+  kovaSim_FailEntryPoint("saveCalibrationData", 1);
+  engine::LogCapture log;
+  SetProgress(100);
+  Run(1.1f);
+  kovaSim_FailEntryPoint("saveCalibrationData", 0);
+  ASSERT_EQ(completed, std::vector<KOVA_Pose>{KOVA_Pose::PPose});
+  EXPECT_EQ(ShownPanel(), 4);
+  bool logged = false;
+  for (const auto& t : log.texts(engine::LogLevel::kError))
+    logged |= t.find("could not be saved") != std::string::npos;
+  EXPECT_TRUE(logged) << "a refused save is not passed over in silence";
+}
+
 TEST_F(CalibrationPageFixture, StalledPoseGivesTheHomeButtonBackAfterTenSeconds) {
   struct Case {
     int progress;
@@ -312,6 +327,30 @@ TEST_F(CalibrationPageFixture, InertiaModeLetsTheUserLeaveBAndPPosePanelsAtOnce)
     machine->SetHomeButton(CalibrationState::PPose);
     EXPECT_EQ(homes[3]->IsUsable(), inertia);
     machine->SetHomeButton(CalibrationState::VPose);  // never the V-pose
+    countDown->StopCD();
+    menu->SetState(MenuState::Main);
+    world.Frame();
+  }
+}
+
+TEST_F(CalibrationPageFixture, CompletedPoseMovesToTheNextPanelBeforeItsHomeButtonIsFreed) {
+  for (bool inertia : {false, true}) {
+    SCOPED_TRACE(inertia ? "inertia" : "optical");
+    KOVA_Manager_Thread::Instance().isInertia = inertia;
+    OpenPage();
+    ASSERT_EQ(ShownPanel(), 1);
+    KOVA_Calibration::OnCalibrationComplete.Invoke(KOVA_Pose::VPose);
+    EXPECT_EQ(ShownPanel(), 2);
+    EXPECT_EQ(countDown->Timer(), 3) << "the next countdown runs";
+    EXPECT_FALSE(starts[1]->gameObject().GetComponent<engine::BoxCollider>()->enabled());
+    EXPECT_EQ(homes[2]->IsUsable(), inertia) << "freed after the countdown start, not before";
+    KOVA_Calibration::OnCalibrationComplete.Invoke(KOVA_Pose::BPose);
+    EXPECT_EQ(ShownPanel(), 3);
+    EXPECT_EQ(homes[3]->IsUsable(), inertia);
+    KOVA_Calibration::OnCalibrationComplete.Invoke(KOVA_Pose::Unknown);
+    EXPECT_EQ(ShownPanel(), 3) << "another pose changes nothing";
+    KOVA_Calibration::OnCalibrationComplete.Invoke(KOVA_Pose::PPose);
+    EXPECT_EQ(ShownPanel(), 4);
     countDown->StopCD();
     menu->SetState(MenuState::Main);
     world.Frame();

@@ -102,6 +102,17 @@ TEST_F(CountDownFixture, ASecondStartRestartsInsteadOfRunningTwice) {
   EXPECT_EQ(completes, 1);
   world.RunFrames(100);
   EXPECT_EQ(completes, 1) << "completed once";
+
+  // A stopped countdown started again: still one display, and none once it has completed.
+  countDown->StartCD();
+  world.RunFrames(10);
+  countDown->StopCD();
+  countDown->StartCD();
+  world.RunFrames(192);
+  ASSERT_EQ(completes, 2);
+  countDown->timerInt = 2;  // a display routine left running would show "two" now
+  world.Frame();
+  EXPECT_EQ(Shown(), "");
 }
 
 }  // namespace

@@ -9,12 +9,10 @@
 #include "engine/sprite_renderer.h"
 #include "engine/world.h"
 #include "glove_sdk/kova_manager_thread.h"
+#include "menu_b_support.h"
 #include "vr_menu/battery_info.h"
-#include "vr_menu/kova_batterry.h"
+#include "vr_menu/element_indicator.h"
 #include "vr_menu/kova_glove_state.h"
-#include "vr_menu/kova_hand_point.h"
-#include "vr_menu/kova_magnetic.h"
-#include "vr_menu/kova_signal.h"
 #include "vr_menu/magnetic_info.h"
 #include "vr_menu/menu_state_machine.h"
 
@@ -23,6 +21,8 @@ namespace {
 using namespace KOVA::VRCalibration;
 using KOVA::MagneticStatus;
 using KOVA::PowerLevel;
+using menu_b_test::AllModules;
+using menu_b_test::SetModules;
 
 // Element shown (-1: none) per indicator for one input value.
 struct IndicatorCase {
@@ -75,17 +75,6 @@ class IndicatorFixture : public ::testing::Test {
     auto& icon = object.AddComponent<T>();
     icon.m_SpritRenderer = &renderer;
     return icon;
-  }
-
-  static void SetModules(const std::vector<KOVA::SensorModuleStatus>& modules) {
-    SensorModulesOfDeviceStatus record{};
-    record.cbSize = sizeof(record);
-    for (size_t i = 0; i < modules.size() && i < 16; ++i) record.sensorModuleStatus[i] = modules[i];
-    KOVA::KOVA_Manager_Thread::Instance().sensorInfor().Set(record);
-  }
-  static std::vector<KOVA::SensorModuleStatus> AllModules(uint32_t magnetic, uint32_t energy,
-                                                          uint32_t signal, int32_t online = 1) {
-    return std::vector<KOVA::SensorModuleStatus>(16, {magnetic, energy, signal, online});
   }
 
   engine::World world;

@@ -16,6 +16,7 @@
 #include "glove_sdk/kova_manager_thread.h"
 #include "kova_sim_control.h"
 #include "vr_menu/kova_message.h"
+#include "vr_menu/menu_state_machine.h"
 #include "vr_menu/selection_radial.h"
 #include "vr_menu/vr_interactive_item.h"
 
@@ -58,6 +59,19 @@ inline void SetModules(const std::vector<KOVA::SensorModuleStatus>& modules) {
 inline std::vector<KOVA::SensorModuleStatus> AllModules(uint32_t magnetic, uint32_t energy,
                                                         uint32_t signal = 100, int32_t online = 1) {
   return std::vector<KOVA::SensorModuleStatus>(16, {magnetic, energy, signal, online});
+}
+
+// A menu on a new inactive root object "Menu", with five inactive pages "Page0" .. "Page4".
+inline KOVA::VRCalibration::MenuStateMachine& MakeMenu(engine::World& world) {
+  auto& root = world.CreateObject("Menu");
+  root.SetActive(false);
+  auto& menu = root.AddComponent<KOVA::VRCalibration::MenuStateMachine>();
+  for (int i = 0; i < 5; ++i) {
+    auto& page = world.CreateObject("Page" + std::to_string(i), &root.transform());
+    page.SetActive(false);
+    menu.m_StateItems.emplace_back(&page);
+  }
+  return menu;
 }
 
 // A gaze button of type T on a new inactive object, with its item, collider and radial.

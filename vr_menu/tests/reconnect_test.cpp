@@ -23,14 +23,8 @@ class ReconnectFixture : public ::testing::Test {
   void SetUp() override {
     menu_b_test::ResetAll(::testing::UnitTest::GetInstance()->current_test_info()->name());
     world.SetFixedFrameTime(kDt);
-    menuObject = &world.CreateObject("Menu");
-    menuObject->SetActive(false);
-    menu = &menuObject->AddComponent<MenuStateMachine>();
-    for (int i = 0; i < 5; ++i) {
-      auto& page = world.CreateObject("Page" + std::to_string(i), &menuObject->transform());
-      page.SetActive(false);
-      menu->m_StateItems.emplace_back(&page);
-    }
+    menu = &menu_b_test::MakeMenu(world);
+    menuObject = &menu->gameObject();
     auto& page = *menu->m_StateItems[3];
     renderer = &page.AddComponent<engine::SpriteRenderer>();
     bar = &world.CreateObject("LoadingBar", &page.transform());

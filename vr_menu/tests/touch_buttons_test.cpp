@@ -63,6 +63,14 @@ class TouchFixture : public ::testing::Test {
     box.SetIsTrigger(true);
     return object.AddComponent<T>();
   }
+  // The session host, optical mode, with the finger fixed mode off or on.
+  KOVA::Kova_Thread_Behaviour& MakeHost(bool fingerFixed) {
+    auto& object = world.CreateObject("Host");
+    object.SetActive(false);
+    auto& host = object.AddComponent<KOVA::Kova_Thread_Behaviour>(false, fingerFixed);
+    object.SetActive(true);
+    return host;
+  }
   void MoveTo(engine::GameObject& object, const glm::vec3& p) {
     object.transform().SetPosition(p);
     world.Frame();
@@ -117,6 +125,22 @@ TEST_F(TouchFixture, CoolDownLastsItsSetLength) {
   button.gameObject().SetActive(false);
   button.gameObject().SetActive(true);
   EXPECT_FLOAT_EQ(button.GetCoolDownf(), 1.0f) << "enabling restores the default";
+}
+
+TEST_F(TouchFixture, WithoutCoolDownEachNewTouchPresses) {
+  auto& button = MakeButton<Button_Base>("Button");
+  int clicks = 0;
+  button.onClick().Add(nullptr, "count", [&] { ++clicks; });
+  world.Frame();
+  button.SetCoolDownf(0.0f);
+  MoveTo(*finger, kInside);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_FALSE(button.m_IsCollDown) << "a cool-down of 0 is over at once, not stuck";
+  Run(0.5f);
+  EXPECT_EQ(clicks, 1) << "the hand must still leave first";
+  MoveTo(*finger, kOutside);
+  MoveTo(*finger, kInside);
+  EXPECT_EQ(clicks, 2);
 }
 
 // The vibration page's button with a follow-up press, gated by the selected vibrators.
@@ -203,10 +227,7 @@ TEST_F(TouchFixture, FingerSwitchWithoutHostLogsAndHidesItsParent) {
 }
 
 TEST_F(TouchFixture, FingerSwitchTogglesTheFixedModeOncePerTouch) {
-  auto& hostObject = world.CreateObject("Host");
-  hostObject.SetActive(false);
-  auto& host = hostObject.AddComponent<KOVA::Kova_Thread_Behaviour>(false, false);
-  hostObject.SetActive(true);
+  auto& host = MakeHost(/*fingerFixed=*/false);
 
   auto& parent = world.CreateObject("FingerSwitches");
   auto& object = world.CreateObject("FingerSwitch", &parent.transform());
@@ -250,10 +271,7 @@ TEST_F(TouchFixture, FingerSwitchTogglesTheFixedModeOncePerTouch) {
 }
 
 TEST_F(TouchFixture, FingerOpenButtonGoesThroughTheHost) {
-  auto& hostObject = world.CreateObject("Host");
-  hostObject.SetActive(false);
-  auto& host = hostObject.AddComponent<KOVA::Kova_Thread_Behaviour>(false, true);
-  hostObject.SetActive(true);
+  auto& host = MakeHost(/*fingerFixed=*/true);
   auto& object = world.CreateObject("FingerOpenButton");
   object.SetActive(false);
   auto& on = world.CreateObject("On", &object.transform());

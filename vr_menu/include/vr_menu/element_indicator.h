@@ -22,4 +22,47 @@ class ElementIndicator : public engine::Component {
   int ShownIndex() const;
 };
 
+// The indicators of one sensor module, each turning a percentage into the element to show.
+// ElementFor gives that element for a value, or -1 for none.
+
+// Magnetic value: four levels, strongest first.
+class KOVA_Magnetic : public ElementIndicator {
+ public:
+  void fresh(int value);
+  static int ElementFor(int value);
+
+ private:
+  int _percent = 0;  // last value
+};
+
+// Energy value: five levels, empty first; above 124 nothing is shown.
+class KOVABatterry : public ElementIndicator {
+ public:
+  void fresh(int value);
+  static int ElementFor(int value);
+
+ private:
+  int _perecent = 0;  // last value
+};
+
+// Signal value: ten bars of ten percent; no signal shows nothing.
+class KOVASignal : public ElementIndicator {
+ public:
+  void fresh(int value);
+  static int ElementFor(int value);
+
+ private:
+  int _percent = 0;  // last value
+};
+
+// Signal value as a dot: none, weak, fair, good.
+class KOVAHandPoint : public ElementIndicator {
+ public:
+  void SetPointVisible(int value);
+  static int ElementFor(int value);
+
+ private:
+  int _percent = 0;  // last value
+};
+
 }  // namespace KOVA::VRCalibration

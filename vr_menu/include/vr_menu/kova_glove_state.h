@@ -6,10 +6,7 @@
 #include "engine/game_object.h"
 #include "engine/ref.h"
 #include "vr_menu/battery_info.h"
-#include "vr_menu/kova_batterry.h"
-#include "vr_menu/kova_hand_point.h"
-#include "vr_menu/kova_magnetic.h"
-#include "vr_menu/kova_signal.h"
+#include "vr_menu/element_indicator.h"
 #include "vr_menu/magnetic_info.h"
 
 namespace KOVA::VRCalibration {
