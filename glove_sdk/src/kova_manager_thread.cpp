@@ -97,6 +97,9 @@ KOVA_Manager_Thread& KOVA_Manager_Thread::Instance() {
   SessionStatics& s = SessionStatics::Get();
   KOVA_Manager_Thread* m = s._instance.load(std::memory_order_acquire);
   if (m != nullptr) return *m;
+  // init() looks for the calibration file; the folder is found first, so that the creation
+  // lock is never held together with the application's own lock.
+  m_Path();
   std::lock_guard lock(s._lockInstance);
   m = s._instance.load(std::memory_order_acquire);
   if (m == nullptr) {

@@ -191,6 +191,30 @@ TEST_F(SessionTest, ProgressClimbsWhilePolledAndAPoseCompletesTheCalibration) {
   EXPECT_NEAR(rightHand.transform().localEulerAngles().y, 180.0f, 1e-3f);
 }
 
+TEST_F(SessionTest, HandRootsAreResetOnlyInInertiaModeAndTheMenuShowsEitherWay) {
+  KOVA::Kova_Thread_Behaviour& host = StartHost();
+  engine::GameObject& hand = world.CreateObject("LeftHand");
+  engine::GameObject& handMenu = world.CreateObject("HandMenu");
+  host.mLeft = &hand.AddComponent<KOVA::KOVA_InertiaInstance>();  // mRight stays absent
+  host.mHandLeft = &handMenu;
+  world.Frame();  // the host's first run clears any pending reset
+  struct Case {
+    bool inertia;
+    float yaw;
+  };
+  for (const Case c : {Case{false, 0.0f}, Case{true, 180.0f}}) {
+    SCOPED_TRACE(c.inertia);
+    hand.transform().SetLocalEulerAngles(glm::vec3(0.0f));
+    handMenu.SetActive(false);
+    host.isInertia = c.inertia;  // copied into the manager by the next host step
+    host.ResetHandRoot();        // as the worker does when the P-pose completes
+    world.Frame();
+    EXPECT_FALSE(host.isResetRoot);
+    EXPECT_NEAR(hand.transform().localEulerAngles().y, c.yaw, 1e-3f);
+    EXPECT_TRUE(handMenu.activeSelf());
+  }
+}
+
 TEST_F(SessionTest, ThreeLeftFramesAndOneRightAreCoalescedToTheNewestPerHand) {
   StartConnected();
   // Park the worker (dongle gone) so that every frame is pending before the next read.
