@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -160,6 +161,28 @@ TEST_F(HandPose, BoneWithANaNKeepsItsPoseWhileTheOthersMove) {
     if (t.find("[KOVA_InertiaInstance]") != std::string::npos) ++warnings;
   }
   EXPECT_EQ(warnings, 1);
+}
+
+TEST_F(HandPose, HandTurnStepsSkipAnAngleThatIsNotANumber) {
+  // Both hand steps, the full one and the rotation-only one, keep the bone's pose rather than
+  // write a broken rotation that every finger below would inherit.
+  KOVA_InertiaInstance& pose = AddHand(Hand::LEFT);
+  const std::function<void(const KOVA::KOVA_Source&)> steps[] = {
+      [&](const KOVA::KOVA_Source& s) { pose.ApplyHandMotion_Pose(s); },
+      [&](const KOVA::KOVA_Source& s) { pose.ApplyHandMotion_Rotation(s); }};
+  for (const auto& step : steps) {
+    KOVA::KOVA_Source source;
+    source.L_BoneRot[1] = {10, 200, 30};
+    step(source);
+    const glm::quat turned = bone(Bones::Hand).localRotation();
+    EXPECT_TRUE(SameRotation(turned, engine::EulerToQuat({10, 20, 30})));
+    for (float bad : {kNaN, std::numeric_limits<float>::infinity()}) {
+      source.L_BoneRot[1] = {5, bad, 0};
+      step(source);
+      EXPECT_TRUE(SameRotation(bone(Bones::Hand).localRotation(), turned)) << bad;
+    }
+    bone(Bones::Hand).SetLocalRotation(glm::quat(1, 0, 0, 0));
+  }
 }
 
 class HandPosition : public HandPose {
