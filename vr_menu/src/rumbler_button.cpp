@@ -1,7 +1,6 @@
 #include "vr_menu/rumbler_button.h"
 
 #include "engine/world.h"
-#include "vr_menu/rumbler_v_button.h"
 #include "vr_menu/vibrate_panel_script.h"
 
 namespace KOVA::VRCalibration {
@@ -67,15 +66,6 @@ engine::Routine RumblerButton::RumblerDown() {
     if (clickTimer <= 0.0f) isClick = true;
     co_await engine::NextFrame{};
   }
-}
-
-void RumblerVButton::OnEnable() {
-  Button_Base::OnEnable();
-  if (auto* image = imageRumbler1.get()) image->sprite = RumblerSprite1_1;
-}
-
-void RumblerVButton::OnTriggerBegin(engine::Collider& other) {
-  Button_Base::OnTriggerBegin(other);
 }
 
 }  // namespace KOVA::VRCalibration
