@@ -1,6 +1,7 @@
 #include "engine/transform.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <string>
 
@@ -15,8 +16,9 @@
 namespace engine {
 namespace {
 
-// Change stamps of all transforms (engine thread only); a later change has a larger stamp.
-uint64_t g_changeStamp = 0;
+// Change stamps of all transforms; a later change has a larger stamp. Shared by every World, and
+// Worlds may run on different threads, so the counter is atomic (order between Worlds is moot).
+std::atomic<uint64_t> g_changeStamp{0};
 
 float WrapDegrees(float d) {
   d = std::fmod(d, 360.0f);
@@ -62,7 +64,7 @@ glm::vec3 QuatToEuler(const glm::quat& q) {
 }
 
 void Transform::MarkDirty() {
-  changeCount_ = ++g_changeStamp;
+  changeCount_ = g_changeStamp.fetch_add(1, std::memory_order_relaxed) + 1;
   if (dirty_) return;  // a dirty transform's subtree is dirty already
   dirty_ = true;
   for (Transform* c : children_) c->MarkDirty();
