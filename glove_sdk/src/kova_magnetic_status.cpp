@@ -7,9 +7,19 @@ MagneticStatus KOVA_MagneticStatus::StatusLeft() {
   return statusLeft;
 }
 
+void KOVA_MagneticStatus::SetStatusLeft(MagneticStatus status) {
+  std::lock_guard lock(_lockLeft);
+  statusLeft = status;
+}
+
 MagneticStatus KOVA_MagneticStatus::StatusRight() {
   std::lock_guard lock(_lockRight);
   return statusRight;
+}
+
+void KOVA_MagneticStatus::SetStatusRight(MagneticStatus status) {
+  std::lock_guard lock(_lockRight);
+  statusRight = status;
 }
 
 namespace {
@@ -55,12 +65,8 @@ void KOVA_MagneticStatus::OnEventChanged(GloveMod gloveMod, GloveEvent gloveEven
 }
 
 void KOVA_MagneticStatus::RemoveDongle() {
-  {
-    std::lock_guard lock(_lockLeft);
-    statusLeft = MagneticStatus::Good;
-  }
-  std::lock_guard lock(_lockRight);
-  statusRight = MagneticStatus::Good;
+  SetStatusLeft(MagneticStatus::Good);
+  SetStatusRight(MagneticStatus::Good);
 }
 
 void KOVA_MagneticStatus::ResetForTests() {

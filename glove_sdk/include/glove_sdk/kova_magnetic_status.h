@@ -14,7 +14,9 @@ class KOVA_MagneticStatus {
   static inline float cd = 5000.0f;  // countdown from Fair to Bad (ms)
 
   MagneticStatus StatusLeft();
+  void SetStatusLeft(MagneticStatus status);
   MagneticStatus StatusRight();
+  void SetStatusRight(MagneticStatus status);
 
   // Engine thread, every frame; `detatime` is the frame time (s).
   void Update(float detatime);
