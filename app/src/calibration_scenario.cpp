@@ -86,10 +86,13 @@ std::string ActiveName(const std::vector<engine::Ref<engine::GameObject>>& items
 
 SimulatorLink SimulatorLink::Open() {
   SimulatorLink link;
-  const std::string file = KOVA::KOVA_Device::LibraryFileName();
-  // The same file the session loads: the loader hands out one instance of it.
-  void* library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!library) return link;
+  // The very library the session talks to.
+  void* library = nullptr;
+  try {
+    library = KOVA::KOVA_Device::NativeLibraryHandle();
+  } catch (const KOVA::KOVA_LibraryError&) {
+    return link;  // the session reports the failure itself
+  }
   link.SetManualClock =
       reinterpret_cast<void (*)(int32_t)>(dlsym(library, "kovaSim_SetManualClock"));
   link.AdvanceTime = reinterpret_cast<void (*)(double)>(dlsym(library, "kovaSim_AdvanceTime"));

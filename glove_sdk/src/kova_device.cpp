@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 
 #include "engine/log.h"
@@ -60,7 +61,18 @@ void* LoadLibrary(Binder& b) {
   const std::string file = KOVA_Device::LibraryFileName();
   dlerror();
   h = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (h == nullptr) throw KOVA_LibraryError(file, "", LoaderReason());
+  if (h == nullptr) {
+    const std::string reason = LoaderReason();
+    // A bare name is also looked for beside the program. The loader's own search does this
+    // through the program's run path, but not when dlopen is reached through an interposer
+    // (sanitizer runtimes, preloaded tools), whose run path is the one consulted.
+    if (file.find('/') == std::string::npos) {
+      std::error_code ec;
+      const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+      if (!ec) h = dlopen((exe.parent_path() / file).c_str(), RTLD_NOW | RTLD_LOCAL);
+    }
+    if (h == nullptr) throw KOVA_LibraryError(file, "", reason);
+  }
   b.file = file;
   b.handle.store(h, std::memory_order_release);
   return h;
@@ -93,6 +105,10 @@ KOVA_LibraryError::KOVA_LibraryError(std::string file, std::string symbol, std::
       file_(std::move(file)),
       symbol_(std::move(symbol)),
       reason_(std::move(reason)) {}
+
+void* KOVA_Device::NativeLibraryHandle() {
+  return LoadLibrary(TheBinder());
+}
 
 std::string KOVA_Device::LibraryFileName() {
   const char* configured = std::getenv(kLibraryVariable);

@@ -37,8 +37,12 @@ class KOVA_Device {
   // Environment variable naming another library file (a real driver) to load instead.
   static constexpr const char* kLibraryVariable = "KOVA_GLOVE_LIBRARY";
 
-  // The file that is (or will be) loaded: $KOVA_GLOVE_LIBRARY, else "libKovaGlove.so".
+  // The file that is (or will be) loaded: $KOVA_GLOVE_LIBRARY, else "libKovaGlove.so" (found
+  // by the loader's search, else beside the program).
   static std::string LibraryFileName();
+  // The loaded library, loading it first if need be, for functions a library exports beyond
+  // the glove interface (the simulator's control functions). Throws KOVA_LibraryError.
+  static void* NativeLibraryHandle();
   // Forgets the loaded library and every bound entry point, so the next call loads again
   // (and reads $KOVA_GLOVE_LIBRARY again). For tests; safe while other threads call in, which
   // then bind again from the newly named file.
