@@ -1,6 +1,6 @@
 #include "vr_menu/help_state_machine.h"
 
-#include "engine/game_object.h"
+#include "state_items.h"
 
 namespace KOVA::VRCalibration {
 
@@ -23,13 +23,7 @@ void HelpStateMachine::SetState(HelpState value) {
 
 void HelpStateMachine::StateEnter(HelpState state) {
   OnStateEnter.Invoke(state);
-  for (const auto& page : m_StateItems) {
-    if (engine::GameObject* p = page.get()) p->SetActive(false);
-  }
-  const int index = static_cast<int>(state);
-  if (index >= 0 && index < static_cast<int>(m_StateItems.size())) {
-    if (engine::GameObject* p = m_StateItems[index].get()) p->SetActive(true);
-  }
+  detail::ShowOnlyStateItem(m_StateItems, static_cast<int>(state));
 }
 
 void HelpStateMachine::HandleMenuStateEnter(MenuState state) {

@@ -1,20 +1,10 @@
 #include "vr_menu/kova_glove_calibration_process_interface.h"
 
-#include <cmath>
-#include <string>
-
-#include "engine/game_object.h"
 #include "engine/input.h"
-#include "engine/ui_text.h"
 #include "engine/world.h"
-#include "glove_sdk/kova_manager_thread.h"
 #include "pose_commands.h"
 
 namespace KOVA::VRCalibration {
-
-void KOVA_Glove_Calibration_Process_Interface::OnStart() {
-  mTestState = InertiaTestState::ENone;
-}
 
 void KOVA_Glove_Calibration_Process_Interface::OnUpdate() {
   const engine::Input& input = world().input();
@@ -33,21 +23,12 @@ void KOVA_Glove_Calibration_Process_Interface::OnUpdate() {
   }
 }
 
-void KOVA_Glove_Calibration_Process_Interface::StartCalibration(KOVA::KOVA_Pose pose) {
-  mPercent = 0.0f;
-  mPose = pose;
-  SetText(detail::PercentText(mPercent));
-  detail::QueuePoseCommands(pose);
-  StartRoutine(UpdateProgress());
-}
-
 float KOVA_Glove_Calibration_Process_Interface::GetCalibrationProgress(KOVA::KOVA_Pose /*pose*/) {
   return static_cast<float>(KOVA::KOVA_Calibration::GetCalibrationProgress(mPose));
 }
 
-KOVA::CalibrationPose KOVA_Glove_Calibration_Process_Interface::TransferPoseEnum(
-    KOVA::KOVA_Pose pose) {
-  return KOVA::KOVA_Calibration::TransferPoseEnum(pose);
+void KOVA_Glove_Calibration_Process_Interface::ShowPercent() {
+  SetText(detail::PercentText(mPercent));
 }
 
 engine::Routine KOVA_Glove_Calibration_Process_Interface::CountDownThenStart(KOVA::KOVA_Pose pose,
@@ -62,18 +43,6 @@ engine::Routine KOVA_Glove_Calibration_Process_Interface::CountDownThenStart(KOV
   SetText("0");
   StartCalibration(pose);
   mTestState = InertiaTestState::ECalibrationIng;
-}
-
-engine::Routine KOVA_Glove_Calibration_Process_Interface::UpdateProgress() {
-  for (;;) {
-    const float p = GetCalibrationProgress(mPose);
-    mPercent = p;
-    SetText(detail::PercentText(mPercent));
-    co_await engine::NextFrame{};
-    if (p >= 100.0f) break;
-  }
-  mTestState = InertiaTestState::CalibrationEnd;
-  SetText(detail::PercentText(mPercent));
 }
 
 void KOVA_Glove_Calibration_Process_Interface::SetText(const std::string& text) {

@@ -5,14 +5,9 @@
 #include "engine/input.h"
 #include "engine/physics/physics.h"
 #include "engine/world.h"
-#include "pose_commands.h"
 #include "vr_menu/vr_button.h"
 
 namespace KOVA::VRInteraction {
-
-void KovaInertiaButtonClick::OnStart() {
-  mTestState = InertiaState::ENone;
-}
 
 void KovaInertiaButtonClick::OnUpdate() {
   const engine::Input& input = world().input();
@@ -27,27 +22,6 @@ void KovaInertiaButtonClick::OnUpdate() {
   engine::GameObject* object = hit.gameObject();
   if (!object) return;
   if (VRButton* button = object->GetComponent<VRButton>()) button->Rayscreen();
-}
-
-void KovaInertiaButtonClick::StartCalibration(KOVA::KOVA_Pose pose) {
-  mPercent = 0.0f;
-  mPose = pose;
-  KOVA::VRCalibration::detail::QueuePoseCommands(pose);
-  StartRoutine(UpdateProgress());
-}
-
-KOVA::CalibrationPose KovaInertiaButtonClick::TransferPoseEnum(KOVA::KOVA_Pose pose) {
-  return KOVA::KOVA_Calibration::TransferPoseEnum(pose);
-}
-
-engine::Routine KovaInertiaButtonClick::UpdateProgress() {
-  for (;;) {
-    const float p = static_cast<float>(KOVA::KOVA_Calibration::GetCalibrationProgress(mPose));
-    mPercent = p;
-    co_await engine::NextFrame{};
-    if (p >= 100.0f) break;
-  }
-  mTestState = InertiaState::CalibrationEnd;
 }
 
 }  // namespace KOVA::VRInteraction

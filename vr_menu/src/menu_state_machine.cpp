@@ -2,6 +2,7 @@
 
 #include "engine/game_object.h"
 #include "glove_sdk/kova_thread_behaviour.h"
+#include "state_items.h"
 #include "vr_menu/kova_glove_state.h"
 
 namespace KOVA::VRCalibration {
@@ -34,13 +35,7 @@ void MenuStateMachine::SetState(MenuState value) {
 
 void MenuStateMachine::StateEnter(MenuState state) {
   OnStateEnter.Invoke(state);
-  for (const auto& page : m_StateItems) {
-    if (engine::GameObject* p = page.get()) p->SetActive(false);
-  }
-  const int index = static_cast<int>(state);
-  if (index >= 0 && index < static_cast<int>(m_StateItems.size())) {
-    if (engine::GameObject* p = m_StateItems[index].get()) p->SetActive(true);
-  }
+  detail::ShowOnlyStateItem(m_StateItems, static_cast<int>(state));
   if (KOVA::Kova_Thread_Behaviour* host = mThreadBehaviour.get()) {
     host->SetVisibleHandMenu(currentState != MenuState::Calibration);
   }

@@ -185,6 +185,25 @@ TEST_F(DriverFixture, WithTheDongleGoneTheReadoutStaysAtZeroAndTheDriverWaits) {
   EXPECT_TRUE(CalibrationCalls().empty());
 }
 
+TEST_F(DriverFixture, PointerDriverStartsAPoseItselfAndEndsOnceItReadsFull) {
+  using PointerState = KOVA::VRInteraction::KovaInertiaButtonClick::InertiaState;
+  auto& pointer =
+      world.CreateObject("Pointer").AddComponent<KOVA::VRInteraction::KovaInertiaButtonClick>();
+  world.Frame();
+  EXPECT_EQ(pointer.mTestState, PointerState::ENone);
+  pointer.StartCalibration(KOVA_Pose::PPose);
+  EXPECT_EQ(pointer.mPose, KOVA_Pose::PPose);
+  ASSERT_TRUE(WaitFor([] { return !CalibrationCalls().empty(); }));
+  EXPECT_EQ(CalibrationCalls(), (std::vector<std::string>{"startCalibration"}));
+  EXPECT_FALSE(KOVA::KOVA_Calibration::IsCalibratingPPose());
+
+  kovaSim_SetCalibrationSeconds(1.0);
+  kovaSim_AdvanceTime(1.1);
+  ASSERT_TRUE(FrameUntil([&] { return pointer.mTestState == PointerState::CalibrationEnd; }));
+  EXPECT_FLOAT_EQ(pointer.mPercent, 100.0f);
+  EXPECT_EQ(text->text, "") << "the keyboard driver's readout is not the pointer driver's";
+}
+
 TEST(CalibrationDigits, ShowsTheDigitForTwoThreeAndFourOnly) {
   engine::World world;
   auto& object = world.CreateObject("Digits");

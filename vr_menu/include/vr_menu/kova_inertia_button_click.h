@@ -1,36 +1,16 @@
 #pragma once
 
-#include <cstdint>
-
-#include "engine/component.h"
-#include "engine/routine.h"
-#include "glove_sdk/kova_calibration.h"
+#include "vr_menu/pose_driver.h"
 
 namespace KOVA::VRInteraction {
 
 // Turns screen taps and mouse clicks into presses of the gaze buttons, and can start a pose
-// directly.
-class KovaInertiaButtonClick : public engine::Component {
+// directly (without a readout).
+class KovaInertiaButtonClick : public KOVA::VRCalibration::PoseDriver {
  public:
-  enum class InertiaState : int32_t {
-    ENone = 0,
-    ECalibrationPre = 1,
-    ECalibrationIng = 2,
-    CalibrationEnd = 3
-  };
+  using InertiaState = KOVA::VRCalibration::PoseDriverState;
 
-  float mPercent = 0.0f;
-  KOVA::KOVA_Pose mPose = KOVA::KOVA_Pose::Unknown;
-  InertiaState mTestState = InertiaState::ENone;
-
-  void OnStart() override;
   void OnUpdate() override;
-
-  void StartCalibration(KOVA::KOVA_Pose pose);
-  static KOVA::CalibrationPose TransferPoseEnum(KOVA::KOVA_Pose pose);
-
- private:
-  engine::Routine UpdateProgress();
 };
 
 }  // namespace KOVA::VRInteraction
