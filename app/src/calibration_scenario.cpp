@@ -142,12 +142,19 @@ SceneView SceneView::Read(const CalibrationScene& scene) {
   }
   KOVA::KOVA_GloveStatus& status = KOVA::KOVA_Manager_Thread::m_KOVAStatus();
   std::ostringstream gloves;
-  gloves << "left glove " << (status.IsLeftGloveAvailable() ? "available" : "not available")
-         << ", battery " << PowerName(status.LeftPower()) << ", magnetic "
-         << MagneticName(status.LeftMagneticStatus()) << "; right glove "
-         << (status.IsRightGloveAvailable() ? "available" : "not available") << ", battery "
-         << PowerName(status.RightPower()) << ", magnetic "
-         << MagneticName(status.RightMagneticStatus());
+  // Battery and magnetic state mean something only while the glove is there.
+  auto glove = [&gloves](const char* side, bool available, KOVA::PowerLevel power,
+                         KOVA::MagneticStatus magnetic) {
+    gloves << side << " glove ";
+    if (!available) {
+      gloves << "not available";
+      return;
+    }
+    gloves << "available, battery " << PowerName(power) << ", magnetic " << MagneticName(magnetic);
+  };
+  glove("left", status.IsLeftGloveAvailable(), status.LeftPower(), status.LeftMagneticStatus());
+  gloves << "; ";
+  glove("right", status.IsRightGloveAvailable(), status.RightPower(), status.RightMagneticStatus());
   view.gloves = gloves.str();
   return view;
 }

@@ -42,11 +42,14 @@ const char* PanelTitle(const std::string& panel) {
   return "none";
 }
 
-// Prints what changes in the view: pages, panels, countdown numerals, progress in steps of 10 %,
+// Prints what changes in the view: pages, panels, countdown numerals, progress in quarters,
 // the gloves' status, and (verbose) the gazed button and the ring.
 class ViewPrinter {
  public:
   ViewPrinter(std::ostream& out, bool verbose) : out_(out), verbose_(verbose) {}
+
+  // Time stamp of the lines that follow.
+  void SetTime(double time) { time_ = time; }
 
   void Update(const SceneView& view, double time) {
     time_ = time;
@@ -61,7 +64,7 @@ class ViewPrinter {
     }
     const char* poses[3] = {"V-pose", "B-pose", "P-pose"};
     for (int i = 0; i < 3; ++i) {
-      const int step = view.progress[i] / 10;
+      const int step = view.progress[i] / 25;
       if (step != lastStep_[i]) {
         if (step > lastStep_[i]) Line() << poses[i] << " progress: " << view.progress[i] << " %\n";
         lastStep_[i] = step;
@@ -95,29 +98,58 @@ class ViewPrinter {
   std::string lastGazeReported_;
 };
 
-// Engine log lines worth showing (warnings and errors), handed from any thread to the one
-// that prints.
+// Engine log lines worth showing (warnings and errors; information lines too when verbose),
+// handed from any thread to the one that prints. Some error-level lines are the session's
+// routine diagnostics, not failures: they are told as what they mean, among the view's lines.
 class LogRelay {
  public:
-  explicit LogRelay(std::ostream& err) : err_(err) {}
+  LogRelay(std::ostream& err, bool showInfo) : err_(err), showInfo_(showInfo) {}
   void Add(const std::string& text, engine::LogLevel level) {
-    if (level == engine::LogLevel::kInfo) return;
+    if (level == engine::LogLevel::kInfo && !showInfo_) return;
     std::lock_guard<std::mutex> lock(mutex_);
-    pending_.push_back((level == engine::LogLevel::kWarning ? "log warning: " : "log: ") + text);
+    if (level == engine::LogLevel::kInfo) {
+      pending_.push_back({true, "log: " + text});
+      return;
+    }
+    if (const char* meaning = RoutineMeaning(text)) {
+      pending_.push_back({true, meaning});
+      return;
+    }
+    pending_.push_back(
+        {false, (level == engine::LogLevel::kWarning ? "log warning: " : "log error: ") + text});
   }
-  void Flush() {
-    std::vector<std::string> lines;
+  // Routine lines go to `printer`, the others to the error stream.
+  void Flush(ViewPrinter* printer = nullptr) {
+    std::vector<Entry> entries;
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      lines.swap(pending_);
+      entries.swap(pending_);
     }
-    for (const std::string& line : lines) err_ << line << '\n';
+    for (const Entry& entry : entries) {
+      if (entry.routine && printer) {
+        printer->Line() << entry.text << '\n';
+      } else if (!entry.routine) {
+        err_ << entry.text << '\n';
+      }
+    }
   }
 
  private:
+  struct Entry {
+    bool routine;
+    std::string text;
+  };
+  static const char* RoutineMeaning(const std::string& text) {
+    if (text == "LoadCalibrationData") {
+      return "the session loads the calibration file saved by an earlier run";
+    }
+    return nullptr;
+  }
+
   std::ostream& err_;
-  std::mutex mutex_;                  // guards pending_
-  std::vector<std::string> pending_;  // written by any logging thread, taken by the printer
+  const bool showInfo_;
+  std::mutex mutex_;            // guards pending_
+  std::vector<Entry> pending_;  // written by any logging thread, taken by the printer
 };
 
 glm::vec3 PositionOf(const CalibrationScene& scene, const std::string& name) {
@@ -137,12 +169,12 @@ std::string Describe(const SceneView& view) {
 }  // namespace
 
 int RunCalibrationScenario(const ScenarioOptions& options, std::ostream& out, std::ostream& err) {
-  // Information lines (one per gaze change, for one) would drown the view; errors and warnings
-  // still reach the terminal.
+  // Information lines (one per gaze change, for one) would drown the view: they are shown only
+  // when verbose. Errors and warnings always reach the terminal.
   // Messages may come from the session's threads: they are collected under a lock and written
   // out on this thread.
   engine::Log::SetEchoToStderr(false);
-  LogRelay relay(err);
+  LogRelay relay(err, options.verbose);
   engine::Log::AddListener(&relay, "scenario",
                            [&relay](const std::string& text, const std::string&,
                                     engine::LogLevel level) { relay.Add(text, level); });
@@ -158,7 +190,8 @@ int RunCalibrationScenario(const ScenarioOptions& options, std::ostream& out, st
   out << "kova_app: scene \"" << kCalibrationSceneName << "\" with "
       << (link.available ? "the simulated gloves"
                          : "the glove library " + KOVA::KOVA_Device::LibraryFileName())
-      << ", frame time " << options.frameTime << " s\n";
+      << ", " << std::setprecision(3) << 1.0f / options.frameTime << " frames per second\n"
+      << std::defaultfloat;
   if (link.available) {
     // A calm room: the simulator's clock follows the frames, its values stay where they are set.
     link.SetManualClock(1);
@@ -176,7 +209,8 @@ int RunCalibrationScenario(const ScenarioOptions& options, std::ostream& out, st
   ViewPrinter printer(out, options.verbose);
   world.LoadScene(kCalibrationSceneName);
   driver.HoldHandsStill();
-  driver.Frame();
+  driver.Frame();  // the scene is built at the end of this frame
+  driver.Frame();  // and its components run for the first time in this one
   if (!scene.menu) {
     err << "kova_app: the scene \"" << kCalibrationSceneName << "\" could not be built\n";
     return 1;
@@ -187,7 +221,8 @@ int RunCalibrationScenario(const ScenarioOptions& options, std::ostream& out, st
   auto until = [&](const std::function<bool(const SceneView&)>& done, float limit) {
     return driver.FramesUntil(
         [&] {
-          relay.Flush();
+          printer.SetTime(driver.time());
+          relay.Flush(&printer);
           SceneView view = SceneView::Read(scene);
           printer.Update(view, driver.time());
           return done(view);
@@ -195,9 +230,12 @@ int RunCalibrationScenario(const ScenarioOptions& options, std::ostream& out, st
         std::min<float>(limit, static_cast<float>(deadline - driver.time())));
   };
   auto fail = [&](const std::string& what) {
-    relay.Flush();
-    err << "kova_app: the calibration did not complete: " << what << " ("
-        << Describe(SceneView::Read(scene)) << ", after " << std::fixed << std::setprecision(1)
+    relay.Flush(&printer);
+    err << "kova_app: the calibration did not complete: " << what << " (";
+    if (driver.time() >= deadline) {
+      err << "the time limit of " << std::defaultfloat << options.timeLimit << " s ran out; ";
+    }
+    err << Describe(SceneView::Read(scene)) << ", after " << std::fixed << std::setprecision(1)
         << driver.time() << " s)\n";
     return 1;
   };

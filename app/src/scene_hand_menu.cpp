@@ -1,4 +1,5 @@
 #include "app/scene_builders.h"
+#include "engine/physics/box_collider.h"
 #include "engine/sprite_renderer.h"
 #include "glove_sdk/kova_thread_behaviour.h"
 #include "scene_parts.h"
@@ -42,6 +43,7 @@ void BuildHandMenu(engine::World& world, CalibrationScene& scene) {
   looks.RumblerMenuSprite2 = engine::Sprite{"HandMenuShown"};
   auto& physical = touch.AddComponent<PhysicalHandButton>();
   physical.m_MenuSM = menu;
+  physical.m_InteractiveItemCollider = touch.GetComponent<engine::BoxCollider>();
   physical.buttonSprite = &looks;
   touch.SetActive(true);
   scene.objects["PhysicalHandButton"] = &touch;

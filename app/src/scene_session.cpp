@@ -5,7 +5,6 @@
 #include "glove_sdk/kova_thread_behaviour.h"
 #include "glove_sdk/out_log.h"
 #include "scene_parts.h"
-#include "vr_menu/kova_calibration_process_cd.h"
 #include "vr_menu/kova_glove_calibration_process_interface.h"
 #include "vr_menu/kova_inertia_button_click.h"
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -57,6 +58,9 @@ class CalibrationFlow : public ::testing::Test {
     engine::Application::SetUserAppDataPath(folder.string());
   }
   void TearDown() override {
+    // The scene goes first, while the session it belongs to still stands.
+    user.reset();
+    world.reset();
     KOVA_Calibration::OnCalibrationComplete.RemoveAll(this);
     KOVA_Manager_Thread::ResetForTests();
     KOVA_Calibration::ResetForTests();
@@ -67,23 +71,32 @@ class CalibrationFlow : public ::testing::Test {
     std::filesystem::remove_all(folder, ignored);
   }
 
+  // The scene in a world of its own, on the simulator's manual clock (calm values), and a user
+  // who holds the hands still.
+  kova_app::CalibrationScene BuildScene() {
+    kova_app::SimulatorLink link = kova_app::SimulatorLink::Open();
+    EXPECT_TRUE(link.available);
+    kovaSim_SetManualClock(1);
+    kovaSim_SetStatusDrift(0);
+    world.emplace();
+    kova_app::CalibrationSceneOptions options;
+    options.readThicknessFile = false;
+    options.writeLog = false;
+    kova_app::CalibrationScene scene = kova_app::BuildCalibrationScene(*world, options);
+    user.emplace(*world, link);
+    user->HoldHandsStill();
+    return scene;
+  }
+
   std::filesystem::path folder;
+  std::optional<engine::World> world;
+  std::optional<kova_app::ScenarioDriver> user;
 };
 
 TEST_F(CalibrationFlow, TheUserCalibratesAllThreePosesByGazeAlone) {
-  kova_app::SimulatorLink link = kova_app::SimulatorLink::Open();
-  ASSERT_TRUE(link.available);
-  kovaSim_SetManualClock(1);
-  kovaSim_SetStatusDrift(0);
   kovaSim_SetCalibrationSeconds(2.0);
-
-  engine::World world;
-  kova_app::CalibrationSceneOptions options;
-  options.readThicknessFile = false;
-  options.writeLog = false;
-  kova_app::CalibrationScene scene = kova_app::BuildCalibrationScene(world, options);
-  kova_app::ScenarioDriver user(world, link);
-  user.HoldHandsStill();
+  kova_app::CalibrationScene scene = BuildScene();
+  kova_app::ScenarioDriver& user = *this->user;
   auto view = [&] { return kova_app::SceneView::Read(scene); };
   auto object = [&](const std::string& name) -> engine::GameObject& {
     if (auto* b = scene.Button(name)) return b->gameObject();
@@ -196,22 +209,14 @@ TEST_F(CalibrationFlow, TheScenarioReportsAStuckPoseWithANonZeroStatus) {
   EXPECT_NE(err.str().find("the calibration did not complete: the V-pose did not complete"),
             std::string::npos)
       << err.str();
+  EXPECT_NE(err.str().find("the time limit of 25 s ran out"), std::string::npos) << err.str();
   EXPECT_NE(err.str().find("progress V 40 %"), std::string::npos) << err.str();
   EXPECT_FALSE(std::filesystem::exists(folder / "CalibrationData.xml"));
 }
 
 TEST_F(CalibrationFlow, TouchingTheWristButtonClosesTheMenuAndTheOpenButtonBringsItBack) {
-  kova_app::SimulatorLink link = kova_app::SimulatorLink::Open();
-  ASSERT_TRUE(link.available);
-  kovaSim_SetManualClock(1);
-  kovaSim_SetStatusDrift(0);
-  engine::World world;
-  kova_app::CalibrationSceneOptions options;
-  options.readThicknessFile = false;
-  options.writeLog = false;
-  kova_app::CalibrationScene scene = kova_app::BuildCalibrationScene(world, options);
-  kova_app::ScenarioDriver user(world, link);
-  user.HoldHandsStill();
+  kova_app::CalibrationScene scene = BuildScene();
+  kova_app::ScenarioDriver& user = *this->user;
   user.LookAt({0.0f, 3.0f, 1.0f});  // at the ceiling
   auto& status = KOVA_Manager_Thread::m_KOVAStatus();
   ASSERT_TRUE(user.FramesUntil(

@@ -77,8 +77,8 @@ struct ScenarioOptions {
   float frameTime = 1.0f / 90.0f;   // seconds per frame
   float timeLimit = 180.0f;         // seconds of frame time before the run counts as stuck
   double calibrationSeconds = 3.0;  // simulated time a pose takes to reach 100
-  bool verbose = false;             // print every change of the view, not only the milestones
-  bool inertia = false;             // run the session in inertia-only mode (no optical tracker)
+  bool verbose = false;  // every change of the view (gaze, ring) and the engine's information lines
+  bool inertia = false;  // run the session in inertia-only mode (no optical tracker)
 };
 
 // Runs the scenario, printing to `out`; returns the process exit status (0: the calibration
