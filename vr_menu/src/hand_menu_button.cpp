@@ -3,34 +3,10 @@
 #include "glove_sdk/kova_bind_info_manager.h"
 #include "glove_sdk/kova_glove_status.h"
 #include "session_access.h"
-#include "vr_menu/selection_radial.h"
 
 namespace KOVA::VRCalibration {
 
-void HandMenuButton::OnEnable() {
-  VRButton::OnEnable();
-  if (auto* radial = m_SelectionRadial.get()) {
-    radial->OnSelectionComplete.Add(this, &HandMenuButton::HandleSelectionComplete);
-  }
-}
-
-void HandMenuButton::OnDisable() {
-  VRButton::OnDisable();
-  if (auto* radial = m_SelectionRadial.get()) {
-    radial->OnSelectionComplete.Remove(this, &HandMenuButton::HandleSelectionComplete);
-  }
-}
-
-void HandMenuButton::ClickButton() {
-  HandleSelectionComplete();
-  HandleOut();
-}
-
-void HandMenuButton::HandleSelectionComplete() {
-  if (m_GazeOver) ToggleMenu();
-}
-
-void HandMenuButton::ToggleMenu() {
+void HandMenuButton::OnSelected() {
   MenuStateMachine* menu = m_MenuSM.get();
   if (!menu) return;
   if (menu->State() != MenuState::Exit) {

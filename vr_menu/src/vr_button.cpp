@@ -61,4 +61,25 @@ engine::Routine VRButton::ClickAfterPress() {
   ClickButton();
 }
 
+void VRSelectButton::OnEnable() {
+  VRButton::OnEnable();
+  if (SelectionRadial* radial = m_SelectionRadial.get())
+    radial->OnSelectionComplete.Add(this, &VRSelectButton::HandleSelectionComplete);
+}
+
+void VRSelectButton::OnDisable() {
+  VRButton::OnDisable();
+  if (SelectionRadial* radial = m_SelectionRadial.get())
+    radial->OnSelectionComplete.Remove(this, &VRSelectButton::HandleSelectionComplete);
+}
+
+void VRSelectButton::ClickButton() {
+  HandleSelectionComplete();
+  HandleOut();
+}
+
+void VRSelectButton::HandleSelectionComplete() {
+  if (m_GazeOver) OnSelected();
+}
+
 }  // namespace KOVA::VRInteraction

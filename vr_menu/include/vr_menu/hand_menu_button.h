@@ -8,17 +8,12 @@ namespace KOVA::VRCalibration {
 
 // Gaze button on the hand that closes the menu, or opens it when both gloves are available
 // and bound.
-class HandMenuButton : public KOVA::VRInteraction::VRButton {
+class HandMenuButton : public KOVA::VRInteraction::VRSelectButton {
  public:
   engine::Ref<MenuStateMachine> m_MenuSM;
 
-  void OnEnable() override;
-  void OnDisable() override;
-  void ClickButton() override;
-
- private:
-  void HandleSelectionComplete();
-  void ToggleMenu();
+ protected:
+  void OnSelected() override;  // toggles the menu
 };
 
 }  // namespace KOVA::VRCalibration

@@ -7,17 +7,13 @@
 namespace KOVA::VRCalibration {
 
 // Gaze button that switches the help page.
-class HelpStateButton : public KOVA::VRInteraction::VRButton {
+class HelpStateButton : public KOVA::VRInteraction::VRSelectButton {
  public:
   HelpState EnterState = HelpState::Page_0;
   engine::Ref<HelpStateMachine> m_HelpSM;
 
-  void OnEnable() override;
-  void OnDisable() override;
-  void ClickButton() override;
-
- private:
-  void HandleSelectionComplete();
+ protected:
+  void OnSelected() override;
 };
 
 }  // namespace KOVA::VRCalibration

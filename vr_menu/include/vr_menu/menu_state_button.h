@@ -7,17 +7,13 @@
 namespace KOVA::VRCalibration {
 
 // Gaze button that puts the menu into a fixed state.
-class MenuStateButton : public KOVA::VRInteraction::VRButton {
+class MenuStateButton : public KOVA::VRInteraction::VRSelectButton {
  public:
   MenuState EnterState = MenuState::Main;
   engine::Ref<MenuStateMachine> m_MenuSM;
 
-  void OnEnable() override;
-  void OnDisable() override;
-  void ClickButton() override;
-
  protected:
-  void HandleSelectionComplete();
+  void OnSelected() override;
 };
 
 // The button that reopens a closed menu; it hides itself whenever the menu is open.

@@ -36,4 +36,18 @@ class VRButton : public engine::Component {
   engine::Routine ClickAfterPress();
 };
 
+// A gaze button with an action of its own. While enabled it hears the shared radial's
+// completion and acts only when its own gaze flag is set (every button on the radial hears it);
+// a pointer press acts as well and then lets go of the button.
+class VRSelectButton : public VRButton {
+ public:
+  void OnEnable() override;
+  void OnDisable() override;
+  void ClickButton() override;  // the action (gaze flag permitting), then HandleOut()
+
+ protected:
+  void HandleSelectionComplete();
+  virtual void OnSelected() = 0;
+};
+
 }  // namespace KOVA::VRInteraction
