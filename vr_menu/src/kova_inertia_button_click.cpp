@@ -16,9 +16,10 @@ void KovaInertiaButtonClick::OnUpdate() {
   if (!camera) return;
   const engine::Ray ray = camera->ScreenPointToRay(input.pointerPosition());
   // Every layer but the one rays ignore (2), unlimited length.
-  const uint32_t mask = ~(1u << 2);
   engine::RaycastHit hit;
-  if (!engine::Physics::Raycast(world(), ray, hit, engine::Physics::kInfinity, mask)) return;
+  if (!engine::Physics::Raycast(world(), ray, hit, engine::Physics::kInfinity,
+                                engine::Physics::kDefaultRaycastLayers))
+    return;
   engine::GameObject* object = hit.gameObject();
   if (!object) return;
   if (VRButton* button = object->GetComponent<VRButton>()) button->Rayscreen();

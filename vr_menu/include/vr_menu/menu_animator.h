@@ -1,11 +1,11 @@
 #pragma once
 
 #include <vector>
-#include "engine/sprite.h"
 
 #include "engine/component.h"
 #include "engine/ref.h"
 #include "engine/routine.h"
+#include "engine/sprite.h"
 #include "engine/sprite_renderer.h"
 
 namespace KOVA::VRCalibration {
