@@ -14,7 +14,7 @@ class SwitchCalibrationButtonState;
 enum class CalibrationState : int32_t;
 
 // Start button of a pose panel: starts the countdown after which the pose is calibrated.
-class StartButton : public KOVA::VRInteraction::VRButton {
+class StartButton : public KOVA::VRInteraction::VRSelectButton {
  public:
   engine::Ref<CountDownUI> m_CountDownUI;
   engine::Ref<CalibrationStateMachine> m_CalibrationSM;
@@ -24,9 +24,6 @@ class StartButton : public KOVA::VRInteraction::VRButton {
   engine::Ref<CalibrationStateMachine> mCalibrationStateMachine;  // not read
 
   void OnWake() override;
-  void OnEnable() override;
-  void OnDisable() override;
-  void ClickButton() override;
 
   // Starts the countdown now and makes this button unselectable.
   void AutoCali();
@@ -34,7 +31,7 @@ class StartButton : public KOVA::VRInteraction::VRButton {
   void SetHomeButton(CalibrationState state);
 
  protected:
-  void HandleSelectionComplete();
+  void OnSelected() override { StartCountDown(); }
 
  private:
   void StartCountDown();
