@@ -195,6 +195,27 @@ TEST_F(MenuFixture, PointerPressSelectsAboutOneSecondLaterWithoutFillingTheRing)
   EXPECT_FALSE(ringImage->gameObject().activeSelf());
 }
 
+TEST_F(MenuFixture, PointerPressOnAPageButtonSwitchesAwayFromItsOwnPageAndWorksAgainLater) {
+  root->SetActive(true);
+  world.Frame();
+  auto& button = MakeButton<MenuStateButton>("HelpButton");
+  button.transform().SetParent(&pages[0]->transform());
+  button.EnterState = MenuState::Help;
+  button.m_MenuSM = menu;
+  button.gameObject().SetActive(true);
+  button.Rayscreen();
+  Run(1.1f);
+  // The press switched the page away, and with it the button that ran it.
+  EXPECT_EQ(menu->State(), MenuState::Help);
+  EXPECT_FALSE(button.gameObject().activeInHierarchy());
+  EXPECT_FALSE(ringImage->gameObject().activeSelf());
+  Run(1.0f);
+  menu->SetState(MenuState::Main);
+  button.Rayscreen();
+  Run(1.1f);
+  EXPECT_EQ(menu->State(), MenuState::Help);
+}
+
 TEST_F(MenuFixture, HelpMachineFollowsMenuWithoutSwitchingPages) {
   auto& helpRoot = world.CreateObject("HelpPages", &pages[1]->transform());
   helpRoot.SetActive(false);
