@@ -14,7 +14,7 @@
 #include "glove_sdk/kova_calibration.h"
 #include "glove_sdk/kova_manager_thread.h"
 #include "kova_sim_control.h"
-#include "menu_b_support.h"
+#include "panel_test_support.h"
 #include "vr_menu/calibration_button.h"
 #include "vr_menu/calibration_instance.h"
 #include "vr_menu/calibration_state_machine.h"
@@ -34,9 +34,9 @@ using KOVA::KOVA_Calibration;
 using KOVA::KOVA_Manager_Thread;
 using KOVA::KOVA_Pose;
 using KOVA::VRInteraction::SelectionRadial;
-using menu_b_test::AllModules;
-using menu_b_test::MakeGazeButton;
-using menu_b_test::SetModules;
+using panel_test::AllModules;
+using panel_test::MakeGazeButton;
+using panel_test::SetModules;
 
 constexpr float kDt = 1.0f / 64.0f;
 
@@ -49,7 +49,7 @@ int Frames(float seconds) {
 class CalibrationPageFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    menu_b_test::ResetAll(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    panel_test::ResetAll(::testing::UnitTest::GetInstance()->current_test_info()->name());
     SetModules(AllModules(100, 100));
     world.SetFixedFrameTime(kDt);
 
@@ -61,7 +61,7 @@ class CalibrationPageFixture : public ::testing::Test {
     auto& statusObject = world.CreateObject("Status");
     gloveState = &statusObject.AddComponent<KOVAGloveState>();
 
-    menu = &menu_b_test::MakeMenu(world);
+    menu = &panel_test::MakeMenu(world);
     menuObject = &menu->gameObject();
     page = menu->m_StateItems[2].get();
 
@@ -128,7 +128,7 @@ class CalibrationPageFixture : public ::testing::Test {
     KOVA_Calibration::OnCalibrationComplete.RemoveAll(this);
     KOVA_Manager_Thread::ResetForTests();
     KOVA_Calibration::ResetForTests();
-    menu_b_test::RemoveDataFolder();
+    panel_test::RemoveDataFolder();
   }
 
   void OpenPage() {

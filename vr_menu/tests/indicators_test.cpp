@@ -9,7 +9,7 @@
 #include "engine/sprite_renderer.h"
 #include "engine/world.h"
 #include "glove_sdk/kova_manager_thread.h"
-#include "menu_b_support.h"
+#include "panel_test_support.h"
 #include "vr_menu/battery_info.h"
 #include "vr_menu/element_indicator.h"
 #include "vr_menu/kova_glove_state.h"
@@ -21,8 +21,8 @@ namespace {
 using namespace KOVA::VRCalibration;
 using KOVA::MagneticStatus;
 using KOVA::PowerLevel;
-using menu_b_test::AllModules;
-using menu_b_test::SetModules;
+using panel_test::AllModules;
+using panel_test::SetModules;
 
 // Element shown (-1: none) per indicator for one input value.
 struct IndicatorCase {

@@ -8,7 +8,7 @@
 #include "engine/sprite_renderer.h"
 #include "engine/world.h"
 #include "kova_sim_control.h"
-#include "menu_b_support.h"
+#include "panel_test_support.h"
 #include "vr_menu/menu_state_machine.h"
 #include "vr_menu/reconnect_machine.h"
 
@@ -21,9 +21,9 @@ constexpr float kDt = 1.0f / 64.0f;
 class ReconnectFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    menu_b_test::ResetAll(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    panel_test::ResetAll(::testing::UnitTest::GetInstance()->current_test_info()->name());
     world.SetFixedFrameTime(kDt);
-    menu = &menu_b_test::MakeMenu(world);
+    menu = &panel_test::MakeMenu(world);
     menuObject = &menu->gameObject();
     auto& page = *menu->m_StateItems[3];
     renderer = &page.AddComponent<engine::SpriteRenderer>();
@@ -38,7 +38,7 @@ class ReconnectFixture : public ::testing::Test {
   }
   void TearDown() override {
     KOVA::KOVA_Manager_Thread::ResetForTests();
-    menu_b_test::RemoveDataFolder();
+    panel_test::RemoveDataFolder();
   }
 
   void Run(float seconds) { world.RunFrames(static_cast<int>(seconds / kDt + 0.5f)); }

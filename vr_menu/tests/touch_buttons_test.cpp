@@ -13,7 +13,7 @@
 #include "engine/world.h"
 #include "glove_sdk/kova_thread_behaviour.h"
 #include "kova_sim_control.h"
-#include "menu_b_support.h"
+#include "panel_test_support.h"
 #include "vr_menu/button_base.h"
 #include "vr_menu/hand_interactive_item.h"
 #include "vr_menu/kova_change_finger_state.h"
@@ -24,8 +24,8 @@
 namespace {
 
 using namespace KOVA::VRCalibration;
-using menu_b_test::AllModules;
-using menu_b_test::SetModules;
+using panel_test::AllModules;
+using panel_test::SetModules;
 
 constexpr float kDt = 0.02f;  // one physics step per frame
 const glm::vec3 kInside{0.0f, 0.0f, 0.0f};
@@ -34,14 +34,14 @@ const glm::vec3 kOutside{0.0f, 0.0f, 1.0f};
 class TouchFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    menu_b_test::ResetAll(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    panel_test::ResetAll(::testing::UnitTest::GetInstance()->current_test_info()->name());
     world.SetFixedFrameTime(kDt);
     finger = &MakeFinger("IndexTip", true);
     world.Frame();
   }
   void TearDown() override {
     KOVA::KOVA_Manager_Thread::ResetForTests();
-    menu_b_test::RemoveDataFolder();
+    panel_test::RemoveDataFolder();
   }
 
   // A fingertip: a small sphere on a kinematic body, marked as a hand collider or not.

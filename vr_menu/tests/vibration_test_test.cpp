@@ -9,7 +9,7 @@
 #include "engine/ui_image.h"
 #include "engine/world.h"
 #include "kova_sim_control.h"
-#include "menu_b_support.h"
+#include "panel_test_support.h"
 #include "vr_menu/kova_glove_state.h"
 #include "vr_menu/vibrate_button.h"
 #include "vr_menu/vibrate_panel_script.h"
@@ -19,8 +19,8 @@ namespace {
 using namespace KOVA::VRCalibration;
 using KOVA::VibratingLevel;
 using KOVA::VibratorTag;
-using menu_b_test::AllModules;
-using menu_b_test::SetModules;
+using panel_test::AllModules;
+using panel_test::SetModules;
 
 TEST(VibratorTags, StrongChecksAvailabilityWeakOnlySelection) {
   struct Case {
@@ -49,7 +49,7 @@ TEST(VibratorTags, StrongChecksAvailabilityWeakOnlySelection) {
 class VibratePageFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    menu_b_test::ResetAll(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    panel_test::ResetAll(::testing::UnitTest::GetInstance()->current_test_info()->name());
     world.SetFixedFrameTime(kDt);
     auto modules = AllModules(100, 100);
     modules[12].online = 0;  // only vibrator 2 online
@@ -77,7 +77,7 @@ class VibratePageFixture : public ::testing::Test {
   }
   void TearDown() override {
     KOVA::KOVA_Manager_Thread::ResetForTests();
-    menu_b_test::RemoveDataFolder();
+    panel_test::RemoveDataFolder();
   }
 
   VibrateButton& MakeVibrateButton(const std::string& name, bool isStrong,

@@ -20,7 +20,7 @@
 #include "vr_menu/selection_radial.h"
 #include "vr_menu/vr_interactive_item.h"
 
-namespace menu_b_test {
+namespace panel_test {
 
 inline std::filesystem::path& DataFolder() {
   static std::filesystem::path folder;
@@ -89,4 +89,4 @@ T& MakeGazeButton(engine::World& world, const std::string& name, engine::Transfo
   return button;
 }
 
-}  // namespace menu_b_test
+}  // namespace panel_test
