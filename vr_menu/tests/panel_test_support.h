@@ -41,7 +41,7 @@ inline void ResetAll(const std::string& testName) {
   KOVA::VRCalibration::Kova_Message::ResetForTests();
   kovaSim_Reset();
   const auto dir = std::filesystem::temp_directory_path() /
-                   ("kova_menu_b_" + std::to_string(::getpid()) + "_" + testName);
+                   ("kova_panel_test_" + std::to_string(::getpid()) + "_" + testName);
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   DataFolder() = dir;
