@@ -1,6 +1,7 @@
 #include "vr_menu/calibration_state_machine.h"
 
 #include "glove_sdk/kova_manager_thread.h"
+#include "state_items.h"
 #include "vr_menu/kova_glove_state.h"
 #include "vr_menu/menu_state_machine.h"
 #include "vr_menu/start_button.h"
@@ -35,13 +36,7 @@ void CalibrationStateMachine::SetState(CalibrationState value) {
 
 void CalibrationStateMachine::StateEnter(CalibrationState state) {
   OnStateEnter.Invoke(state);
-  for (auto& item : m_StateItems) {
-    if (auto* panel = item.get()) panel->SetActive(false);
-  }
-  const int index = static_cast<int>(state);
-  if (index >= 0 && index < static_cast<int>(m_StateItems.size())) {
-    if (auto* panel = m_StateItems[static_cast<size_t>(index)].get()) panel->SetActive(true);
-  }
+  detail::ShowOnlyStateItem(m_StateItems, static_cast<int>(state));
 }
 
 void CalibrationStateMachine::SetHomeButton(CalibrationState state) {
