@@ -9,6 +9,7 @@
 #include "glove_sdk/kova_bones.h"
 #include "glove_sdk/kova_device.h"
 #include "glove_sdk/kova_type_conversion.h"
+#include "wrist_offsets.h"
 
 namespace KOVA {
 KOVA_GloveStatus& KOVA_Manager::m_KOVAStatus() {
@@ -48,15 +49,15 @@ void KOVA_Manager::DisConnect() {
 }
 
 glm::vec3 KOVA_Manager::GetLeftWristPositionOffset() {
-  std::array<float, 3> left{}, right{};
-  KOVA_Device::GetWristPositionInTrackerFrame(left, right);
-  return {left[0], left[1], -left[2]};
+  glm::vec3 l, r;
+  detail::QueryWristOffsets(l, r);
+  return l;
 }
 
 glm::vec3 KOVA_Manager::GetRightWristPositionOffset() {
-  std::array<float, 3> left{}, right{};
-  KOVA_Device::GetWristPositionInTrackerFrame(left, right);
-  return {right[0], right[1], -right[2]};
+  glm::vec3 l, r;
+  detail::QueryWristOffsets(l, r);
+  return r;
 }
 
 void KOVA_Manager::SetLeftWristPositionOffset() {

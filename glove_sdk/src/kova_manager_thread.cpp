@@ -13,6 +13,7 @@
 #include "glove_sdk/kova_device.h"
 #include "glove_sdk/kova_thread_behaviour.h"
 #include "glove_sdk/kova_type_conversion.h"
+#include "wrist_offsets.h"
 
 namespace KOVA {
 
@@ -418,26 +419,15 @@ int KOVA_Manager_Thread::BindBones(engine::Transform* root,
 
 // ---- Wrist offsets ----
 
-namespace {
-void QueryWristOffsets(glm::vec3& left, glm::vec3& right) {
-  std::array<float, 3> l{};
-  std::array<float, 3> r{};
-  KOVA_Device::GetWristPositionInTrackerFrame(l, r);
-  left = glm::vec3(l[0], l[1], -l[2]);
-  right = glm::vec3(r[0], r[1], -r[2]);
-}
-
-}  // namespace
-
 glm::vec3 KOVA_Manager_Thread::GetLeftWristPositionOffset() {
   glm::vec3 l, r;
-  QueryWristOffsets(l, r);
+  detail::QueryWristOffsets(l, r);
   return l;
 }
 
 glm::vec3 KOVA_Manager_Thread::GetRightWristPositionOffset() {
   glm::vec3 l, r;
-  QueryWristOffsets(l, r);
+  detail::QueryWristOffsets(l, r);
   return r;
 }
 
