@@ -8,6 +8,7 @@
 #include "glove_sdk/kova_bind_info_manager.h"
 #include "glove_sdk/kova_bones.h"
 #include "glove_sdk/kova_device.h"
+#include "glove_sdk/kova_pico_tracked_device_interface.h"
 #include "glove_sdk/kova_type_conversion.h"
 #include "wrist_offsets.h"
 
@@ -84,9 +85,11 @@ void KOVA_Manager::SetDefaultHandOffset() {
 
 bool KOVA_Manager::SetBindTrackedObjectInfo() {
   LoadBindTrackedObjectsInfo();
-  KOVA_Device::SetOptiSensorBindState(GloveMod::GM_LeftGlove, "Pico Neo3 Controller left",
+  KOVA_Device::SetOptiSensorBindState(GloveMod::GM_LeftGlove,
+                                      KOVA_PicoTrackedDeviceInterface::kLeftIdentity,
                                       OpticalSensorType::OST_HTC_VIVE_Tracker);
-  KOVA_Device::SetOptiSensorBindState(GloveMod::GM_RightGlove, "Pico Neo3 Controller right",
+  KOVA_Device::SetOptiSensorBindState(GloveMod::GM_RightGlove,
+                                      KOVA_PicoTrackedDeviceInterface::kRightIdentity,
                                       OpticalSensorType::OST_HTC_VIVE_Tracker);
   return true;
 }

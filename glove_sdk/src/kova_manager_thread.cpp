@@ -11,6 +11,7 @@
 #include "glove_sdk/kova_bind_info_manager.h"
 #include "glove_sdk/kova_bones.h"
 #include "glove_sdk/kova_device.h"
+#include "glove_sdk/kova_pico_tracked_device_interface.h"
 #include "glove_sdk/kova_thread_behaviour.h"
 #include "glove_sdk/kova_type_conversion.h"
 #include "wrist_offsets.h"
@@ -244,9 +245,9 @@ void KOVA_Manager_Thread::AddOptiSensorBindData(GloveMod mod, const std::string&
 }
 
 bool KOVA_Manager_Thread::SetBindTrackedObjectInfo(bool) {
-  AddOptiSensorBindData(GloveMod::GM_LeftGlove, "Pico Neo3 Controller left",
+  AddOptiSensorBindData(GloveMod::GM_LeftGlove, KOVA_PicoTrackedDeviceInterface::kLeftIdentity,
                         OpticalSensorType::OST_HTC_VIVE_Tracker);
-  AddOptiSensorBindData(GloveMod::GM_RightGlove, "Pico Neo3 Controller right",
+  AddOptiSensorBindData(GloveMod::GM_RightGlove, KOVA_PicoTrackedDeviceInterface::kRightIdentity,
                         OpticalSensorType::OST_HTC_VIVE_Tracker);
   return true;
 }

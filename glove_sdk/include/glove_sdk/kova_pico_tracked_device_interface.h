@@ -17,7 +17,8 @@ class KOVA_PicoTrackedDeviceInterface : public engine::Component {
  public:
   Hand handType = Hand::LEFT;  // which hand's controller this is (set per scene)
 
-  // Identity strings bound to the left and right glove.
+  // Identity strings bound to the left and right glove; both session fronts send their
+  // bindings under these, so the poses pushed here reach the glove of the same hand.
   static constexpr const char* kLeftIdentity = "Pico Neo3 Controller left";
   static constexpr const char* kRightIdentity = "Pico Neo3 Controller right";
 
