@@ -19,21 +19,14 @@
 #include "glove_sdk/kova_thread_behaviour.h"
 #include "kova_sim_control.h"
 #include "scratch_folder.h"
+#include "sim_support.h"
 
 namespace session_test {
 
-constexpr float kFrameTime = 1.0f / 90.0f;            // engine frame (s)
-constexpr auto kPatience = std::chrono::seconds(20);  // upper bound of every wait
-
-// Polls `condition` every millisecond until it holds or kPatience has passed.
-inline bool WaitFor(const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + kPatience;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
+constexpr float kFrameTime = 1.0f / 90.0f;  // engine frame (s)
+using kova_test::kPatience;                 // upper bound of every wait
+// Polls every millisecond until the condition holds or kPatience has passed.
+using kova_test::WaitFor;
 
 // Every simulator entry point name the session called, oldest first.
 inline std::vector<std::string> Calls() {
@@ -54,11 +47,7 @@ class SessionTest : public ::testing::Test {
   void SetUp() override {
     KOVA::KOVA_Manager_Thread::ResetForTests();
     UseLibraryFile(nullptr);
-    kovaSim_Reset();
-    kovaSim_SetManualClock(1);
-    kovaSim_SetAutoFrames(0);
-    kovaSim_SetStatusDrift(0);
-    kovaSim_SetAutoEventRate(0);
+    kova_test::ResetQuietSimulator();
     kovaSim_ClearCallLog();
     engine::Application::SetPersistentDataPath(scratch.str());
     engine::Log::SetEchoToStderr(false);

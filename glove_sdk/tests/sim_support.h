@@ -21,10 +21,12 @@ inline void ResetQuietSimulator() {
   kovaSim_SetAutoEventRate(0);
 }
 
-// Polls `done` every millisecond until it holds; waits on another thread's progress, and the
-// bound only guards against a hang.
+// Upper bound of every wait on another thread; it only guards against a hang.
+constexpr auto kPatience = std::chrono::seconds(20);
+
+// Polls `done` every millisecond until it holds; waits on another thread's progress.
 template <class Pred>
-bool WaitFor(Pred done, std::chrono::seconds bound = std::chrono::seconds(20)) {
+bool WaitFor(Pred done, std::chrono::seconds bound = kPatience) {
   const auto deadline = std::chrono::steady_clock::now() + bound;
   while (!done()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
