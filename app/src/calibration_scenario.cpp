@@ -21,6 +21,7 @@
 #include "engine/sprite_renderer.h"
 #include "glove_sdk/kova_device.h"
 #include "glove_sdk/kova_manager_thread.h"
+#include "glove_state_names.h"
 #include "kova_glove.h"
 #include "vr_menu/calibration_state_machine.h"
 #include "vr_menu/menu_state_machine.h"
@@ -40,38 +41,6 @@ constexpr glm::vec3 kRightControllerPosition{0.18f, 1.05f, 0.35f};
 constexpr int kFramesPerWorkerSync = 9;
 // Real time allowed for one worker cycle before the driver stops waiting for it.
 constexpr auto kWorkerPatience = std::chrono::seconds(5);
-
-const char* PowerName(KOVA::PowerLevel p) {
-  switch (p) {
-    case KOVA::PowerLevel::Full:
-      return "full";
-    case KOVA::PowerLevel::Good:
-      return "good";
-    case KOVA::PowerLevel::Normal:
-      return "normal";
-    case KOVA::PowerLevel::Low:
-      return "low";
-    case KOVA::PowerLevel::None:
-      return "none";
-    default:
-      return "unknown";
-  }
-}
-
-const char* MagneticName(KOVA::MagneticStatus m) {
-  switch (m) {
-    case KOVA::MagneticStatus::Good:
-      return "good";
-    case KOVA::MagneticStatus::Fair:
-      return "fair";
-    case KOVA::MagneticStatus::Bad:
-      return "bad";
-    case KOVA::MagneticStatus::None:
-      return "none";
-    default:
-      return "unknown";
-  }
-}
 
 std::string ActiveName(const std::vector<engine::Ref<engine::GameObject>>& items) {
   for (const auto& item : items) {
@@ -150,7 +119,8 @@ SceneView SceneView::Read(const CalibrationScene& scene) {
       gloves << "not available";
       return;
     }
-    gloves << "available, battery " << PowerName(power) << ", magnetic " << MagneticName(magnetic);
+    gloves << "available, battery " << detail::LowerCase(detail::PowerLevelName(power))
+           << ", magnetic " << detail::LowerCase(detail::MagneticStatusName(magnetic));
   };
   glove("left", status.IsLeftGloveAvailable(), status.LeftPower(), status.LeftMagneticStatus());
   gloves << "; ";

@@ -15,6 +15,7 @@
 #include "glove_sdk/kova_device.h"
 #include "glove_sdk/kova_manager_thread.h"
 #include "glove_sdk/kova_thread_behaviour.h"
+#include "glove_state_names.h"
 
 namespace kova_app {
 
@@ -43,38 +44,6 @@ class InterruptGuard {
  private:
   struct sigaction previous_ {};
 };
-
-const char* Name(KOVA::PowerLevel p) {
-  switch (p) {
-    case KOVA::PowerLevel::Full:
-      return "Full";
-    case KOVA::PowerLevel::Good:
-      return "Good";
-    case KOVA::PowerLevel::Normal:
-      return "Normal";
-    case KOVA::PowerLevel::Low:
-      return "Low";
-    case KOVA::PowerLevel::None:
-      return "None";
-    default:
-      return "Unknown";
-  }
-}
-
-const char* Name(KOVA::MagneticStatus m) {
-  switch (m) {
-    case KOVA::MagneticStatus::Good:
-      return "Good";
-    case KOVA::MagneticStatus::Fair:
-      return "Fair";
-    case KOVA::MagneticStatus::Bad:
-      return "Bad";
-    case KOVA::MagneticStatus::None:
-      return "None";
-    default:
-      return "Unknown";
-  }
-}
 
 const char* Name(KOVA::GloveStatus s) {
   switch (s) {
@@ -124,8 +93,10 @@ std::vector<std::string> FormatGloveMonitor(const GloveMonitorSnapshot& s) {
   for (int h = 0; h < 2; ++h) {
     const GloveMonitorHand& g = s.hands[static_cast<size_t>(h)];
     lines.push_back(Format("%-7s %-10s %-8s %-9s %-15s %8.1f  %d", h == 0 ? "left" : "right",
-                           g.available ? "yes" : "no", Name(g.power), Name(g.magnetic),
-                           Name(g.frameMagnetic), g.framesPerSecond, g.frameIndex));
+                           g.available ? "yes" : "no", detail::PowerLevelName(g.power),
+                           detail::MagneticStatusName(g.magnetic),
+                           detail::MagneticStatusName(g.frameMagnetic), g.framesPerSecond,
+                           g.frameIndex));
   }
   lines.push_back("");
   lines.push_back("sensor modules");
