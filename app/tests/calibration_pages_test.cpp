@@ -3,7 +3,6 @@
 // calibration page (warning, shared countdown, stall, save before finish), the reconnect page,
 // the vibration test page and the status panel.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -15,13 +14,12 @@
 
 #include "app/calibration_scene.h"
 #include "app/scene_status_panel.h"
-#include "engine/application.h"
+#include "calibration_test_support.h"
 #include "engine/log.h"
 #include "engine/pose_provider.h"
 #include "engine/sprite_renderer.h"
 #include "engine/transform.h"
 #include "engine/world.h"
-#include "glove_sdk/kova_bind_info_manager.h"
 #include "glove_sdk/kova_calibration.h"
 #include "glove_sdk/kova_manager_thread.h"
 #include "kova_sim_control.h"
@@ -55,27 +53,15 @@ int Frames(float seconds) {
 class CalibrationSceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    KOVA_Manager_Thread::ResetForTests();
-    KOVA_Calibration::ResetForTests();
-    KOVA::KOVA_BindInfoManager::ResetForTests();
-    kovaSim_Reset();
+    calibration_test::ResetSession();
     kovaSim_SetManualClock(1);
     kovaSim_SetAutoFrames(0);
     kovaSim_SetStatusDrift(0);
     kovaSim_SetAutoEventRate(0);
     SetAllModules({100, 100, 100, 1});
-    folder = std::filesystem::temp_directory_path() /
-             ("kova_pages_" + std::to_string(::getpid()) + "_" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    engine::Application::SetPersistentDataPath(folder.string());
-    engine::Application::SetUserAppDataPath(folder.string());
+    folder = calibration_test::UseFreshDataFolder("kova_pages_");
     world.SetFixedFrameTime(kDt);
-    kova_app::CalibrationSceneOptions options;
-    options.readThicknessFile = false;
-    options.writeLog = false;
-    scene = kova_app::BuildCalibrationScene(world, options);
+    scene = kova_app::BuildCalibrationScene(world, calibration_test::SceneOptions());
     LookAway();
     ASSERT_TRUE(FrameUntil([] { return KOVA_Manager_Thread::Instance().IsConected(); }));
     ASSERT_TRUE(WaitCycles(2));
@@ -83,12 +69,7 @@ class CalibrationSceneTest : public ::testing::Test {
 
   void TearDown() override {
     KOVA_Calibration::OnCalibrationComplete.RemoveAll(this);
-    KOVA_Manager_Thread::ResetForTests();
-    KOVA_Calibration::ResetForTests();
-    kovaSim_Reset();
-    engine::Application::ResetForTests();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
+    calibration_test::EndSession(folder);
   }
 
   static void SetAllModules(KOVA::SensorModuleStatus value) {

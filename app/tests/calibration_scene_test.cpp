@@ -1,7 +1,6 @@
 // The scene "Calibration" end to end on the simulated glove library: the head turns so that the
 // gaze rests on buttons, the way a user calibrates, and the built-in scenario of kova_app.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
@@ -12,11 +11,10 @@
 
 #include "app/calibration_scenario.h"
 #include "app/calibration_scene.h"
-#include "engine/application.h"
+#include "calibration_test_support.h"
 #include "engine/log.h"
 #include "engine/sprite_renderer.h"
 #include "engine/world.h"
-#include "glove_sdk/kova_bind_info_manager.h"
 #include "glove_sdk/kova_calibration.h"
 #include "glove_sdk/kova_manager_thread.h"
 #include "glove_sdk/kova_thread_behaviour.h"
@@ -44,31 +42,17 @@ std::vector<std::string> CalibrationCalls() {
 class CalibrationFlow : public ::testing::Test {
  protected:
   void SetUp() override {
-    KOVA_Manager_Thread::ResetForTests();
-    KOVA_Calibration::ResetForTests();
-    KOVA::KOVA_BindInfoManager::ResetForTests();
-    kovaSim_Reset();
+    calibration_test::ResetSession();
     kovaSim_SetAutoEventRate(0);
-    folder = std::filesystem::temp_directory_path() /
-             ("kova_flow_" + std::to_string(::getpid()) + "_" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    engine::Application::SetPersistentDataPath(folder.string());
-    engine::Application::SetUserAppDataPath(folder.string());
+    folder = calibration_test::UseFreshDataFolder("kova_flow_");
   }
   void TearDown() override {
     // The scene goes first, while the session it belongs to still stands.
     user.reset();
     world.reset();
     KOVA_Calibration::OnCalibrationComplete.RemoveAll(this);
-    KOVA_Manager_Thread::ResetForTests();
-    KOVA_Calibration::ResetForTests();
-    kovaSim_Reset();
+    calibration_test::EndSession(folder);
     engine::Log::SetEchoToStderr(true);
-    engine::Application::ResetForTests();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
   }
 
   // The scene in a world of its own, on the simulator's manual clock (calm values), and a user
@@ -79,10 +63,8 @@ class CalibrationFlow : public ::testing::Test {
     kovaSim_SetManualClock(1);
     kovaSim_SetStatusDrift(0);
     world.emplace();
-    kova_app::CalibrationSceneOptions options;
-    options.readThicknessFile = false;
-    options.writeLog = false;
-    kova_app::CalibrationScene scene = kova_app::BuildCalibrationScene(*world, options);
+    kova_app::CalibrationScene scene =
+        kova_app::BuildCalibrationScene(*world, calibration_test::SceneOptions());
     user.emplace(*world, link);
     user->HoldHandsStill();
     return scene;
