@@ -8,15 +8,14 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
+#include "allocation_counter.h"
 #include "engine/world.h"
 
 namespace {
 
-std::atomic<long long> g_allocations{0};
+using kova_bench::g_allocations;
 
 constexpr int kComponents = 10000;
 
@@ -123,32 +122,6 @@ void PrintSummary() {
 }
 
 }  // namespace
-
-// Counting allocator for the whole program. GCC sees new -> malloc and delete -> free inlined
-// together and mistakes them for a mismatched pair.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-  return operator new(size);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);

@@ -9,14 +9,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <new>
 #include <thread>
 #include <vector>
 
+#include "allocation_counter.h"
 #include "engine/log.h"
 #include "engine/world.h"
 #include "glove_sdk/kova_bvh_data_quene.h"
@@ -27,8 +25,8 @@
 
 namespace {
 
-std::atomic<long long> g_allocations{0};
-thread_local long long t_allocations = 0;
+using kova_bench::g_allocations;
+using kova_bench::t_allocations;
 
 using Clock = std::chrono::steady_clock;
 constexpr double kEngineFps = 90.0;
@@ -177,32 +175,5 @@ void BM_SteadyStateAllocations(benchmark::State& state) {
 BENCHMARK(BM_SteadyStateAllocations)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
-
-// Counting allocator for the whole program. GCC sees new -> malloc and delete -> free inlined
-// together and mistakes them for a mismatched pair.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  ++t_allocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-  return operator new(size);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 BENCHMARK_MAIN();
