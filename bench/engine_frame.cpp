@@ -42,16 +42,21 @@ void BareLoop(const std::vector<engine::Component*>& components) {
   for (engine::Component* c : components) c->OnUpdate();
 }
 
-void BM_EngineFrame(benchmark::State& state) {
-  Scene scene;
+// One frame of `world` per iteration; reports the heap allocations per frame.
+void StepFramesCountingAllocations(benchmark::State& state, engine::World& world) {
   long long allocations = 0;
   for (auto _ : state) {
     const long long before = g_allocations.load(std::memory_order_relaxed);
-    scene.world.Frame();
+    world.Frame();
     allocations += g_allocations.load(std::memory_order_relaxed) - before;
   }
   state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocations) /
                                                           static_cast<double>(state.iterations()));
+}
+
+void BM_EngineFrame(benchmark::State& state) {
+  Scene scene;
+  StepFramesCountingAllocations(state, scene.world);
   state.counters["components"] = kComponents;
 }
 BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMicrosecond);
@@ -69,14 +74,7 @@ void BM_EngineFrameWithRoutines(benchmark::State& state) {
   Scene scene;
   for (int i = 0; i < kComponents; i += 10) scene.components[i]->StartRoutine(Pulse());
   scene.world.RunFrames(3);
-  long long allocations = 0;
-  for (auto _ : state) {
-    const long long before = g_allocations.load(std::memory_order_relaxed);
-    scene.world.Frame();
-    allocations += g_allocations.load(std::memory_order_relaxed) - before;
-  }
-  state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocations) /
-                                                          static_cast<double>(state.iterations()));
+  StepFramesCountingAllocations(state, scene.world);
   state.counters["routines"] = kComponents / 10;
 }
 BENCHMARK(BM_EngineFrameWithRoutines)->Unit(benchmark::kMicrosecond);
