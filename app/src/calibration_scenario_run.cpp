@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/calibration_scenario.h"
+#include "engine/application.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "glove_sdk/kova_device.h"
@@ -307,8 +308,24 @@ int RunCalibrationScenario(const ScenarioOptions& options, std::ostream& out, st
   return 0;
 }
 
+namespace {
+
+// Where the run keeps its files. A run on the simulated gloves writes a simulated calibration,
+// so by default it keeps to a folder of its own and never replaces the calibration file of
+// real gloves in the persistent data folder.
+std::string ScenarioDataFolder(const std::string& chosen) {
+  if (!chosen.empty()) return chosen;
+  const char* library = std::getenv(KOVA::KOVA_Device::kLibraryVariable);
+  const bool simulated = library == nullptr || library[0] == '\0';
+  const std::string persistent = engine::Application::persistentDataPath();
+  return simulated ? persistent + "/simulated" : persistent;
+}
+
+}  // namespace
+
 int CalibrationScenarioMain(int argc, char** argv) {
   ScenarioOptions options;
+  std::string dataFolder;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&](float& target) {
@@ -333,12 +350,28 @@ int CalibrationScenarioMain(int argc, char** argv) {
         std::cerr << "calibrate: --time-limit needs a positive number of seconds\n";
         return 2;
       }
+    } else if (arg == "--data-dir") {
+      if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+        std::cerr << "calibrate: --data-dir needs a folder\n";
+        return 2;
+      }
+      dataFolder = argv[++i];
     } else {
       std::cerr << "calibrate: unknown argument \"" << arg << "\"\n"
-                << "usage: calibrate [--frame-time S] [--time-limit S] [--inertia] [--verbose]\n";
+                << "usage: calibrate [--frame-time S] [--time-limit S] [--inertia] [--verbose] "
+                   "[--data-dir DIR]\n";
       return 2;
     }
   }
+  const std::string folder = ScenarioDataFolder(dataFolder);
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) {
+    std::cerr << "calibrate: cannot create the data folder " << folder << ": " << ec.message()
+              << '\n';
+    return 1;
+  }
+  engine::Application::SetPersistentDataPath(folder);
   return RunCalibrationScenario(options, std::cout, std::cerr);
 }
 

@@ -19,7 +19,7 @@ struct Subcommand {
 constexpr Subcommand kSubcommands[] = {
     {"calibrate",
      "the calibration scene, scripted: calibrate [--frame-time S] [--time-limit S] [--inertia] "
-     "[--verbose]",
+     "[--verbose] [--data-dir DIR]",
      &kova_app::CalibrationScenarioMain},
     {"monitor", "live glove status: monitor [--seconds N] [--inertia] [--plain]",
      &kova_app::GloveMonitorMain},

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -180,6 +182,19 @@ TEST_F(CalibrationFlow, TheBuiltInScenarioCompletesAndSavesTheFile) {
     EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
   }
   EXPECT_TRUE(std::filesystem::exists(folder / "CalibrationData.xml"));
+}
+
+// The program on the simulated gloves writes a simulated calibration: it must never replace the
+// calibration file of real gloves that already sits in the persistent data folder.
+TEST_F(CalibrationFlow, TheProgramOnSimulatedGlovesLeavesARealCalibrationFileAlone) {
+  const std::string real = "calibration of the real gloves";
+  std::ofstream(folder / "CalibrationData.xml") << real;
+  char name[] = "calibrate";
+  char* argv[] = {name, nullptr};
+  EXPECT_EQ(kova_app::CalibrationScenarioMain(1, argv), 0);
+  EXPECT_TRUE(std::filesystem::exists(folder / "simulated" / "CalibrationData.xml"));
+  std::ifstream in(folder / "CalibrationData.xml");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), real);
 }
 
 TEST_F(CalibrationFlow, TheScenarioReportsAStuckPoseWithANonZeroStatus) {

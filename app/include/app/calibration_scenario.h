@@ -85,7 +85,9 @@ struct ScenarioOptions {
 // completed and the calibration file was saved).
 int RunCalibrationScenario(const ScenarioOptions& options, std::ostream& out, std::ostream& err);
 
-// The subcommand "calibrate [--frame-time S] [--time-limit S] [--inertia] [--verbose]".
+// The subcommand "calibrate [--frame-time S] [--time-limit S] [--inertia] [--verbose]
+// [--data-dir DIR]". Files go to DIR; by default to the persistent data folder, or, on the
+// simulated gloves, to its subfolder "simulated".
 int CalibrationScenarioMain(int argc, char** argv);
 
 }  // namespace kova_app
