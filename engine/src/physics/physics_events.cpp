@@ -1,0 +1,174 @@
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "physics/physics_world_impl.h"
+
+namespace engine {
+
+inline bool PhysicsWorld::Impl::Asleep(const Collider& c) const {
+  if (c.body == kNone) return !c.animated;
+  const Body& b = *bodies[c.body];
+  return !b.desc.kinematic && !b.rb->isActive();
+}
+
+inline uint32_t PhysicsWorld::Impl::ColliderOf(const ObjectRecord& rec, int index) const {
+  if (rec.role != ObjectRecord::Role::kBodySolids) return rec.collider;
+  const Body& b = *bodies[rec.body];
+  if (!b.usesCompound) return b.solids.empty() ? kNone : b.solids[0];
+  if (index < 0 || static_cast<size_t>(index) >= b.solids.size()) return kNone;
+  return b.solids[static_cast<size_t>(index)];
+}
+
+inline bool PhysicsWorld::Impl::SingleCollider(const ObjectRecord& r) const {
+  return r.role != ObjectRecord::Role::kBodySolids || !bodies[r.body]->usesCompound;
+}
+
+// A manifold between two sleeping objects is not refreshed by Bullet, and a pair of two
+// sleeping sides sends no stay: when it was touching at the last step, it still is, and only
+// its presence is needed. Returns false when the manifold needs the full walk.
+inline bool PhysicsWorld::Impl::CarryOver(const btPersistentManifold& m, const ObjectRecord& r0,
+                                          const ObjectRecord& r1) {
+  if (!SingleCollider(r0) || !SingleCollider(r1)) return false;
+  const uint32_t c0 = ColliderOf(r0, 0), c1 = ColliderOf(r1, 0);
+  if (c0 == kNone || c1 == kNone || c0 == c1) return true;
+  const int kind = PairKind(*colliders[c0], *colliders[c1]);
+  if (kind == 0) return true;
+  const bool swap = c1 < c0;
+  const uint32_t a = swap ? c1 : c0, b = swap ? c0 : c1;
+  const uint64_t key = (uint64_t{a} << 32) | b;
+  const auto it = std::lower_bound(prevPairs.begin(), prevPairs.end(), key,
+                                   [](const Pair& p, uint64_t k) { return p.key < k; });
+  if (it == prevPairs.end() || it->key != key || it->trigger != (kind == 1)) return false;
+  const float threshold = (kind == 1 ? 0.f : kContactOffset) * kScale;
+  for (int j = 0; j < m.getNumContacts(); ++j) {
+    if (m.getContactPoint(j).getDistance() <= threshold) {
+      Touch t{key,
+              a,
+              b,
+              kind == 1,
+              static_cast<uint32_t>(touches.size()),
+              static_cast<uint32_t>(touchPoints.size()),
+              0};
+      touches.push_back(t);
+      return true;
+    }
+  }
+  return true;
+}
+
+void PhysicsWorld::Impl::CollectTouches() {
+  touches.clear();
+  touchPoints.clear();
+  const bool anyPredictive = world.HasPredictive();
+  const int n = dispatcher.getNumManifolds();
+  for (int i = 0; i < n; ++i) {
+    const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    const int count = m->getNumContacts();
+    if (count == 0) continue;
+    if (anyPredictive && world.IsPredictive(m)) continue;
+    const auto* r0 = static_cast<const ObjectRecord*>(m->getBody0()->getUserPointer());
+    const auto* r1 = static_cast<const ObjectRecord*>(m->getBody1()->getUserPointer());
+    if (!m->getBody0()->isActive() && !m->getBody1()->isActive() && CarryOver(*m, *r0, *r1)) {
+      continue;
+    }
+    uint32_t lastA = kNone, lastB = kNone;
+    int lastKind = 0;
+    size_t run = kNone;  // index of the open Touch for (lastA, lastB)
+    for (int j = 0; j < count; ++j) {
+      const btManifoldPoint& pt = m->getContactPoint(j);
+      const uint32_t c0 = ColliderOf(*r0, pt.m_index0);
+      const uint32_t c1 = ColliderOf(*r1, pt.m_index1);
+      if (c0 == kNone || c1 == kNone || c0 == c1) continue;
+      if (c0 != lastA || c1 != lastB) {
+        lastA = c0;
+        lastB = c1;
+        lastKind = PairKind(*colliders[c0], *colliders[c1]);
+        run = kNone;
+      }
+      if (lastKind == 0) continue;
+      const bool trigger = lastKind == 1;
+      const float distance = pt.getDistance() / kScale;
+      if (distance > (trigger ? 0.f : kContactOffset)) continue;
+      const bool swap = c1 < c0;
+      if (run == kNone) {
+        Touch t;
+        t.a = swap ? c1 : c0;
+        t.b = swap ? c0 : c1;
+        t.key = (uint64_t{t.a} << 32) | t.b;
+        t.trigger = trigger;
+        t.order = static_cast<uint32_t>(touches.size());
+        t.firstPoint = static_cast<uint32_t>(touchPoints.size());
+        t.pointCount = 0;
+        run = touches.size();
+        touches.push_back(t);
+      }
+      if (trigger) continue;
+      // m_normalWorldOnB points from body 1 towards body 0.
+      const glm::vec3 normal = ToGlm(pt.m_normalWorldOnB);
+      ContactPoint cp;
+      cp.point = FromBtLength((pt.m_positionWorldOnA + pt.m_positionWorldOnB) * 0.5f);
+      cp.normal = swap ? -normal : normal;
+      cp.separation = distance;
+      touchPoints.push_back(cp);
+      ++touches[run].pointCount;
+    }
+  }
+  // Manifold order is deterministic; sorting makes the pair order independent of it.
+  std::sort(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) {
+    return x.key != y.key ? x.key < y.key : x.order < y.order;
+  });
+  curPairs.clear();
+  points.clear();
+  for (const Touch& t : touches) {
+    if (curPairs.empty() || curPairs.back().key != t.key) {
+      curPairs.push_back(Pair{t.key, t.a, t.b, t.trigger, static_cast<uint32_t>(points.size()), 0});
+    }
+    points.insert(points.end(), touchPoints.begin() + t.firstPoint,
+                  touchPoints.begin() + t.firstPoint + t.pointCount);
+    curPairs.back().pointCount += t.pointCount;
+  }
+}
+
+inline void PhysicsWorld::Impl::Emit(const Pair& p, ContactEventType type, bool withPoints) {
+  ContactEvent e;
+  e.type = type;
+  e.a = HandleOf(p.a);
+  e.b = HandleOf(p.b);
+  e.userA = colliders[p.a]->desc.userData;
+  e.userB = colliders[p.b]->desc.userData;
+  if (withPoints) {
+    e.firstPoint = p.firstPoint;
+    e.pointCount = p.pointCount;
+  }
+  events.push_back(e);
+}
+
+void PhysicsWorld::Impl::DiffPairs() {
+  events.clear();
+  size_t i = 0, j = 0;
+  using T = ContactEventType;
+  auto end = [&](const Pair& p) { Emit(p, p.trigger ? T::kTriggerEnd : T::kCollisionEnd, false); };
+  auto begin = [&](const Pair& p) {
+    Emit(p, p.trigger ? T::kTriggerBegin : T::kCollisionBegin, true);
+  };
+  while (i < prevPairs.size() || j < curPairs.size()) {
+    if (j == curPairs.size() || (i < prevPairs.size() && prevPairs[i].key < curPairs[j].key)) {
+      end(prevPairs[i++]);
+    } else if (i == prevPairs.size() || curPairs[j].key < prevPairs[i].key) {
+      begin(curPairs[j++]);
+    } else {
+      const Pair& old = prevPairs[i++];
+      const Pair& now = curPairs[j++];
+      if (old.trigger != now.trigger) {
+        end(old);
+        begin(now);
+      } else if (!(Asleep(*colliders[now.a]) && Asleep(*colliders[now.b]))) {
+        Emit(now, now.trigger ? T::kTriggerStay : T::kCollisionStay, true);
+      }
+    }
+  }
+  std::swap(prevPairs, curPairs);
+}
+
+}  // namespace engine

@@ -1,0 +1,301 @@
+#pragma once
+
+// Internals of PhysicsWorld, shared by its source files: the Bullet objects, the body and
+// collider slots, the pair lists of the event collection, and the small conversions and
+// lookups that the step, the contact walk and the ray casts use on every object.
+// The members are defined next to what they serve: physics_world.cpp (lifetime, settings,
+// step), physics_bodies.cpp, physics_colliders.cpp, physics_pair_filter.cpp (Bullet's
+// overlap filter), physics_events.cpp (contacts into begin/stay/end) and
+// physics_queries.cpp (rays, bounds, closest points).
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <glm/geometric.hpp>
+
+#include "engine/physics/physics_world.h"
+
+namespace engine {
+
+inline constexpr uint32_t kNone = 0xffffffffu;
+// Bullet's CCD and sleeping defaults are tuned for metre-sized bodies; hand-held objects are a
+// few centimetres.
+// Bullet runs in decimetres: its convex distance solver has absolute tolerances (about a
+// millimetre between shape cores) that make sphere and capsule contacts with boxes of a few
+// millimetres start only deep inside. At ten units per metre a fingertip behaves like a
+// 4 cm object, well within Bullet's accurate range; all conversions go through the helpers
+// below.
+inline constexpr float kScale = 10.f;                           // Bullet units per metre
+inline constexpr float kLinearSleepThreshold = 0.05f * kScale;  // 5 cm/s
+inline constexpr float kAngularSleepThreshold = 0.1f;           // rad/s
+inline constexpr float kFriction = 0.6f;
+inline constexpr float kMinHalfExtent = 1e-4f * kScale;  // 0.1 mm; Bullet shapes need a size
+
+inline btVector3 ToBt(const glm::vec3& v) {
+  return btVector3(v.x, v.y, v.z);
+}
+inline glm::vec3 ToGlm(const btVector3& v) {
+  return glm::vec3(v.x(), v.y(), v.z());
+}
+inline btQuaternion ToBt(const glm::quat& q) {
+  return btQuaternion(q.x, q.y, q.z, q.w);
+}
+inline glm::quat ToGlm(const btQuaternion& q) {
+  return glm::quat(q.w(), q.x(), q.y(), q.z());
+}
+// Positions, lengths and velocities in metres <-> Bullet units.
+inline btVector3 ToBtLength(const glm::vec3& v) {
+  return ToBt(v * kScale);
+}
+inline glm::vec3 FromBtLength(const btVector3& v) {
+  return ToGlm(v) / kScale;
+}
+inline btTransform ToBt(const PhysicsPose& p) {
+  return btTransform(ToBt(p.rotation), ToBtLength(p.position));
+}
+inline PhysicsPose ToPose(const btTransform& t) {
+  return PhysicsPose{FromBtLength(t.getOrigin()), ToGlm(t.getRotation())};
+}
+inline PhysicsPose Compose(const PhysicsPose& parent, const PhysicsPose& local) {
+  return PhysicsPose{parent.position + parent.rotation * local.position,
+                     glm::normalize(parent.rotation * local.rotation)};
+}
+inline bool IsIdentity(const PhysicsPose& p) {
+  return p.position == glm::vec3(0.f) && p.rotation == glm::quat(1.f, 0.f, 0.f, 0.f);
+}
+
+inline bool ValidLayer(int32_t layer) {
+  return layer >= 0 && layer < 32;
+}
+
+// What a Bullet collision object stands for; stored as its user pointer.
+struct ObjectRecord {
+  enum class Role : uint8_t { kBodySolids, kBodyTrigger, kStandalone };
+  Role role = Role::kStandalone;
+  PhysicsMotion motion = PhysicsMotion::kStatic;  // as the event rules see it
+  bool trigger = false;
+  bool hasShapes = true;
+  bool aabbDirty = false;
+  uint32_t body = kNone;      // body slot (body roles)
+  uint32_t collider = kNone;  // collider slot (trigger and standalone roles)
+  uint32_t layers = 0;        // bit set of the layers of its colliders
+  btCollisionObject* object = nullptr;
+};
+
+class DynamicsWorld final : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  // Contacts Bullet made up for continuous detection; they are not touches.
+  bool IsPredictive(const btPersistentManifold* m) const {
+    for (int i = 0; i < m_predictiveManifolds.size(); ++i) {
+      if (m_predictiveManifolds[i] == m) return true;
+    }
+    return false;
+  }
+  bool HasPredictive() const { return m_predictiveManifolds.size() > 0; }
+};
+
+struct PhysicsWorld::Impl {
+  struct Body {
+    uint32_t generation = 0;
+    bool alive = false;
+    PhysicsBodyDesc desc;
+    std::unique_ptr<btRigidBody> rb;
+    std::unique_ptr<btCompoundShape> compound;  // also stands in for "no solid collider"
+    bool usesCompound = true;
+    std::vector<uint32_t> colliders;  // all, in creation order
+    std::vector<uint32_t> solids;     // compound child index -> collider slot
+    ObjectRecord rec;
+    bool inWorld = false;
+    bool dying = false;  // being destroyed: no rebuilds for each of its colliders
+  };
+  struct Collider {
+    uint32_t generation = 0;
+    bool alive = false;
+    PhysicsColliderDesc desc;
+    uint32_t body = kNone;
+    PhysicsPose pose;  // relative to the body, or world for a standalone collider
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCollisionObject> object;  // own object: triggers on bodies, standalone
+    ObjectRecord rec;
+    bool animated = false;
+    uint64_t createdAtStep = 0;
+  };
+  struct Pair {
+    uint64_t key;
+    uint32_t a, b;  // collider slots, a < b
+    bool trigger;
+    uint32_t firstPoint, pointCount;
+  };
+  // A run of touching points of one collider pair within one manifold.
+  struct Touch {
+    uint64_t key;
+    uint32_t a, b;
+    bool trigger;
+    uint32_t order;                   // position in the walk, for a stable sort
+    uint32_t firstPoint, pointCount;  // in touchPoints; none for triggers
+  };
+
+  // Bullet's broadphase asks it whether two objects may ever make a pair.
+  struct Filter final : btOverlapFilterCallback {
+    const Impl* impl = nullptr;
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+  };
+  struct RayCallback;  // defined in physics_queries.cpp
+
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  Filter filter;
+
+  std::vector<std::unique_ptr<Body>> bodies;
+  std::vector<uint32_t> freeBodies;
+  std::vector<std::unique_ptr<Collider>> colliders;
+  std::vector<uint32_t> freeColliders;
+  size_t liveBodies = 0, liveColliders = 0;
+
+  uint32_t layerRows[32];
+  glm::vec3 gravity{0.f, -9.81f, 0.f};
+  uint64_t stepCount = 0;
+  std::vector<ObjectRecord*> dirtyAabbs;
+
+  std::vector<Pair> prevPairs, curPairs;
+  std::vector<Touch> touches;
+  std::vector<ContactPoint> touchPoints;
+  std::vector<ContactPoint> points;  // of curPairs, referenced by events
+  std::vector<ContactEvent> events;
+
+  Impl();
+  ~Impl();
+
+  // --- lookups ------------------------------------------------------------------------------
+  Body* GetBody(PhysicsBodyHandle h) {
+    if (!h || h.index >= bodies.size()) return nullptr;
+    Body* b = bodies[h.index].get();
+    return b->alive && b->generation == h.generation ? b : nullptr;
+  }
+  const Body* GetBody(PhysicsBodyHandle h) const { return const_cast<Impl*>(this)->GetBody(h); }
+  Collider* GetCollider(PhysicsColliderHandle h) {
+    if (!h || h.index >= colliders.size()) return nullptr;
+    Collider* c = colliders[h.index].get();
+    return c->alive && c->generation == h.generation ? c : nullptr;
+  }
+  const Collider* GetCollider(PhysicsColliderHandle h) const {
+    return const_cast<Impl*>(this)->GetCollider(h);
+  }
+  PhysicsColliderHandle HandleOf(uint32_t slot) const {
+    return PhysicsColliderHandle{slot, colliders[slot]->generation};
+  }
+
+  PhysicsMotion MotionOf(const Collider& c) const {
+    if (c.body == kNone) return PhysicsMotion::kStatic;
+    return bodies[c.body]->desc.kinematic ? PhysicsMotion::kKinematic : PhysicsMotion::kDynamic;
+  }
+
+  // --- rules --------------------------------------------------------------------------------
+  static bool RulesAllow(PhysicsMotion ma, bool ta, PhysicsMotion mb, bool tb) {
+    if (ta || tb) return ma != PhysicsMotion::kStatic || mb != PhysicsMotion::kStatic;
+    return ma == PhysicsMotion::kDynamic || mb == PhysicsMotion::kDynamic;
+  }
+
+  // 0 none, 1 trigger, 2 collision.
+  int PairKind(const Collider& a, const Collider& b) const {
+    if (a.body != kNone && a.body == b.body) return 0;
+    if (!(layerRows[a.desc.layer] & (1u << b.desc.layer))) return 0;
+    if (!RulesAllow(MotionOf(a), a.desc.isTrigger, MotionOf(b), b.desc.isTrigger)) return 0;
+    return a.desc.isTrigger || b.desc.isTrigger ? 1 : 2;
+  }
+
+  // --- poses --------------------------------------------------------------------------------
+  PhysicsPose BodyPose(const Body& b) const { return ToPose(b.rb->getWorldTransform()); }
+
+  PhysicsPose ColliderWorldPose(const Collider& c) const {
+    if (c.body == kNone) return c.pose;
+    return Compose(BodyPose(*bodies[c.body]), c.pose);
+  }
+
+  // Frame of the Bullet shape (the collider's pose moved by its scaled centre).
+  btTransform ShapeTransform(const Collider& c, const PhysicsPose& colliderPose) const {
+    return ToBt(ShapeFrame(c.desc.shape, colliderPose));
+  }
+
+  void MarkDirty(ObjectRecord& rec) {
+    if (rec.aabbDirty || !rec.object || !rec.object->getBroadphaseHandle()) return;
+    rec.aabbDirty = true;
+    dirtyAabbs.push_back(&rec);
+  }
+
+  void Forget(ObjectRecord& rec) {
+    if (!rec.aabbDirty) return;
+    rec.aabbDirty = false;
+    std::erase(dirtyAabbs, &rec);
+  }
+
+  // onlyInactive: the step refreshes active objects itself.
+  void FlushAabbs(bool onlyInactive) {
+    for (ObjectRecord* rec : dirtyAabbs) {
+      rec->aabbDirty = false;
+      if (!onlyInactive || !rec->object->isActive()) world.updateSingleAabb(rec->object);
+    }
+    dirtyAabbs.clear();
+  }
+
+  void SyncBodyTriggers(Body& b) {
+    const PhysicsPose bp = BodyPose(b);
+    for (uint32_t slot : b.colliders) {
+      Collider& c = *colliders[slot];
+      if (!c.desc.isTrigger) continue;
+      c.object->setWorldTransform(ShapeTransform(c, Compose(bp, c.pose)));
+      MarkDirty(c.rec);
+    }
+  }
+
+  void RemoveBodyFromWorld(Body& b) {
+    if (!b.inWorld) return;
+    Forget(b.rec);
+    world.removeRigidBody(b.rb.get());
+    b.inWorld = false;
+  }
+
+  void DropPairsOf(uint32_t slot) {
+    std::erase_if(prevPairs, [slot](const Pair& p) { return p.a == slot || p.b == slot; });
+  }
+
+  // Members defined in the source files. Those marked inline are called only from the file
+  // that defines them: being inline, the compiler may still fold them into their callers
+  // there, as it does with the members above (the library is built position independent, so
+  // a plain member may not be inlined even within its own file).
+
+  // physics_pair_filter.cpp
+  inline bool LayersMeet(uint32_t layersA, uint32_t layersB) const;
+  inline bool ObjectsMayInteract(const ObjectRecord& a, const ObjectRecord& b) const;
+
+  // physics_bodies.cpp
+  void RebuildBody(Body& b, bool wake);
+  inline void ApplyBodySettings(Body& b, float minHalf);
+  inline float BodyMinHalf(const Body& b) const;
+  void ApplyGravity(Body& b);
+
+  // physics_colliders.cpp
+  void AddOwnObject(Collider& c, uint32_t slot);
+  void RemoveOwnObject(Collider& c);
+  inline void RebuildCollider(Collider& c, uint32_t slot);
+
+  // physics_events.cpp
+  void CollectTouches();
+  void DiffPairs();
+  inline bool Asleep(const Collider& c) const;
+  inline uint32_t ColliderOf(const ObjectRecord& rec, int index) const;
+  inline bool SingleCollider(const ObjectRecord& r) const;
+  inline bool CarryOver(const btPersistentManifold& m, const ObjectRecord& r0,
+                        const ObjectRecord& r1);
+  inline void Emit(const Pair& p, ContactEventType type, bool withPoints);
+};
+
+}  // namespace engine
