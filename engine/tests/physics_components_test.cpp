@@ -394,6 +394,89 @@ TEST_F(PhysicsScene, KinematicFollowsItsParentAndPushesDynamicBodies) {
   EXPECT_GT(box.transform().position().x, 0.15f);           // pushed ahead of it
 }
 
+TEST_F(PhysicsScene, BodyFrozenOnAllAxesFollowsItsBoneAndPushes) {
+  // A finger bone collider with a dynamic body frozen on every axis, hanging under a joint that
+  // animation moves and turns every frame, sweeps through a box resting on a table.
+  Box(Object("Table", {0, 0.75f, 0}), {1.f, 0.04f, 1.f});  // top at 0.77
+  GameObject& item = Object("Item", {0, 0.82f, 0});
+  Body(item, false);
+  Box(item, {0.1f, 0.1f, 0.1f});
+  Listen(item);
+  GameObject& joint = Object("Joint", {-0.2f, 0.82f, 0});
+  GameObject& bone = Object("Bone", {0, 0, 0}, &joint.transform());
+  const glm::vec3 local{0.012f, 0.003f, -0.002f};
+  bone.transform().SetLocalPosition(local);
+  Rigidbody& frozen = Body(bone, false);
+  frozen.SetVelocity(glm::vec3(0.f));
+  frozen.SetConstraints(RigidbodyConstraints::kFreezeAll);
+  Box(bone, {0.02f, 0.01f, 0.01f});
+  ContactLog& boneLog = Listen(bone);
+
+  std::vector<std::string> begins;
+  int boneStaysWithPoints = 0;
+  for (int i = 0; i < 400; ++i) {
+    const float t = static_cast<float>(i);
+    joint.transform().SetPosition({-0.2f + 0.001f * t, 0.82f + 0.002f * std::sin(0.1f * t), 0});
+    joint.transform().SetRotation(glm::angleAxis(0.3f * std::sin(0.05f * t), glm::vec3(0, 0, 1)));
+    for (const std::string& e : Frame()) {
+      if (e.find("begin") != std::string::npos) begins.push_back(e);
+      if (e == "Bone collision stay Item" && boneLog.last.contactCount() > 0) {
+        ++boneStaysWithPoints;
+      }
+    }
+    // Where the bone hangs is the animation's business only: physics never writes it back.
+    ASSERT_EQ(bone.transform().localPosition(), local) << "frame " << i;
+    ASSERT_EQ(bone.transform().localRotation(), glm::quat(1, 0, 0, 0)) << "frame " << i;
+  }
+  EXPECT_THAT(begins, ::testing::Contains("Item collision begin Bone"));
+  EXPECT_THAT(begins, ::testing::Contains("Bone collision begin Item"));
+  ASSERT_GT(boneLog.last.contactCount(), 0);
+  EXPECT_GT(item.transform().position().x, 0.05f);  // pushed along by the bone
+  EXPECT_EQ(frozen.velocity(), glm::vec3(0.f));
+}
+
+TEST_F(PhysicsScene, SleepingBodyFallsWhenItsSupportGoes) {
+  struct Case {
+    const char* name;
+    bool supportHasBody;  // a dynamic body frozen on all axes, a shelf that only holds
+    void (*removeSupport)(World&, GameObject& support);
+  };
+  auto disable = [](World&, GameObject& s) { s.GetComponent<Collider>()->SetEnabled(false); };
+  auto deactivate = [](World&, GameObject& s) { s.SetActive(false); };
+  const Case cases[] = {
+      {"static collider disabled", false, disable},
+      {"static object deactivated", false, deactivate},
+      {"static object destroyed", false, [](World& w, GameObject& s) { w.Destroy(s); }},
+      {"static collider made a trigger", false,
+       [](World&, GameObject& s) { s.GetComponent<Collider>()->SetIsTrigger(true); }},
+      {"body's collider disabled", true, disable},
+      {"body's object deactivated", true, deactivate},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World w;
+    w.SetFixedFrameTime(0.02f);
+    GameObject& support = w.CreateObject("Support");
+    support.transform().SetPosition({0, 0.75f, 0});
+    if (c.supportHasBody) {
+      support.AddComponent<Rigidbody>().SetConstraints(RigidbodyConstraints::kFreezeAll);
+    }
+    support.AddComponent<BoxCollider>().SetSize({1.f, 0.04f, 1.f});  // top at 0.77
+    GameObject& box = w.CreateObject("Box");
+    box.transform().SetPosition({0, 0.83f, 0});
+    Rigidbody& rb = box.AddComponent<Rigidbody>();
+    box.AddComponent<BoxCollider>().SetSize(glm::vec3(0.1f));
+    w.RunFrames(200);
+    ASSERT_TRUE(rb.IsSleeping());
+    ASSERT_NEAR(box.transform().position().y, 0.82f, 0.003f);
+
+    c.removeSupport(w, support);
+    w.RunFrames(10);
+    EXPECT_FALSE(rb.IsSleeping());
+    EXPECT_LT(box.transform().position().y, 0.7f);
+  }
+}
+
 TEST_F(PhysicsScene, RigidbodySettingsAtRunTime) {
   Physics::SetGravity(world, {0, -9.81f, 0});
   GameObject& o = Object("Item", {0, 1, 0});

@@ -82,6 +82,7 @@ void PhysicsWorld::Impl::AddOwnObject(Collider& c, uint32_t slot) {
 
 void PhysicsWorld::Impl::RemoveOwnObject(Collider& c) {
   if (!c.object) return;
+  if (c.object->getBroadphaseHandle()) WakeTouching(*c.object);
   Forget(c.rec);
   if (c.object->getBroadphaseHandle()) world.removeCollisionObject(c.object.get());
   c.object.reset();

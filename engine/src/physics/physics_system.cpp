@@ -265,7 +265,9 @@ void PhysicsSystem::Sync() {
 
 void PhysicsSystem::WriteBack() {
   for (Rigidbody* rb : bodies_) {
-    if (rb->isKinematic_) continue;
+    // Frozen on every axis, the simulation cannot move it: its transform stays its own (a
+    // write-back would only feed float noise into the local pose of, say, an animated bone).
+    if (rb->isKinematic_ || rb->constraints_ == RigidbodyConstraints::kFreezeAll) continue;
     const PhysicsPose p = physics_.GetBodyPose(rb->handle_);
     Transform& t = rb->transform();
     // Also covers the step in which a body fell asleep; bodies at rest are left alone.

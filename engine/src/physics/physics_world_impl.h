@@ -256,8 +256,25 @@ struct PhysicsWorld::Impl {
     }
   }
 
+  // Bullet leaves a sleeping body asleep when what it rests on leaves the world, so it would
+  // hang in the air: before a solid object goes, wake the dynamic bodies it touches.
+  void WakeTouching(const btCollisionObject& gone) {
+    if (!gone.hasContactResponse()) return;
+    const int n = dispatcher.getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+      btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+      if (m->getNumContacts() == 0) continue;
+      const btCollisionObject* other = m->getBody0() == &gone   ? m->getBody1()
+                                       : m->getBody1() == &gone ? m->getBody0()
+                                                                : nullptr;
+      if (other == nullptr || other->isStaticOrKinematicObject() || other->isActive()) continue;
+      const_cast<btCollisionObject*>(other)->activate(true);
+    }
+  }
+
   void RemoveBodyFromWorld(Body& b) {
     if (!b.inWorld) return;
+    WakeTouching(*b.rb);
     Forget(b.rec);
     world.removeRigidBody(b.rb.get());
     b.inWorld = false;

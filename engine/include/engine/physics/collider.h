@@ -22,7 +22,8 @@ class PhysicsSystem;
 ///
 /// Trigger and collision hooks are called on the enabled components of the collider's object,
 /// and also on those of its Rigidbody's object when that is another object. Disabling,
-/// deactivating or destroying a collider sends no end events. Engine thread only.
+/// deactivating or destroying a collider sends no end events; bodies asleep on a solid one wake
+/// and fall. Engine thread only.
 class Collider : public Component {
  public:
   ~Collider() override;

@@ -14,6 +14,9 @@
 //    Bullet runs at ten units per metre so that millimetre shapes touch at their real size.
 //  - Ray casts, bounds and closest points are computed exactly from the shapes.
 //  - Dynamic bodies use continuous detection against fast motion.
+//  - Removing a body or a solid collider, or rebuilding it in Bullet (a change of a collider's
+//    shape, trigger flag or layer, of a body's colliders or kinematic flag), wakes the
+//    sleeping dynamic bodies touching it: nothing is left resting on what has gone.
 //
 // Event rules:
 //  - Colliders of the same body never interact.

@@ -42,8 +42,11 @@ constexpr bool HasAny(RigidbodyConstraints flags, RigidbodyConstraints mask) {
 /// A rigid body made of the colliders on its object and below it (down to the next Rigidbody).
 /// Dynamic bodies are moved by the simulation and write their pose back to the transform after
 /// each step; kinematic bodies follow their transform (moved by animation or a parent) and
-/// push dynamic bodies with that motion. Settings may be changed at any time. While disabled,
-/// its colliders count as colliders without a body. Engine thread only.
+/// push dynamic bodies with that motion. A dynamic body frozen on all axes is not moved by the
+/// simulation and follows its transform (a bone collider that only pushes). Settings may be
+/// changed at any time. While disabled, its colliders count as colliders without a body.
+/// Removing or changing a body or a solid collider wakes the sleeping bodies resting on it.
+/// Engine thread only.
 class Rigidbody final : public Component {
  public:
   ~Rigidbody() override;
