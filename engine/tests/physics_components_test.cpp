@@ -435,6 +435,30 @@ TEST_F(PhysicsScene, BodyFrozenOnAllAxesFollowsItsBoneAndPushes) {
   EXPECT_EQ(frozen.velocity(), glm::vec3(0.f));
 }
 
+TEST_F(PhysicsScene, BodyAtRestUnderATurnedParentIsLeftAlone) {
+  // Items live under a manager object; once one sleeps, physics stops touching its transform.
+  Box(Object("Table", {0, 0.75f, 0}), {1.f, 0.04f, 1.f});
+  GameObject& manager = Object("Manager", {0.337f, 0.1234f, -0.77f});
+  manager.transform().SetRotation(glm::angleAxis(0.7f, glm::vec3(0, 1, 0)));
+  GameObject& item = Object("Item", {0.1f, 0.9f, 0.05f}, &manager.transform());
+  Rigidbody& rb = Body(item, false);
+  Box(item, glm::vec3(0.1f));
+  world.RunFrames(200);
+  ASSERT_TRUE(rb.IsSleeping());
+  const uint64_t changes = item.transform().changeCount();
+  const glm::vec3 local = item.transform().localPosition();
+  world.RunFrames(20);
+  EXPECT_EQ(item.transform().changeCount(), changes);
+  EXPECT_EQ(item.transform().localPosition(), local);
+  // Moved by hand it is placed there and falls back onto the table.
+  item.transform().SetPosition({0.1f, 1.0f, 0.05f});
+  world.Frame();
+  EXPECT_FALSE(rb.IsSleeping());
+  EXPECT_LT(item.transform().position().y, 1.0f);
+  world.RunFrames(100);
+  EXPECT_NEAR(item.transform().position().y, 0.82f, 0.003f);
+}
+
 TEST_F(PhysicsScene, SleepingBodyFallsWhenItsSupportGoes) {
   struct Case {
     const char* name;

@@ -190,6 +190,7 @@ void PhysicsSystem::AddBody(Rigidbody& rb) {
   d.pose = WorldPose(rb.transform());
   d.userData = Pack(rb.id());
   rb.handle_ = physics_.CreateBody(d);
+  rb.knownPose_ = physics_.GetBodyPose(rb.handle_);
   rb.system_ = this;
   rb.seenChange_ = rb.transform().changeCount();
   rb.slot_ = static_cast<int32_t>(bodies_.size());
@@ -239,6 +240,7 @@ void PhysicsSystem::Sync() {
     } else {
       physics_.SetBodyPose(rb->handle_, pose);
     }
+    rb->knownPose_ = physics_.GetBodyPose(rb->handle_);
   }
   for (Collider* c : colliders_) {
     const uint64_t cc = c->transform().changeCount();
@@ -269,9 +271,12 @@ void PhysicsSystem::WriteBack() {
     // write-back would only feed float noise into the local pose of, say, an animated bone).
     if (rb->isKinematic_ || rb->constraints_ == RigidbodyConstraints::kFreezeAll) continue;
     const PhysicsPose p = physics_.GetBodyPose(rb->handle_);
+    // Compared with what physics last had rather than with the transform, whose world pose
+    // read back through a parent differs in its last bits: bodies at rest are left alone,
+    // and the step in which a body fell asleep is still written.
+    if (p == rb->knownPose_) continue;
+    rb->knownPose_ = p;
     Transform& t = rb->transform();
-    // Also covers the step in which a body fell asleep; bodies at rest are left alone.
-    if (p == WorldPose(t)) continue;
     t.SetPositionAndRotation(p.position, p.rotation);
     rb->seenChange_ = t.changeCount();
   }

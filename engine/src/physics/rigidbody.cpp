@@ -73,6 +73,7 @@ void Rigidbody::SetIsKinematic(bool isKinematic) {
   w.SetKinematic(handle_, isKinematic);
   // Start from where the transform is now (it may have been moved since the last step).
   w.SetBodyPose(handle_, PhysicsPose{transform().position(), transform().rotation()});
+  knownPose_ = w.GetBodyPose(handle_);
   seenChange_ = transform().changeCount();
 }
 

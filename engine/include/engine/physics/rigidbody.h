@@ -106,6 +106,7 @@ class Rigidbody final : public Component {
   PhysicsSystem* system_ = nullptr;
   PhysicsBodyHandle handle_;
   uint64_t seenChange_ = 0;
+  PhysicsPose knownPose_;  // its pose in physics when last pushed there or written back
   int32_t slot_ = -1;
   bool badPoseLogged_ = false;
 };
