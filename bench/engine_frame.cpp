@@ -12,6 +12,7 @@
 
 #include "allocation_counter.h"
 #include "engine/world.h"
+#include "summary_main.h"
 
 namespace {
 
@@ -122,10 +123,5 @@ void PrintSummary() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  PrintSummary();
-  return 0;
+  return kova_bench::RunThenSummarise(argc, argv, &PrintSummary);
 }

@@ -23,6 +23,7 @@
 #include "engine/physics/sphere_collider.h"
 #include "engine/transform.h"
 #include "engine/world.h"
+#include "summary_main.h"
 
 namespace {
 
@@ -191,10 +192,5 @@ void PrintSummary() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  PrintSummary();
-  return 0;
+  return kova_bench::RunThenSummarise(argc, argv, &PrintSummary);
 }
