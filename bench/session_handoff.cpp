@@ -17,10 +17,10 @@
 #include "allocation_counter.h"
 #include "engine/log.h"
 #include "engine/world.h"
-#include "glove_sdk/kova_bvh_data_quene.h"
-#include "glove_sdk/kova_manager_thread.h"
-#include "glove_sdk/kova_source.h"
-#include "glove_sdk/kova_thread_behaviour.h"
+#include "glove_sdk/frames/kova_bvh_data_quene.h"
+#include "glove_sdk/frames/kova_source.h"
+#include "glove_sdk/session/kova_manager_thread.h"
+#include "glove_sdk/session/kova_thread_behaviour.h"
 #include "kova_sim_control.h"
 
 namespace {

@@ -19,15 +19,15 @@
 #include "engine/log.h"
 #include "engine/pose_provider.h"
 #include "engine/sprite_renderer.h"
-#include "glove_sdk/kova_device.h"
-#include "glove_sdk/kova_manager_thread.h"
+#include "glove_sdk/device/kova_device.h"
+#include "glove_sdk/session/kova_manager_thread.h"
 #include "glove_state_names.h"
 #include "kova_glove.h"
-#include "vr_menu/calibration_state_machine.h"
-#include "vr_menu/menu_state_machine.h"
-#include "vr_menu/selection_radial.h"
-#include "vr_menu/vr_eye_raycaster.h"
-#include "vr_menu/vr_interactive_item.h"
+#include "vr_menu/calibration/calibration_state_machine.h"
+#include "vr_menu/gaze/selection_radial.h"
+#include "vr_menu/gaze/vr_eye_raycaster.h"
+#include "vr_menu/gaze/vr_interactive_item.h"
+#include "vr_menu/menus/menu_state_machine.h"
 
 namespace kova_app {
 

@@ -15,10 +15,10 @@
 #include "engine/application.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
-#include "glove_sdk/kova_device.h"
-#include "glove_sdk/kova_manager_thread.h"
-#include "vr_menu/menu_state_machine.h"
-#include "vr_menu/vr_button.h"
+#include "glove_sdk/device/kova_device.h"
+#include "glove_sdk/session/kova_manager_thread.h"
+#include "vr_menu/gaze/vr_button.h"
+#include "vr_menu/menus/menu_state_machine.h"
 
 namespace kova_app {
 

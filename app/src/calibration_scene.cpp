@@ -1,9 +1,9 @@
 #include "app/calibration_scene.h"
 
 #include "engine/game_object.h"
-#include "glove_sdk/kova_thread_behaviour.h"
+#include "glove_sdk/session/kova_thread_behaviour.h"
 #include "scene_parts.h"
-#include "vr_menu/vr_button.h"
+#include "vr_menu/gaze/vr_button.h"
 
 namespace kova_app {
 

@@ -12,9 +12,9 @@
 #include <thread>
 
 #include "engine/world.h"
-#include "glove_sdk/kova_device.h"
-#include "glove_sdk/kova_manager_thread.h"
-#include "glove_sdk/kova_thread_behaviour.h"
+#include "glove_sdk/device/kova_device.h"
+#include "glove_sdk/session/kova_manager_thread.h"
+#include "glove_sdk/session/kova_thread_behaviour.h"
 #include "glove_state_names.h"
 
 namespace kova_app {

@@ -5,12 +5,12 @@
 #include "engine/ui_image.h"
 #include "engine/ui_text.h"
 #include "scene_parts.h"
-#include "vr_menu/reticle.h"
-#include "vr_menu/selection_radial.h"
-#include "vr_menu/vr_camera_ui.h"
-#include "vr_menu/vr_eye_raycaster.h"
-#include "vr_menu/vr_fps_counter.h"
-#include "vr_menu/vr_input.h"
+#include "vr_menu/gaze/reticle.h"
+#include "vr_menu/gaze/selection_radial.h"
+#include "vr_menu/gaze/vr_camera_ui.h"
+#include "vr_menu/gaze/vr_eye_raycaster.h"
+#include "vr_menu/gaze/vr_input.h"
+#include "vr_menu/indicators/vr_fps_counter.h"
 
 namespace kova_app::detail {
 

@@ -1,13 +1,13 @@
 #include "app/scene_builders.h"
 #include "engine/physics/box_collider.h"
 #include "engine/sprite_renderer.h"
-#include "glove_sdk/kova_thread_behaviour.h"
+#include "glove_sdk/session/kova_thread_behaviour.h"
 #include "scene_parts.h"
-#include "vr_menu/close_state.h"
-#include "vr_menu/hand_menu_button.h"
-#include "vr_menu/human_buttons.h"
-#include "vr_menu/menu_state_button.h"
-#include "vr_menu/physical_hand_button.h"
+#include "vr_menu/buttons/physical_hand_button.h"
+#include "vr_menu/menus/close_state.h"
+#include "vr_menu/menus/hand_menu_button.h"
+#include "vr_menu/menus/human_buttons.h"
+#include "vr_menu/menus/menu_state_button.h"
 
 namespace kova_app::detail {
 

@@ -3,12 +3,12 @@
 #include "engine/physics/sphere_collider.h"
 #include "engine/pose_provider.h"
 #include "engine/renderer.h"
-#include "glove_sdk/hand_rig_builder.h"
-#include "glove_sdk/kova_glove_transform_data_interface.h"
-#include "glove_sdk/kova_inertia_instance.h"
-#include "glove_sdk/kova_pico_tracked_device_interface.h"
+#include "glove_sdk/calibration/kova_pico_tracked_device_interface.h"
+#include "glove_sdk/skeleton/hand_rig_builder.h"
+#include "glove_sdk/skeleton/kova_glove_transform_data_interface.h"
+#include "glove_sdk/skeleton/kova_inertia_instance.h"
 #include "scene_parts.h"
-#include "vr_menu/hand_interactive_item.h"
+#include "vr_menu/buttons/hand_interactive_item.h"
 
 namespace kova_app::detail {
 

@@ -1,12 +1,12 @@
 #include "app/scene_builders.h"
 #include "engine/ui_text.h"
-#include "glove_sdk/kova_hand_bind.h"
-#include "glove_sdk/kova_read_hand_thickness.h"
-#include "glove_sdk/kova_thread_behaviour.h"
-#include "glove_sdk/out_log.h"
+#include "glove_sdk/files/kova_read_hand_thickness.h"
+#include "glove_sdk/files/out_log.h"
+#include "glove_sdk/session/kova_thread_behaviour.h"
+#include "glove_sdk/skeleton/kova_hand_bind.h"
 #include "scene_parts.h"
-#include "vr_menu/kova_glove_calibration_process_interface.h"
-#include "vr_menu/kova_inertia_button_click.h"
+#include "vr_menu/calibration/kova_glove_calibration_process_interface.h"
+#include "vr_menu/gaze/kova_inertia_button_click.h"
 
 namespace kova_app::detail {
 

@@ -17,12 +17,12 @@
 #include "engine/log.h"
 #include "engine/sprite_renderer.h"
 #include "engine/world.h"
-#include "glove_sdk/kova_calibration.h"
-#include "glove_sdk/kova_manager_thread.h"
-#include "glove_sdk/kova_thread_behaviour.h"
+#include "glove_sdk/calibration/kova_calibration.h"
+#include "glove_sdk/session/kova_manager_thread.h"
+#include "glove_sdk/session/kova_thread_behaviour.h"
 #include "kova_sim_control.h"
-#include "vr_menu/menu_state_machine.h"
-#include "vr_menu/vr_button.h"
+#include "vr_menu/gaze/vr_button.h"
+#include "vr_menu/menus/menu_state_machine.h"
 
 namespace {
 

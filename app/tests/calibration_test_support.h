@@ -11,9 +11,9 @@
 
 #include "app/calibration_scene.h"
 #include "engine/application.h"
-#include "glove_sdk/kova_bind_info_manager.h"
-#include "glove_sdk/kova_calibration.h"
-#include "glove_sdk/kova_manager_thread.h"
+#include "glove_sdk/calibration/kova_bind_info_manager.h"
+#include "glove_sdk/calibration/kova_calibration.h"
+#include "glove_sdk/session/kova_manager_thread.h"
 #include "kova_sim_control.h"
 
 namespace calibration_test {

@@ -7,8 +7,8 @@
 #include <sstream>
 
 #include "engine/log.h"
-#include "glove_sdk/kova_device.h"
-#include "glove_sdk/kova_manager_thread.h"
+#include "glove_sdk/device/kova_device.h"
+#include "glove_sdk/session/kova_manager_thread.h"
 #include "kova_sim_control.h"
 
 namespace {

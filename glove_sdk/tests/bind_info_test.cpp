@@ -8,9 +8,9 @@
 #include <pugixml.hpp>
 #include <stdexcept>
 
-#include "../src/device_info.h"
+#include "../src/calibration/device_info.h"
 #include "engine/application.h"
-#include "glove_sdk/kova_bind_info_manager.h"
+#include "glove_sdk/calibration/kova_bind_info_manager.h"
 #include "scratch_folder.h"
 
 namespace {

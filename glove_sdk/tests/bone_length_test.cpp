@@ -9,8 +9,8 @@
 #include "engine/application.h"
 #include "engine/log.h"
 #include "engine/world.h"
-#include "glove_sdk/hand_rig_builder.h"
-#include "glove_sdk/kova_bone_caculate.h"
+#include "glove_sdk/skeleton/hand_rig_builder.h"
+#include "glove_sdk/skeleton/kova_bone_caculate.h"
 #include "scratch_folder.h"
 
 namespace {

@@ -8,11 +8,11 @@
 #include "engine/log.h"
 #include "engine/transform.h"
 #include "engine/world.h"
-#include "glove_sdk/hand_rig_builder.h"
-#include "glove_sdk/kova_bones.h"
-#include "glove_sdk/kova_inertia_instance.h"
-#include "glove_sdk/kova_manager.h"
-#include "glove_sdk/kova_manager_thread.h"
+#include "glove_sdk/session/kova_manager.h"
+#include "glove_sdk/session/kova_manager_thread.h"
+#include "glove_sdk/skeleton/hand_rig_builder.h"
+#include "glove_sdk/skeleton/kova_bones.h"
+#include "glove_sdk/skeleton/kova_inertia_instance.h"
 
 namespace {
 

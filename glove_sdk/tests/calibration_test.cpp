@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "glove_scene.h"
-#include "glove_sdk/kova_calibration.h"
-#include "glove_sdk/kova_device.h"
+#include "glove_sdk/calibration/kova_calibration.h"
+#include "glove_sdk/device/kova_device.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <string>
 
 #include "glove_scene.h"
-#include "glove_sdk/kova_data_transform.h"
-#include "glove_sdk/kova_device.h"
-#include "glove_sdk/kova_hand_bind.h"
-#include "glove_sdk/kova_inertia_hand_type.h"
-#include "glove_sdk/kova_pico_tracked_device_interface.h"
+#include "glove_sdk/calibration/kova_data_transform.h"
+#include "glove_sdk/calibration/kova_pico_tracked_device_interface.h"
+#include "glove_sdk/device/kova_device.h"
+#include "glove_sdk/skeleton/kova_hand_bind.h"
+#include "glove_sdk/skeleton/kova_inertia_hand_type.h"
 #include "sim_support.h"
 
 namespace {

@@ -14,10 +14,10 @@
 #include "engine/pose_provider.h"
 #include "engine/renderer.h"
 #include "glove_scene.h"
-#include "glove_sdk/hand_rig_builder.h"
-#include "glove_sdk/kova_glove_transform_data_interface.h"
-#include "glove_sdk/kova_inertia_instance.h"
-#include "glove_sdk/kova_source.h"
+#include "glove_sdk/frames/kova_source.h"
+#include "glove_sdk/skeleton/hand_rig_builder.h"
+#include "glove_sdk/skeleton/kova_glove_transform_data_interface.h"
+#include "glove_sdk/skeleton/kova_inertia_instance.h"
 
 namespace {
 

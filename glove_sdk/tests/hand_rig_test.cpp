@@ -3,8 +3,8 @@
 #include <glm/geometric.hpp>
 
 #include "engine/world.h"
-#include "glove_sdk/hand_rig_builder.h"
-#include "glove_sdk/kova_bones.h"
+#include "glove_sdk/skeleton/hand_rig_builder.h"
+#include "glove_sdk/skeleton/kova_bones.h"
 
 namespace {
 

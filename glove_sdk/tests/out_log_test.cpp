@@ -8,8 +8,8 @@
 #include "engine/application.h"
 #include "engine/log.h"
 #include "engine/world.h"
-#include "glove_sdk/out_log.h"
-#include "glove_sdk/thread_log.h"
+#include "glove_sdk/files/out_log.h"
+#include "glove_sdk/files/thread_log.h"
 #include "scratch_folder.h"
 
 namespace {

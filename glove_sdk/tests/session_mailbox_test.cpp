@@ -4,9 +4,9 @@
 #include <deque>
 #include <random>
 
-#include "glove_sdk/kova_bvh_data_quene.h"
-#include "glove_sdk/kova_source.h"
-#include "glove_sdk/ring_buff.h"
+#include "glove_sdk/frames/kova_bvh_data_quene.h"
+#include "glove_sdk/frames/kova_source.h"
+#include "glove_sdk/frames/ring_buff.h"
 #include "kova_sim_control.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "glove_sdk/kova_calibration.h"
-#include "glove_sdk/kova_inertia_instance.h"
+#include "glove_sdk/calibration/kova_calibration.h"
+#include "glove_sdk/skeleton/kova_inertia_instance.h"
 #include "session_fixture.h"
 
 namespace session_test {

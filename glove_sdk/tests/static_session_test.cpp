@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "engine/log.h"
-#include "glove_sdk/kova_bind_info_manager.h"
-#include "glove_sdk/kova_device.h"
-#include "glove_sdk/kova_manager.h"
+#include "glove_sdk/calibration/kova_bind_info_manager.h"
+#include "glove_sdk/device/kova_device.h"
+#include "glove_sdk/session/kova_manager.h"
 #include "kova_sim_control.h"
 #include "sim_support.h"
 

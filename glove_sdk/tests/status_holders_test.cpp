@@ -2,11 +2,11 @@
 // the sensor table and the change cell.
 #include <gtest/gtest.h>
 
-#include "glove_sdk/kova_data_tread.h"
-#include "glove_sdk/kova_glove_status.h"
-#include "glove_sdk/kova_magnetic_status.h"
-#include "glove_sdk/kova_status.h"
-#include "glove_sdk/sensor_infor.h"
+#include "glove_sdk/status/kova_data_tread.h"
+#include "glove_sdk/status/kova_glove_status.h"
+#include "glove_sdk/status/kova_magnetic_status.h"
+#include "glove_sdk/status/kova_status.h"
+#include "glove_sdk/status/sensor_infor.h"
 #include "session_fixture.h"
 
 namespace session_test {

@@ -6,7 +6,7 @@
 #include "engine/application.h"
 #include "engine/log.h"
 #include "glove_scene.h"
-#include "glove_sdk/kova_read_hand_thickness.h"
+#include "glove_sdk/files/kova_read_hand_thickness.h"
 #include "kova_sim_control.h"
 #include "scratch_folder.h"
 

@@ -6,7 +6,7 @@
 #include "engine/game_object.h"
 #include "engine/sprite_renderer.h"
 #include "engine/world.h"
-#include "vr_menu/count_down_ui.h"
+#include "vr_menu/calibration/count_down_ui.h"
 
 namespace {
 

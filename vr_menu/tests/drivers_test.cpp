@@ -18,15 +18,15 @@
 #include "engine/physics/box_collider.h"
 #include "engine/ui_text.h"
 #include "engine/world.h"
-#include "glove_sdk/kova_calibration.h"
-#include "glove_sdk/kova_device.h"
-#include "glove_sdk/kova_manager_thread.h"
-#include "glove_sdk/kova_thread_behaviour.h"
+#include "glove_sdk/calibration/kova_calibration.h"
+#include "glove_sdk/device/kova_device.h"
+#include "glove_sdk/session/kova_manager_thread.h"
+#include "glove_sdk/session/kova_thread_behaviour.h"
 #include "kova_sim_control.h"
-#include "vr_menu/kova_calibration_process_cd.h"
-#include "vr_menu/kova_glove_calibration_process_interface.h"
-#include "vr_menu/kova_inertia_button_click.h"
-#include "vr_menu/vr_button.h"
+#include "vr_menu/calibration/kova_calibration_process_cd.h"
+#include "vr_menu/calibration/kova_glove_calibration_process_interface.h"
+#include "vr_menu/gaze/kova_inertia_button_click.h"
+#include "vr_menu/gaze/vr_button.h"
 
 namespace {
 

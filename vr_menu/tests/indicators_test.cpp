@@ -8,13 +8,13 @@
 #include "engine/game_object.h"
 #include "engine/sprite_renderer.h"
 #include "engine/world.h"
-#include "glove_sdk/kova_manager_thread.h"
+#include "glove_sdk/session/kova_manager_thread.h"
 #include "panel_test_support.h"
-#include "vr_menu/battery_info.h"
-#include "vr_menu/element_indicator.h"
-#include "vr_menu/kova_glove_state.h"
-#include "vr_menu/magnetic_info.h"
-#include "vr_menu/menu_state_machine.h"
+#include "vr_menu/indicators/battery_info.h"
+#include "vr_menu/indicators/element_indicator.h"
+#include "vr_menu/indicators/kova_glove_state.h"
+#include "vr_menu/indicators/magnetic_info.h"
+#include "vr_menu/menus/menu_state_machine.h"
 
 namespace {
 

@@ -12,13 +12,13 @@
 #include "engine/physics/box_collider.h"
 #include "engine/ui_image.h"
 #include "engine/world.h"
-#include "glove_sdk/kova_calibration.h"
-#include "glove_sdk/kova_manager_thread.h"
+#include "glove_sdk/calibration/kova_calibration.h"
+#include "glove_sdk/session/kova_manager_thread.h"
 #include "kova_sim_control.h"
-#include "vr_menu/kova_message.h"
-#include "vr_menu/menu_state_machine.h"
-#include "vr_menu/selection_radial.h"
-#include "vr_menu/vr_interactive_item.h"
+#include "vr_menu/gaze/selection_radial.h"
+#include "vr_menu/gaze/vr_interactive_item.h"
+#include "vr_menu/menus/kova_message.h"
+#include "vr_menu/menus/menu_state_machine.h"
 
 namespace panel_test {
 

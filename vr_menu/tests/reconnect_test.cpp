@@ -9,8 +9,8 @@
 #include "engine/world.h"
 #include "kova_sim_control.h"
 #include "panel_test_support.h"
-#include "vr_menu/menu_state_machine.h"
-#include "vr_menu/reconnect_machine.h"
+#include "vr_menu/menus/menu_state_machine.h"
+#include "vr_menu/menus/reconnect_machine.h"
 
 namespace {
 

@@ -11,15 +11,15 @@
 #include "engine/physics/sphere_collider.h"
 #include "engine/ui_image.h"
 #include "engine/world.h"
-#include "glove_sdk/kova_thread_behaviour.h"
+#include "glove_sdk/session/kova_thread_behaviour.h"
 #include "kova_sim_control.h"
 #include "panel_test_support.h"
-#include "vr_menu/button_base.h"
-#include "vr_menu/hand_interactive_item.h"
-#include "vr_menu/kova_change_finger_state.h"
-#include "vr_menu/kova_glove_state.h"
-#include "vr_menu/rumbler_button.h"
-#include "vr_menu/vibrate_panel_script.h"
+#include "vr_menu/buttons/button_base.h"
+#include "vr_menu/buttons/hand_interactive_item.h"
+#include "vr_menu/buttons/kova_change_finger_state.h"
+#include "vr_menu/buttons/rumbler_button.h"
+#include "vr_menu/buttons/vibrate_panel_script.h"
+#include "vr_menu/indicators/kova_glove_state.h"
 
 namespace {
 

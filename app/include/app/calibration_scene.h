@@ -9,7 +9,7 @@
 
 #include "engine/ref.h"
 #include "engine/world.h"
-#include "glove_sdk/hand_rig_builder.h"
+#include "glove_sdk/skeleton/hand_rig_builder.h"
 
 namespace KOVA {
 class Kova_Thread_Behaviour;

@@ -9,8 +9,8 @@
 #include "engine/ref.h"
 #include "engine/transform.h"
 #include "engine/world.h"
-#include "vr_menu/selection_radial.h"
-#include "vr_menu/vr_interactive_item.h"
+#include "vr_menu/gaze/selection_radial.h"
+#include "vr_menu/gaze/vr_interactive_item.h"
 
 namespace kova_app {
 

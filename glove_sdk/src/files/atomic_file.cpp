@@ -1,0 +1,63 @@
+#include "files/atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <system_error>
+
+namespace KOVA::detail {
+namespace {
+
+[[noreturn]] void Fail(const char* what, const std::filesystem::path& path, int error) {
+  throw std::filesystem::filesystem_error(what, path,
+                                          std::error_code(error, std::generic_category()));
+}
+
+// Best effort: makes the rename itself durable. A failure here does not undo the save.
+void SyncFolder(const std::filesystem::path& folder) {
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+}
+
+}  // namespace
+
+void ReplaceFileAtomically(const std::filesystem::path& target, std::string_view bytes) {
+  std::filesystem::path folder = target.parent_path();
+  if (folder.empty()) folder = ".";
+  std::string tmpl = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+  int fd = ::mkstemp(tmpl.data());
+  if (fd < 0) Fail("cannot create a temporary file beside", target, errno);
+  const std::filesystem::path tmp = tmpl;
+
+  auto abandon = [&](const char* what, int error) {
+    if (fd >= 0) ::close(fd);
+    ::unlink(tmp.c_str());
+    Fail(what, target, error);
+  };
+
+  size_t written = 0;
+  while (written < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      abandon("cannot write the new content of", errno);
+    }
+    written += static_cast<size_t>(n);
+  }
+  // mkstemp creates 0600; the file is an ordinary document, readable like the one it replaces.
+  ::fchmod(fd, 0644);
+  if (::fsync(fd) != 0) abandon("cannot flush the new content of", errno);
+  int closing = fd;
+  fd = -1;
+  if (::close(closing) != 0) abandon("cannot close the new content of", errno);
+  if (::rename(tmp.c_str(), target.c_str()) != 0) abandon("cannot replace", errno);
+  SyncFolder(folder);
+}
+
+}  // namespace KOVA::detail

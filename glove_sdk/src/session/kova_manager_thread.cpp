@@ -1,0 +1,621 @@
+#include "glove_sdk/session/kova_manager_thread.h"
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "engine/application.h"
+#include "engine/log.h"
+#include "glove_sdk/calibration/kova_bind_info_manager.h"
+#include "glove_sdk/calibration/kova_pico_tracked_device_interface.h"
+#include "glove_sdk/device/kova_device.h"
+#include "glove_sdk/device/kova_type_conversion.h"
+#include "glove_sdk/session/kova_thread_behaviour.h"
+#include "glove_sdk/skeleton/kova_bones.h"
+#include "session/wrist_offsets.h"
+
+namespace KOVA {
+
+namespace {
+constexpr auto kWorkerSleep = std::chrono::milliseconds(17);
+// A library that keeps reporting new frames must not keep the worker from its other work or
+// from a stop request; what is left is read in the next cycle.
+constexpr int kMaxReadsPerCycle = 4096;
+const char* const kWithoutTracker = "WithoutTracker";
+}  // namespace
+
+// Process-wide session state. Created on first use and never destroyed: the glove library's
+// callback thread may still deliver events while the process ends, and must find live status
+// holders. Every manager ever created stays alive for the same reason; only their workers are
+// stopped at exit (see WorkerReaper).
+struct SessionStatics {
+  SessionStatics() { KOVA_TimerPool::Get(); }  // the timer pool outlives the status holders
+  KOVA_MagneticStatus magneticStatus;
+  KOVA_GloveStatus gloveStatus;
+  std::string path;
+  bool pathSet = false;
+
+  std::mutex _lockInstance;                              // guards creation and `managers`
+  std::atomic<KOVA_Manager_Thread*> _instance{nullptr};  // published after init()
+  std::vector<std::unique_ptr<KOVA_Manager_Thread>> managers;
+
+  static SessionStatics& Get() {
+    static SessionStatics* statics = new SessionStatics();
+    return *statics;
+  }
+
+  // Stops every session and worker; used at process exit and by ResetForTests.
+  void StopAll() {
+    std::vector<KOVA_Manager_Thread*> all;
+    {
+      std::lock_guard lock(_lockInstance);
+      for (auto& m : managers) all.push_back(m.get());
+    }
+    for (KOVA_Manager_Thread* m : all) {
+      try {
+        if (m->IsStartDongle.load()) m->SynCloseConnectEquipment();
+      } catch (const std::exception&) {
+        // The library cannot be reached; the worker is stopped all the same.
+      }
+      m->StopThread();
+      m->IsStartDongle.store(false);
+      m->isConnectedTem.store(false);
+    }
+  }
+};
+
+namespace {
+// Joins the session workers when the process ends, before the libraries they call go away.
+struct WorkerReaper {
+  ~WorkerReaper() { SessionStatics::Get().StopAll(); }
+};
+void EnsureReaper() {
+  static WorkerReaper reaper;
+}
+}  // namespace
+
+// ---- Static state ----
+
+std::string& KOVA_Manager_Thread::m_Path() {
+  SessionStatics& s = SessionStatics::Get();
+  if (!s.pathSet) {
+    s.path = engine::Application::persistentDataPath();
+    s.pathSet = true;
+  }
+  return s.path;
+}
+
+KOVA_MagneticStatus& KOVA_Manager_Thread::magneticStatus() {
+  return SessionStatics::Get().magneticStatus;
+}
+
+KOVA_GloveStatus& KOVA_Manager_Thread::m_KOVAStatus() {
+  return SessionStatics::Get().gloveStatus;
+}
+
+KOVA_Manager_Thread& KOVA_Manager_Thread::Instance() {
+  SessionStatics& s = SessionStatics::Get();
+  KOVA_Manager_Thread* m = s._instance.load(std::memory_order_acquire);
+  if (m != nullptr) return *m;
+  // init() looks for the calibration file; the folder is found first, so that the creation
+  // lock is never held together with the application's own lock.
+  m_Path();
+  std::lock_guard lock(s._lockInstance);
+  m = s._instance.load(std::memory_order_acquire);
+  if (m == nullptr) {
+    std::unique_ptr<KOVA_Manager_Thread> created(new KOVA_Manager_Thread());
+    created->init();
+    m = created.get();
+    s.managers.push_back(std::move(created));
+    s._instance.store(m, std::memory_order_release);
+  }
+  return *m;
+}
+
+KOVA_Manager_Thread* KOVA_Manager_Thread::Existing() {
+  return SessionStatics::Get()._instance.load(std::memory_order_acquire);
+}
+
+void KOVA_Manager_Thread::Clean() {
+  SessionStatics::Get()._instance.store(nullptr);
+}
+
+void KOVA_Manager_Thread::ResetForTests() {
+  SessionStatics& s = SessionStatics::Get();
+  s.StopAll();
+  s._instance.store(nullptr);
+  s.magneticStatus.ResetForTests();
+  s.gloveStatus.ResetForTests();
+  s.pathSet = false;
+  leftOffset = glm::vec3(-0.025f, 0.063f, -0.04f);
+  rightOffset = glm::vec3(0.04f, -0.052f, -0.04f);
+  leftTrackerInitOffset = {-0.025f, 0.063f, 0.04f};
+  rightTrackerInitOffset = {0.04f, -0.052f, 0.04f};
+}
+
+KOVA_Manager_Thread::KOVA_Manager_Thread() = default;
+
+KOVA_Manager_Thread::~KOVA_Manager_Thread() {
+  StopThread();
+}
+
+void KOVA_Manager_Thread::init() {
+  _Commands.init();
+  IsStartDongle.store(false);
+  isConnectedTem.store(false);
+  _CalibrationState.store(ECalibrationState::ECalibrationNone);
+  _sensorInfor.init();
+  std::memset(&_SensorModulestatus, 0, sizeof(_SensorModulestatus));
+  m_KOVAStatus().m_Kova_StatueData = m_Kova_StatueData;
+  IsHaveLoadFile = CheckLoadFile();
+}
+
+// ---- Session ----
+
+void KOVA_Manager_Thread::RequestConnect(bool inertia) {
+  if (IsStartDongle.load()) return;
+  StartThread();
+  try {
+    RegisterGloveStateChangedCallback();
+    RegisterDongleStateChangedHandle();
+    SynConnectEquipment(inertia);
+  } catch (...) {
+    // The session did not open (the library cannot be bound): the worker has nothing to do.
+    StopThread();
+    throw;
+  }
+  IsStartDongle.store(true);
+  // Registered after the library has been reached, so that at exit the workers are joined
+  // before the library's own state goes away.
+  EnsureReaper();
+}
+
+void KOVA_Manager_Thread::RequestCloseConnect() {
+  if (IsStartDongle.load()) {
+    try {
+      SynCloseConnectEquipment();
+    } catch (...) {
+      StopThread();
+      IsStartDongle.store(false);
+      isConnectedTem.store(false);
+      throw;
+    }
+    StopThread();
+    IsStartDongle.store(false);
+  }
+  if (isConnectedTem.load()) isConnectedTem.store(false);
+}
+
+void KOVA_Manager_Thread::GamePause(bool isPause) {
+  if (isPause) {
+    SynCloseConnectEquipment();
+    IsStartDongle.store(false);
+  } else {
+    RegisterEvent();
+    SynConnectEquipment(false);
+    // Closing asked the worker loop to end, so it may be ending right now; a resumed session
+    // gets a fresh one (the old one is joined first).
+    StartThread();
+    IsStartDongle.store(true);
+    EnsureReaper();
+  }
+}
+
+void KOVA_Manager_Thread::Update(float deltaTime) {
+  // The magnetic countdown advances every frame, whatever happens to the library calls.
+  struct MagneticStep {
+    float dt;
+    ~MagneticStep() { magneticStatus().Update(dt); }
+  } magneticStep{deltaTime};
+
+  isConnectedTem.store(KOVA_Device::IsDongleAvailable());
+  if (!isConnectedTem.load() || !IsStartDongle.load()) return;
+  KOVA_GloveStatus& status = m_KOVAStatus();
+  if (status.m_Kova_StatueData && status.m_Kova_StatueData->isChange())
+    status.UpdateGloveStatus(status.m_Kova_StatueData->GetstatusData());
+  if (m_Kova_BVHDataQuene.GetBvhtemLeft(_engineLeft)) {
+    m_KOVASource.UpdateTrackingData(_engineLeft);
+    ++_takenLeft;
+  }
+  if (m_Kova_BVHDataQuene.GetBvhtemRight(_engineRight)) {
+    m_KOVASource.UpdateTrackingData(_engineRight);
+    ++_takenRight;
+  }
+}
+
+// ---- Requests ----
+
+void KOVA_Manager_Thread::AddCalibrationCommand(ECalibration_Command param) {
+  _calibrationpercent.exchange(0);
+  if (IsStartDongle.load() && isConnectedTem.load()) _Commands.AddCalibrationCommand(param);
+}
+
+void KOVA_Manager_Thread::AddOpticData(const std::string& sensorIdentity, OpticalSensorType type,
+                                       std::span<const float> fpos, std::span<const float> frot) {
+  if (IsStartDongle.load() && isConnectedTem.load())
+    _Commands.AddOpticData(sensorIdentity, type, fpos, frot);
+}
+
+void KOVA_Manager_Thread::AddOptiSensorBindData(GloveMod mod, const std::string& trackerID,
+                                                OpticalSensorType sensorType) {
+  if (IsStartDongle.load() && isConnectedTem.load())
+    _Commands.AddOptiSensorBindData(mod, trackerID, sensorType);
+}
+
+bool KOVA_Manager_Thread::SetBindTrackedObjectInfo(bool) {
+  AddOptiSensorBindData(GloveMod::GM_LeftGlove, KOVA_PicoTrackedDeviceInterface::kLeftIdentity,
+                        OpticalSensorType::OST_HTC_VIVE_Tracker);
+  AddOptiSensorBindData(GloveMod::GM_RightGlove, KOVA_PicoTrackedDeviceInterface::kRightIdentity,
+                        OpticalSensorType::OST_HTC_VIVE_Tracker);
+  return true;
+}
+
+// ---- Calibration files ----
+
+std::string KOVA_Manager_Thread::DefaultPathAndName() const {
+  return m_Path() + (isInertia ? m_InertiaName : m_Name);
+}
+
+bool KOVA_Manager_Thread::CheckLoadFile() {
+  return CheckFileExists(DefaultPathAndName());
+}
+
+bool KOVA_Manager_Thread::CheckDirectoryExists(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::is_directory(path, ec);
+}
+
+bool KOVA_Manager_Thread::CheckFileExists(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(path, ec);
+}
+
+void KOVA_Manager_Thread::CreateDirectory(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::create_directories(path, ec);
+  if (ec) engine::Log::Error("CreateDirectory " + path + ": " + ec.message());
+}
+
+bool KOVA_Manager_Thread::LoadCalibrationData() {
+  const std::string path = DefaultPathAndName();
+  if (!CheckFileExists(path)) return false;
+  engine::Log::Error("LoadCalibrationData");
+  return KOVA_Device::LoadCalibrationData(path);
+}
+
+bool KOVA_Manager_Thread::SaveCalibrationData() {
+  const std::string path = DefaultPathAndName();
+  if (!CheckDirectoryExists(m_Path())) CreateDirectory(m_Path());
+  engine::Log::Info("m_Path =" + m_Path());
+  return KOVA_Device::SaveCalibrationData(path);
+}
+
+// ---- Progress ----
+
+int KOVA_Manager_Thread::GetCalibrationProgress(KOVA_Pose pose) {
+  static constexpr CalibrationPose kPoseTable[] = {
+      CalibrationPose::GCP_BPose, CalibrationPose::GCP_PPose, CalibrationPose::GCP_Unknown,
+      CalibrationPose::GCP_Unknown, CalibrationPose::GCP_VPose};
+  const int index = static_cast<int>(pose);
+  const CalibrationPose gcp =
+      index >= 0 && index <= 4 ? kPoseTable[index] : CalibrationPose::GCP_Unknown;
+  const int p = KOVA_Device::GetCalibratingPercent(gcp);
+  if (p == 100) {
+    if (pose == KOVA_Pose::BPose) _CalibrationState.store(ECalibrationState::ECalibrationBend);
+    if (pose == KOVA_Pose::PPose) _CalibrationState.store(ECalibrationState::ECalibrationPend);
+    if (pose == KOVA_Pose::VPose) _CalibrationState.store(ECalibrationState::ECalibrationVend);
+  }
+  return p;
+}
+
+int64_t KOVA_Manager_Thread::AsyGetClibrationPercent() {
+  switch (_CalibrationState.load()) {
+    case ECalibrationState::ECalibrationPing: {
+      const int p = GetCalibrationProgress(KOVA_Pose::PPose);
+      if (p != 100) return p;
+      {
+        std::lock_guard lock(_hostLock);
+        if (_host != nullptr) _host->ResetHandRoot();
+      }
+      _CalibrationState.store(ECalibrationState::ECalibrationPend);
+      IsCalibrationComplete.store(true);
+      return 100;
+    }
+    case ECalibrationState::ECalibrationBing: {
+      const int p = GetCalibrationProgress(KOVA_Pose::BPose);
+      if (p == 100) _CalibrationState.store(ECalibrationState::ECalibrationBend);
+      return p;
+    }
+    case ECalibrationState::ECalibrationVing: {
+      const int p = GetCalibrationProgress(KOVA_Pose::VPose);
+      if (p == 100) _CalibrationState.store(ECalibrationState::ECalibrationVend);
+      return p;
+    }
+    default:
+      return 0;
+  }
+}
+
+void KOVA_Manager_Thread::AsynOperateCalibrationThread(ECalibration_Command cmd) {
+  switch (cmd) {
+    case ECalibration_Command::EPreCalibration:
+      // The progress is reset before preparing, and after starting a pose.
+      _calibrationpercent.exchange(0);
+      KOVA_Device::PrepareCalibration();
+      break;
+    case ECalibration_Command::EVCalibration:
+      KOVA_Device::StartCalibration(CalibrationPose::GCP_VPose);
+      _calibrationpercent.exchange(0);
+      _CalibrationState.store(ECalibrationState::ECalibrationVing);
+      break;
+    case ECalibration_Command::EBCalibration:
+      KOVA_Device::StartCalibration(CalibrationPose::GCP_BPose);
+      _calibrationpercent.exchange(0);
+      _CalibrationState.store(ECalibrationState::ECalibrationBing);
+      break;
+    case ECalibration_Command::EPCalibration:
+      KOVA_Device::StartCalibration(CalibrationPose::GCP_PPose);
+      _calibrationpercent.exchange(0);
+      _CalibrationState.store(ECalibrationState::ECalibrationPing);
+      break;
+    default:
+      break;
+  }
+}
+
+// ---- Direct library requests ----
+
+void KOVA_Manager_Thread::SetHandThickness(float param) {
+  KOVA_Device::SetHandThickness(param);
+}
+
+void KOVA_Manager_Thread::SetVibratorSupport(bool isVibrator) {
+  if (isVibrator) {
+    KOVA_Device::EnableFreeVibratorSupport();
+  } else {
+    KOVA_Device::DisableFreeVibratorSupport();
+  }
+}
+
+VibrationParam KOVA_Manager_Thread::MakeVibrationParam(int vibrationIndex, int vibrateLevel,
+                                                       uint32_t duration, uint32_t times) {
+  VibrationParam p{};
+  p.vibratorTag = vibrationIndex >= 1 && vibrationIndex <= 4
+                      ? static_cast<VibratorTag>(vibrationIndex)
+                      : VibratorTag::VT_All;
+  p.vibrationEffect.vibratingLevel = vibrateLevel >= 1 && vibrateLevel <= 3
+                                         ? static_cast<VibratingLevel>(4 - vibrateLevel)
+                                         : VibratingLevel::VL_High;
+  p.vibrationEffect.duration = duration;
+  p.vibrationEffect.times = times;
+  return p;
+}
+
+void KOVA_Manager_Thread::Vibrate(int vibrationIndex, int vibrateLevel, uint32_t duration,
+                                  uint32_t times) {
+  KOVA_Device::QueuedFreeVibratorVibration(
+      MakeVibrationParam(vibrationIndex, vibrateLevel, duration, times));
+}
+
+GloveStatus KOVA_Manager_Thread::ConvertKOVAGloveStatus(KOVAGloveStatus status) {
+  return KOVA_GloveStatus::ConvertKOVAGloveStatus(status);
+}
+
+OpticalSensorType KOVA_Manager_Thread::DeviceTypeToSensorType(OPTDeviceType type) {
+  return ToOpticalSensorType(type);
+}
+
+bool KOVA_Manager_Thread::LoadBindTrackedObjectsInfo() {
+  KOVA_BindInfoManager::LoadItems(false);
+  return false;
+}
+
+int KOVA_Manager_Thread::BindBones(engine::Transform* root,
+                                   std::span<engine::Ref<engine::Transform>> bones,
+                                   std::string_view prefix, Hand handType) {
+  return KOVA_Bones::Bind(root, bones, prefix, handType);
+}
+
+// ---- Wrist offsets ----
+
+glm::vec3 KOVA_Manager_Thread::GetLeftWristPositionOffset() {
+  glm::vec3 l, r;
+  detail::QueryWristOffsets(l, r);
+  return l;
+}
+
+glm::vec3 KOVA_Manager_Thread::GetRightWristPositionOffset() {
+  glm::vec3 l, r;
+  detail::QueryWristOffsets(l, r);
+  return r;
+}
+
+void KOVA_Manager_Thread::SetLeftWristPositionOffset() {
+  leftOffset = WristOffsetOrCurrent(GetLeftWristPositionOffset(), leftOffset);
+}
+
+void KOVA_Manager_Thread::SetRightWristPositionOffset() {
+  rightOffset = WristOffsetOrCurrent(GetRightWristPositionOffset(), rightOffset);
+}
+
+glm::vec3 KOVA_Manager_Thread::LeftOffset() {
+  SetLeftWristPositionOffset();
+  return leftOffset;
+}
+
+glm::vec3 KOVA_Manager_Thread::RightOffset() {
+  SetRightWristPositionOffset();
+  return rightOffset;
+}
+
+// ---- Library callbacks ----
+
+void KOVA_Manager_Thread::RegisterGloveStateChangedCallback() {
+  KOVA_Device::setGloveStateChangedHandle(nullptr, &KOVA_Manager_Thread::OnGloveStateChanged2);
+}
+
+void KOVA_Manager_Thread::RegisterDongleStateChangedHandle() {
+  KOVA_Device::setDongleStateChangedHandle(nullptr,
+                                           &KOVA_Manager_Thread::DongleStateChangedCallback2Fun);
+}
+
+void KOVA_Manager_Thread::RegisterEvent() {
+  RegisterGloveStateChangedCallback();
+  RegisterDongleStateChangedHandle();
+}
+
+void KOVA_Manager_Thread::OnGloveStateChanged2(void*, GloveMod gloveMod, GloveEvent gloveEvent) {
+  // Called from the library's thread through C code: nothing may escape.
+  try {
+    magneticStatus().OnEventChanged(gloveMod, gloveEvent);
+    m_KOVAStatus().OnEventChanged(gloveMod, gloveEvent);
+  } catch (...) {
+  }
+}
+
+void KOVA_Manager_Thread::DongleStateChangedCallback2Fun(void*, void*, DongleEvent action) {
+  if (action != DongleEvent::DE_Removed) return;
+  if (KOVA_Manager_Thread* m = Existing()) m->_sensorInfor.CleanData();
+}
+
+void KOVA_Manager_Thread::OnGloveStateChanged(void* cutomObject, GloveMod gloveMod,
+                                              GloveEvent gloveEvent) {
+  OnGloveStateChanged2(cutomObject, gloveMod, gloveEvent);
+}
+
+void KOVA_Manager_Thread::DongleStateChangedCallback(void* customObject, void* hid,
+                                                     DongleEvent action) {
+  DongleStateChangedCallback2Fun(customObject, hid, action);
+}
+
+// ---- Host link ----
+
+void KOVA_Manager_Thread::SetThreadBehaviour(Kova_Thread_Behaviour* host) {
+  std::lock_guard lock(_hostLock);
+  _host = host;
+}
+
+Kova_Thread_Behaviour* KOVA_Manager_Thread::mKovaThreadBehaviour() {
+  std::lock_guard lock(_hostLock);
+  return _host;
+}
+
+// ---- Connect, close and the worker ----
+
+void KOVA_Manager_Thread::StartThread() {
+  if (phread.joinable()) StopThread();
+  isStop.store(false);
+  _workerRunning.store(true);
+  phread = std::thread([this] { AsynUpdateThread(); });
+}
+
+void KOVA_Manager_Thread::StopThread() {
+  if (!phread.joinable()) return;
+  isStop.store(true);
+  try {
+    phread.join();
+  } catch (const std::system_error& e) {
+    engine::Log::Error(std::string("StopMethod1: ") + e.what());
+    phread.detach();
+  }
+  phread = std::thread();
+}
+
+void KOVA_Manager_Thread::SynConnectEquipment(bool inertia) {
+  if (inertia) {
+    KOVA_Device::AppendSupportFlags(kWithoutTracker);
+  } else if (KOVA_Device::TestSupportFlags(kWithoutTracker)) {
+    KOVA_Device::RemoveSupportFlags(kWithoutTracker);
+  }
+  KOVA_Device::StartKOVADongle();
+  KOVA_Device::ForceWorkingHand(WorkingHand::WH_DoubleHands);
+  KOVA_Device::SetReducedOutputDataFreq(1);
+  KOVA_Device::EnableFingerAdbFixed(enableFingerAdbFixed);
+  KOVA_Device::SetWristPositionInTrackerFrame(leftTrackerInitOffset, rightTrackerInitOffset);
+  KOVA_Device::EnableFreeVibratorSupport();
+  SetBindTrackedObjectInfo(false);
+  IsStartDongle.store(true);
+  isStop.store(false);
+  IsLoadData = true;
+}
+
+void KOVA_Manager_Thread::SynCloseConnectEquipment() {
+  if (KOVA_Device::TestSupportFlags(kWithoutTracker))
+    KOVA_Device::RemoveSupportFlags(kWithoutTracker);
+  isStop.store(true);
+  IsStartDongle.store(false);
+  KOVA_Device::StopKOVADongle();
+  m_KOVAStatus().ReleaseBothTimerThread();
+}
+
+void KOVA_Manager_Thread::AsynUpdateThread() {
+  try {
+    while (!isStop.load()) {
+      if (isConnectedTem.load() && IsStartDongle.load()) {
+        if (std::optional<KOVA_Operate_Command::KOVA_Calibration_Send_Data> batch =
+                _Commands.GetSendCalibration()) {
+          while (batch->IsHas()) AsynOperateCalibrationThread(batch->Get());
+          batch->Clean();
+        } else {
+          const ECalibrationState state = _CalibrationState.load();
+          if (state == ECalibrationState::ECalibrationVing ||
+              state == ECalibrationState::ECalibrationBing ||
+              state == ECalibrationState::ECalibrationPing)
+            _calibrationpercent.exchange(AsyGetClibrationPercent());
+        }
+        if (std::optional<KOVA_Optic_DataS> samples = _Commands.GetSendOpticData()) {
+          while (samples->IsHas()) AsynSendOpticData(samples->Get());
+          samples->Clean();
+        }
+        if (std::optional<OptiSensorBindDataS> bindings = _Commands.GetSenserOpticData()) {
+          while (bindings->IsHas()) AsynSendOpticBindData(bindings->Get());
+          bindings->Clean();
+        }
+        AsynReceivThreadData();
+      }
+      _cycles.fetch_add(1, std::memory_order_release);
+      std::this_thread::sleep_for(kWorkerSleep);
+    }
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string("Glove session worker stopped: ") + e.what());
+  } catch (...) {
+    engine::Log::Error("Glove session worker stopped: unknown error");
+  }
+  _workerRunning.store(false);
+}
+
+void KOVA_Manager_Thread::AsynReceivThreadData() {
+  KOVA_Device::ReadBVHData(gloveData);
+  for (int reads = 0; gloveData.bUpdate == 1; ++reads) {
+    const GloveMod glove = gloveData.glove;
+    m_Kova_BVHDataQuene.WriteBvhData(gloveData);
+    if (glove == GloveMod::GM_LeftGlove) framesReadLeft.fetch_add(1, std::memory_order_release);
+    if (glove == GloveMod::GM_RightGlove) framesReadRight.fetch_add(1, std::memory_order_release);
+    if (reads + 1 >= kMaxReadsPerCycle || isStop.load()) break;
+    KOVA_Device::ReadBVHData(gloveData);
+  }
+  if (!isConnectedTem.load() || !IsStartDongle.load() || isStop.load()) return;
+
+  const GloveStatus status = ConvertKOVAGloveStatus(KOVA_Device::ReadDeviceStatus());
+  KOVA_GloveStatus& gloveStatus = m_KOVAStatus();
+  if (status != gloveStatus.currentStatus.load()) {
+    gloveStatus.currentStatus.store(status);
+    m_Kova_StatueData->WriteStatueData(status);
+  }
+  gloveStatus.UpdateGloveVisible(status);
+
+  KOVA_Device::ReadSensorStatus(_SensorModulestatus);
+  _sensorInfor.Set(_SensorModulestatus);
+}
+
+void KOVA_Manager_Thread::AsynSendOpticData(const KOVA_Optic_Data& data) {
+  KOVA_Device::PushOpticalSensorData(data._sensorIdentity, data._type, data._fpos, data._frot);
+}
+
+void KOVA_Manager_Thread::AsynSendOpticBindData(const OptiSensorBindData& data) {
+  KOVA_Device::SetOptiSensorBindState(data._mod, data._trackerID, data._sensorType);
+}
+
+}  // namespace KOVA
