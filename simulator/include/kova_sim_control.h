@@ -189,7 +189,8 @@ KOVA_GLOVE_API void kovaSim_SetFingerCurl(GloveMod hand, int32_t finger, float c
 /* Scripted motion from now; count 0 ends the script (curls stay at their last values). */
 KOVA_GLOVE_API void kovaSim_SetFingerScript(GloveMod hand, const KovaSimFingerKey* keys,
                                             uint32_t count, int32_t loop);
-KOVA_GLOVE_API float kovaSim_GetFingerCurl(GloveMod hand, int32_t finger); /* at sim time now */
+/* At sim time now; after a whole pose, the curl that bends the finger as much in sum. */
+KOVA_GLOVE_API float kovaSim_GetFingerCurl(GloveMod hand, int32_t finger);
 /* The whole hand from now; ends a running script. Returns 0 (nothing changes) for another hand,
  * null or an angle that is not a number. */
 KOVA_GLOVE_API int32_t kovaSim_SetHandPose(GloveMod hand, const KovaSimHandPose* pose);
