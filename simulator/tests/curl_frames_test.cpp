@@ -85,7 +85,7 @@ TEST_F(CurlFrames, CurlFramesMatchTheRecordedOnesBitForBit) {
                                    {1.25, {0.5f, 0, 1, 1, 0.35f}}};
   kovaSim_SetFingerScript(GloveMod::GM_LeftGlove, keys, 3, 1);
   kovaSim_SetFingerScript(GloveMod::GM_RightGlove, keys, 3, 0);
-  for (double step : {0.1, 0.3, 0.35, 0.5, 0.77, 1.3}) {
+  for (double step : {0.1, 0.3, 0.35, 0.45, 0.77, 1.3}) {
     kovaSim_AdvanceTime(step);
     Take(got);
   }
