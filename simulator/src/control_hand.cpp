@@ -17,8 +17,8 @@ extern "C" {
 int32_t kovaSim_SetHandPose(GloveMod hand, const KovaSimHandPose* pose) {
   const int h = HandIndex(hand);
   if (h < 0 || pose == nullptr || !kova_sim::IsFinite(*pose)) {
-    LogLine("kovaSim_SetHandPose ignored: hand %d, %s", static_cast<int>(hand),
-            pose == nullptr ? "no pose" : "an angle that is not a number, or another hand");
+    LogLine("kovaSim_SetHandPose ignored: %s",
+            h < 0 ? "not a glove" : pose == nullptr ? "no pose" : "an angle is not a number");
     return 0;
   }
   Device& d = Device::Get();
