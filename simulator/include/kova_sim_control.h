@@ -23,9 +23,15 @@
  * (bWithDisp 1) once an optical pose has been pushed for its hand and the "WithoutTracker"
  * support flag is not set. Rotation triples (a, b, c) are such that (b, -a, -c) are the
  * scene's Euler angles of each bone (degrees, Ry * Rx * Rz): finger bones relative to their
- * parent, flexing about +X with the curl; the Hand bone the wrist orientation less a half turn
- * about Y (hand models add the half turn back); positions are in scene axes (the pushed
- * position with z negated), metres.
+ * parent, x the bend towards the palm, y the sideways turn, z the roll about the bone (the
+ * thumb's opposition); the Hand bone the wrist orientation less a half turn about Y (hand models
+ * add the half turn back); positions are in scene axes (the pushed position with z negated),
+ * metres.
+ *
+ * Hand pose: every joint angle of a hand (KovaSimHandPose), set whole, scripted over time, or
+ * through one curl per finger, which bends the finger's joints by fixed shares (a full curl:
+ * root 70, middle 95, end 65 degrees, the in-palm bone 5; the thumb 20, 40, 50). Named hand
+ * shapes give ready poses for the simulated hand model.
  *
  * Every function is thread-safe. kovaSim_Reset must not be called from inside a callback.
  */
@@ -54,6 +60,52 @@ typedef struct KovaSimFingerKey {
   double time;
   float curl[KOVA_SIM_FINGERS];
 } KovaSimFingerKey;
+
+/* One finger's joint angles, degrees. Long fingers: bend[0] the knuckle, bend[1] the middle
+ * joint, bend[2] the end joint; the thumb: bend[0] its root lifting it off the palm's plane
+ * towards the front of the palm (palmar abduction, what a thumb curl bends), bend[1] its
+ * knuckle, bend[2] its end joint. Positive bends towards the palm. `spread` turns the finger
+ * sideways at its root, positive away from the middle finger (the middle finger: towards the
+ * thumb); for the thumb it is its abduction in the palm's plane away from the index finger,
+ * counted from the resting 35 degrees. */
+typedef struct KovaSimFingerPose {
+  float bend[3];
+  float spread;
+} KovaSimFingerPose;
+
+/* A whole hand. The same values on either hand give mirrored poses. Ranges (an adult hand;
+ * values outside are clamped): knuckle -30..90, middle joint 0..110, end joint -10..90, spread
+ * -20..20, in-palm bone 0..20; thumb root -20..60, thumb spread -35..25, thumb opposition
+ * -20..90, thumb knuckle -10..60, thumb end joint -20..80. */
+typedef struct KovaSimHandPose {
+  KovaSimFingerPose finger[KOVA_SIM_FINGERS]; /* KOVA_SIM_THUMB .. KOVA_SIM_PINKY */
+  float thumbOpposition; /* roll of the thumb's root about its own length, positive turning the
+                            pad towards the finger pads */
+  float palmArch[4];     /* bend of the in-palm bones of index, middle, ring and little finger */
+} KovaSimHandPose;
+
+/* One key of a scripted hand motion: at `time` seconds from the script's start the hand is in
+ * `pose`; between keys every angle is interpolated linearly. */
+typedef struct KovaSimPoseKey {
+  double time;
+  KovaSimHandPose pose;
+} KovaSimPoseKey;
+
+/* Named hand shapes (kovaSim_GetHandShape), made for the hand model the system builds. */
+#define KOVA_SIM_SHAPE_FLAT 0         /* "flat": open hand, fingers straight and a little apart */
+#define KOVA_SIM_SHAPE_RELAXED 1      /* "relaxed": fingers loosely bent, as a hand at rest */
+#define KOVA_SIM_SHAPE_FIST 2         /* "fist": fingers rolled into the palm, thumb over them */
+#define KOVA_SIM_SHAPE_INDEX_POINT 3  /* "index_point": index straight, the others a fist */
+#define KOVA_SIM_SHAPE_PINCH 4        /* "pinch": thumb and index tips meeting */
+#define KOVA_SIM_SHAPE_PINCH_OBJECT 5 /* "pinch_object": the pinch opened to hold an object */
+#define KOVA_SIM_SHAPE_MIDDLE_PINCH 6 /* "middle_pinch": thumb and middle tips meeting */
+#define KOVA_SIM_SHAPE_OK 7           /* "ok": index tip on the thumb's end, the others straight */
+#define KOVA_SIM_SHAPE_CARRY 8 /* "carry": flat, fingers together, to carry on an upturned palm */
+#define KOVA_SIM_SHAPES 9
+
+/* Object widths the opened pinch spans: the thumb and index tips that far apart (metres). */
+#define KOVA_SIM_PINCH_WIDTH_MIN 0.01f
+#define KOVA_SIM_PINCH_WIDTH_MAX 0.08f
 
 /* One setOptiSensorBindState call. */
 typedef struct KovaSimBinding {
@@ -137,7 +189,30 @@ KOVA_GLOVE_API void kovaSim_SetFingerCurl(GloveMod hand, int32_t finger, float c
 /* Scripted motion from now; count 0 ends the script (curls stay at their last values). */
 KOVA_GLOVE_API void kovaSim_SetFingerScript(GloveMod hand, const KovaSimFingerKey* keys,
                                             uint32_t count, int32_t loop);
-KOVA_GLOVE_API float kovaSim_GetFingerCurl(GloveMod hand, int32_t finger); /* at sim time now */
+/* At sim time now; after a whole pose, the curl that bends the finger as much in sum. */
+KOVA_GLOVE_API float kovaSim_GetFingerCurl(GloveMod hand, int32_t finger);
+/* The whole hand from now; ends a running script. Returns 0 (nothing changes) for another hand,
+ * null or an angle that is not a number. */
+KOVA_GLOVE_API int32_t kovaSim_SetHandPose(GloveMod hand, const KovaSimHandPose* pose);
+/* Scripted hand motion from now, like the finger script; it and the finger script replace each
+ * other, and a curl set by hand ends it. Count 0 ends the script (the hand stays where it is).
+ * Returns 0 (nothing changes) for another hand, null keys, key times that are not finite and
+ * ascending, or an angle that is not a number. */
+KOVA_GLOVE_API int32_t kovaSim_SetHandPoseScript(GloveMod hand, const KovaSimPoseKey* keys,
+                                                 uint32_t count, int32_t loop);
+/* The hand's joint angles at sim time now; 0 for another hand or null. */
+KOVA_GLOVE_API int32_t kovaSim_GetHandPose(GloveMod hand, KovaSimHandPose* out);
+/* The pose of a named shape. `objectWidth` (metres, KOVA_SIM_PINCH_WIDTH_MIN..MAX) is read by
+ * KOVA_SIM_SHAPE_PINCH_OBJECT only. Returns 0 for an unknown shape, a width out of range or
+ * null. */
+KOVA_GLOVE_API int32_t kovaSim_GetHandShape(int32_t shape, float objectWidth, KovaSimHandPose* out);
+/* The shape's name ("flat", "pinch_object", ...), or NULL for an unknown shape. */
+KOVA_GLOVE_API const char* kovaSim_HandShapeName(int32_t shape);
+/* The shape with this name, or -1. */
+KOVA_GLOVE_API int32_t kovaSim_HandShapeFromName(const char* name);
+/* out = a + (b - a) * t for every angle (t 0..1, clamped); out may be a or b. */
+KOVA_GLOVE_API void kovaSim_BlendHandPoses(const KovaSimHandPose* a, const KovaSimHandPose* b,
+                                           float t, KovaSimHandPose* out);
 /* Wrist orientation (scene Euler degrees) used while no optical pose drives the hand. */
 KOVA_GLOVE_API void kovaSim_SetWristEuler(GloveMod hand, float x, float y, float z);
 

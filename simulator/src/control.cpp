@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "device.h"
+#include "joint_angles.h"
 #include "kova_sim_control.h"
 
 using kova_sim::CopyCut;
@@ -166,12 +167,9 @@ void kovaSim_SetFingerCurl(GloveMod hand, int32_t finger, float curl) {
   Device& d = D();
   Lock lk(d.mu);
   // A curl set by hand ends a running script; the other fingers keep where it had them.
-  if (!d.script[h].keys.empty()) {
-    const double now = d.Now();
-    for (int f = 0; f < KOVA_SIM_FINGERS; ++f) d.curl[h][f] = d.CurlAt(h, f, now);
-    d.script[h] = kova_sim::FingerScript{};
-  }
+  d.EndScripts(h);
   d.curl[h][finger] = std::clamp(curl, 0.0f, 1.0f);
+  kova_sim::ApplyCurl(d.held[h], finger, d.curl[h][finger]);
 }
 
 void kovaSim_SetFingerScript(GloveMod hand, const KovaSimFingerKey* keys, uint32_t count,
@@ -189,16 +187,14 @@ void kovaSim_SetFingerScript(GloveMod hand, const KovaSimFingerKey* keys, uint32
   }
   Device& d = D();
   Lock lk(d.mu);
-  const double now = d.Now();
-  for (int f = 0; f < KOVA_SIM_FINGERS; ++f) d.curl[h][f] = d.CurlAt(h, f, now);
-  d.script[h] = kova_sim::FingerScript{};
+  d.EndScripts(h);
   if (count == 0) return;
   d.script[h].keys.assign(keys, keys + count);
   for (KovaSimFingerKey& k : d.script[h].keys) {
     for (float& c : k.curl) c = std::isfinite(c) ? std::clamp(c, 0.0f, 1.0f) : 0.0f;
   }
   d.script[h].loop = loop != 0;
-  d.script[h].start = now;
+  d.script[h].start = d.Now();
 }
 
 float kovaSim_GetFingerCurl(GloveMod hand, int32_t finger) {

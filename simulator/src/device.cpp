@@ -1,5 +1,7 @@
 #include "device.h"
 
+#include "joint_angles.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -136,7 +138,9 @@ void Device::ResetState() {
 
   for (int h = 0; h < 2; ++h) {
     for (float& c : curl[h]) c = 0;
+    held[h] = KovaSimHandPose{};
     script[h] = FingerScript{};
+    poseScript[h] = PoseScript{};
     for (float& e : wristEuler[h]) e = 0;
     optical[h] = OpticalPose{};
     gloveConnected[h] = true;
@@ -261,29 +265,69 @@ int32_t Device::CalibrationPercentNow(CalibrationPose pose) {
   return percent;
 }
 
-float Device::CurlAt(int hand, int finger, double t) const {
-  const FingerScript& s = script[hand];
-  if (s.keys.empty()) return curl[hand][finger];
+namespace {
+
+// Where simulator time t falls in a script: between keys a and b, u of the way (a == b with u 0
+// before the first and after the last key). The script has keys.
+struct ScriptSpot {
+  size_t a, b;
+  double u;
+};
+
+template <class Key>
+ScriptSpot SpotAt(const Script<Key>& s, double t) {
+  const size_t lastKey = s.keys.size() - 1;
   double local = t - s.start;
   const double last = s.keys.back().time;
   if (s.loop && last > 0) local = std::fmod(std::max(local, 0.0), last);
-  if (local <= s.keys.front().time) return s.keys.front().curl[finger];
-  if (local >= last) return s.keys.back().curl[finger];
+  if (local <= s.keys.front().time) return {0, 0, 0.0};
+  if (local >= last) return {lastKey, lastKey, 0.0};
   for (size_t i = 1; i < s.keys.size(); ++i) {
-    const KovaSimFingerKey& b = s.keys[i];
-    if (local <= b.time) {
-      const KovaSimFingerKey& a = s.keys[i - 1];
-      const double span = b.time - a.time;
-      const double u = span > 0 ? (local - a.time) / span : 1.0;
-      return static_cast<float>(a.curl[finger] + (b.curl[finger] - a.curl[finger]) * u);
+    if (local <= s.keys[i].time) {
+      const double span = s.keys[i].time - s.keys[i - 1].time;
+      return {i - 1, i, span > 0 ? (local - s.keys[i - 1].time) / span : 1.0};
     }
   }
-  return s.keys.back().curl[finger];
+  return {lastKey, lastKey, 0.0};
+}
+
+}  // namespace
+
+float Device::CurlAt(int hand, int finger, double t) const {
+  const FingerScript& s = script[hand];
+  if (s.keys.empty()) {
+    if (!poseScript[hand].keys.empty()) return CurlOf(JointsAt(hand, t), finger);
+    return curl[hand][finger];
+  }
+  const ScriptSpot at = SpotAt(s, t);
+  const float a = s.keys[at.a].curl[finger];
+  const float b = s.keys[at.b].curl[finger];
+  return static_cast<float>(a + (b - a) * at.u);
+}
+
+KovaSimHandPose Device::JointsAt(int hand, double t) const {
+  if (const PoseScript& s = poseScript[hand]; !s.keys.empty()) {
+    const ScriptSpot at = SpotAt(s, t);
+    return Blend(s.keys[at.a].pose, s.keys[at.b].pose, at.u);
+  }
+  if (script[hand].keys.empty()) return held[hand];
+  KovaSimHandPose p{};
+  for (int f = 0; f < KOVA_SIM_FINGERS; ++f) ApplyCurl(p, f, CurlAt(hand, f, t));
+  return p;
+}
+
+void Device::EndScripts(int hand) {
+  if (script[hand].keys.empty() && poseScript[hand].keys.empty()) return;
+  const double now = Now();
+  for (int f = 0; f < KOVA_SIM_FINGERS; ++f) curl[hand][f] = CurlAt(hand, f, now);
+  held[hand] = JointsAt(hand, now);
+  script[hand] = FingerScript{};
+  poseScript[hand] = PoseScript{};
 }
 
 HandPose Device::PoseFor(int hand, double t) const {
   HandPose p;
-  for (int f = 0; f < KOVA_SIM_FINGERS; ++f) p.curl[f] = CurlAt(hand, f, t);
+  p.joints = JointsAt(hand, t);
   for (int k = 0; k < 3; ++k) p.wristEuler[k] = wristEuler[hand][k];
   bool inertiaOnly = false;
   for (const std::string& flag : supportFlags) inertiaOnly |= flag == "WithoutTracker";

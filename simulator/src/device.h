@@ -53,11 +53,15 @@ struct Event {
   DongleEvent dongleEvent;
 };
 
-struct FingerScript {
-  std::vector<KovaSimFingerKey> keys;  // times ascending
+// Keys with ascending times, played from `start` (simulator time), optionally looping.
+template <class Key>
+struct Script {
+  std::vector<Key> keys;
   bool loop = false;
-  double start = 0;  // simulator time the script began
+  double start = 0;
 };
+using FingerScript = Script<KovaSimFingerKey>;
+using PoseScript = Script<KovaSimPoseKey>;
 
 struct OpticalPose {
   bool has = false;
@@ -98,6 +102,9 @@ class Device {
   int32_t CalibrationPercentNow(CalibrationPose pose);  // also records completion
   HandPose PoseFor(int hand, double t) const;           // 0 left, 1 right
   float CurlAt(int hand, int finger, double t) const;
+  KovaSimHandPose JointsAt(int hand, double t) const;
+  // Ends the hand's running script, keeping the hand where the script has it now.
+  void EndScripts(int hand);
   void ResetState();      // everything but the thread and lock to defaults
   void ConnectModules();  // online flags and fresh values for the connected gloves
   void ClearModules();
@@ -144,9 +151,12 @@ class Device {
   uint64_t framesGenerated = 0;
   uint64_t framesDropped = 0;
 
-  // Pose model.
+  // Pose model. Without a script the hand holds `held`; `curl` is what kovaSim_GetFingerCurl
+  // reads then. At most one of the two scripts of a hand runs.
   float curl[2][KOVA_SIM_FINGERS] = {};
+  KovaSimHandPose held[2] = {};
   FingerScript script[2];
+  PoseScript poseScript[2];
   float wristEuler[2][3] = {};
   OpticalPose optical[2];
   bool gloveConnected[2] = {true, true};

@@ -71,41 +71,52 @@ Vec3 ToEuler(const Quat& q) {
 
 // Bone table: parent, offset from the parent in the parent's frame for a right hand (metres;
 // fingers along +Z, palm towards -Y, thumb towards -X), rest yaw in degrees for a right hand,
-// flexion per unit curl in degrees (about +X), and the finger whose curl drives it (-1 none).
+// the finger it belongs to (-1 none) and its joint: 0..2 the finger's joints from the root, -1
+// the in-palm bone of a long finger.
 struct BoneDef {
   int parent;
   Vec3 offset;
   float restYaw;
-  float flex;
   int finger;
+  int joint;
 };
 
 constexpr BoneDef kBones[KOVA_GLOVE_BONE_COUNT] = {
-    {-1, {0, 0, -0.25f}, 0, 0, -1},               // ForeArm (placed behind the wrist)
-    {-1, {0, 0, 0}, 0, 0, -1},                    // Hand (the wrist)
-    {1, {-0.022f, -0.012f, 0.025f}, -35, 20, 0},  // HandThumb1
-    {2, {0, 0, 0.040f}, 0, 40, 0},                // HandThumb2
-    {3, {0, 0, 0.032f}, 0, 50, 0},                // HandThumb3
-    {1, {-0.020f, 0, 0.020f}, -6, 5, 1},          // InHandIndex
-    {5, {0, 0, 0.068f}, 0, 70, 1},                // HandIndex1
-    {6, {0, 0, 0.040f}, 0, 95, 1},                // HandIndex2
-    {7, {0, 0, 0.025f}, 0, 65, 1},                // HandIndex3
-    {1, {0, 0, 0.022f}, 0, 5, 2},                 // InHandMiddle
-    {9, {0, 0, 0.066f}, 0, 70, 2},                // HandMiddle1
-    {10, {0, 0, 0.045f}, 0, 95, 2},               // HandMiddle2
-    {11, {0, 0, 0.028f}, 0, 65, 2},               // HandMiddle3
-    {1, {0.018f, 0, 0.020f}, 5, 5, 3},            // InHandRing
-    {13, {0, 0, 0.062f}, 0, 70, 3},               // HandRing1
-    {14, {0, 0, 0.042f}, 0, 95, 3},               // HandRing2
-    {15, {0, 0, 0.026f}, 0, 65, 3},               // HandRing3
-    {1, {0.034f, -0.003f, 0.018f}, 10, 5, 4},     // InHandPinky
-    {17, {0, 0, 0.056f}, 0, 70, 4},               // HandPinky1
-    {18, {0, 0, 0.032f}, 0, 95, 4},               // HandPinky2
-    {19, {0, 0, 0.019f}, 0, 65, 4},               // HandPinky3
+    {-1, {0, 0, -0.25f}, 0, -1, 0},              // ForeArm (placed behind the wrist)
+    {-1, {0, 0, 0}, 0, -1, 0},                   // Hand (the wrist)
+    {1, {-0.022f, -0.012f, 0.025f}, -35, 0, 0},  // HandThumb1
+    {2, {0, 0, 0.040f}, 0, 0, 1},                // HandThumb2
+    {3, {0, 0, 0.032f}, 0, 0, 2},                // HandThumb3
+    {1, {-0.020f, 0, 0.020f}, -6, 1, -1},        // InHandIndex
+    {5, {0, 0, 0.068f}, 0, 1, 0},                // HandIndex1
+    {6, {0, 0, 0.040f}, 0, 1, 1},                // HandIndex2
+    {7, {0, 0, 0.025f}, 0, 1, 2},                // HandIndex3
+    {1, {0, 0, 0.022f}, 0, 2, -1},               // InHandMiddle
+    {9, {0, 0, 0.066f}, 0, 2, 0},                // HandMiddle1
+    {10, {0, 0, 0.045f}, 0, 2, 1},               // HandMiddle2
+    {11, {0, 0, 0.028f}, 0, 2, 2},               // HandMiddle3
+    {1, {0.018f, 0, 0.020f}, 5, 3, -1},          // InHandRing
+    {13, {0, 0, 0.062f}, 0, 3, 0},               // HandRing1
+    {14, {0, 0, 0.042f}, 0, 3, 1},               // HandRing2
+    {15, {0, 0, 0.026f}, 0, 3, 2},               // HandRing3
+    {1, {0.034f, -0.003f, 0.018f}, 10, 4, -1},   // InHandPinky
+    {17, {0, 0, 0.056f}, 0, 4, 0},               // HandPinky1
+    {18, {0, 0, 0.032f}, 0, 4, 1},               // HandPinky2
+    {19, {0, 0, 0.019f}, 0, 4, 2},               // HandPinky3
 };
 
-float Clamp01(float v) {
-  return std::isnan(v) ? 0.0f : std::fmax(0.0f, std::fmin(1.0f, v));
+// Right-hand yaw of a positive spread: away from the middle finger, the middle finger towards
+// the thumb.
+constexpr float kSpreadYaw[KOVA_SIM_FINGERS] = {-1, -1, -1, 1, 1};
+
+// The bone's Euler angles (scene convention) for a right hand: bend about X, the rest yaw plus
+// the spread at a finger's root about Y, and the thumb's opposition about its own length.
+Vec3 RightHandAngles(const BoneDef& b, const KovaSimHandPose& q) {
+  if (b.joint < 0) return {q.palmArch[b.finger - 1], b.restYaw, 0};
+  const KovaSimFingerPose& f = q.finger[b.finger];
+  if (b.joint > 0) return {f.bend[b.joint], b.restYaw, 0};
+  const float roll = b.finger == KOVA_SIM_THUMB ? q.thumbOpposition : 0.0f;
+  return {f.bend[0], b.restYaw + kSpreadYaw[b.finger] * f.spread, roll};
 }
 
 }  // namespace
@@ -139,8 +150,10 @@ void BuildFrame(GloveMod hand, const HandPose& pose, GloveBVHData& out) {
       pos[i] = i == 0 ? Add(wristPos, Rotate(wrist, b.offset)) : wristPos;
       continue;
     }
-    const float curl = b.finger >= 0 ? Clamp01(pose.curl[b.finger]) : 0.0f;
-    local[i] = {b.flex * curl, mirror * b.restYaw, 0};
+    // The left hand mirrors yaw and roll. Adding +0 keeps an unrolled bone's roll +0 on both
+    // hands, as the frames always carried it.
+    const Vec3 e = RightHandAngles(b, pose.joints);
+    local[i] = {e.x, mirror * e.y, mirror * e.z + 0.0f};
     const Vec3 offset{mirror * b.offset.x, b.offset.y, b.offset.z};
     pos[i] = Add(pos[b.parent], Rotate(world[b.parent], offset));
     world[i] = Mul(world[b.parent], FromEuler(local[i]));

@@ -1,14 +1,15 @@
-// The simulated hand: finger curls and a wrist pose turned into one frame record.
+// The simulated hand: joint angles and a wrist pose turned into one frame record.
 #pragma once
 
 #include <cstdint>
 
 #include "kova_glove.h"
+#include "kova_sim_control.h"
 
 namespace kova_sim {
 
 struct HandPose {
-  float curl[5] = {};                   // thumb, index, middle, ring, pinky; 0 open .. 1 bent
+  KovaSimHandPose joints{};             // degrees, within the joints' ranges
   float wristEuler[3] = {};             // scene Euler degrees, used without an optical pose
   bool withOptical = false;             // an optical pose drives the wrist and positions are sent
   float opticalPos[3] = {};             // as pushed: library axes (z mirrored), metres

@@ -9,6 +9,7 @@ _Static_assert(offsetof(GloveBVHData, data) == 36, "C layout of GloveBVHData");
 _Static_assert(sizeof(SensorModulesOfDeviceStatus) == 260, "C layout of sensor modules");
 _Static_assert(GM_RightGlove == 2 && DV_BothGloveAvailable == 4 && GCP_VPose == 5,
                "C enumeration values");
+_Static_assert(sizeof(KovaSimHandPose) == 25 * sizeof(float), "C layout of the hand pose");
 
 /* Referenced from the C++ layout test, so the check is linked into the test binary. */
 size_t kova_abi_c_frame_size(void) { return sizeof(GloveBVHData); }
