@@ -223,7 +223,8 @@ TEST_F(CalibrationFlow, TheScenarioTellsARefusedSaveAndEndsWithANonZeroStatus) {
   EXPECT_NE(out.str().find("finish panel: the calibration could not be saved"), std::string::npos)
       << out.str();
   EXPECT_EQ(out.str().find("calibration file saved"), std::string::npos) << out.str();
-  EXPECT_NE(err.str().find("did not save the calibration file " +
+  EXPECT_NE(err.str().find("kova_app: the calibration completed but the glove library did not "
+                           "save the calibration file " +
                            (folder / "CalibrationData.xml").string()),
             std::string::npos)
       << err.str();
