@@ -57,8 +57,9 @@ bool KOVA_Manager_Thread::SaveCalibrationData() {
   const std::string path = DefaultPathAndName();
   if (!CheckDirectoryExists(m_Path())) CreateDirectory(m_Path());
   engine::Log::Info("m_Path =" + m_Path());
+  _lastCalibrationSave = ECalibrationSave::EFailed;  // also when the library call throws
   const bool saved = KOVA_Device::SaveCalibrationData(path);
-  _lastCalibrationSave = saved ? ECalibrationSave::ESaved : ECalibrationSave::EFailed;
+  if (saved) _lastCalibrationSave = ECalibrationSave::ESaved;
   if (!saved) engine::Log::Error("The glove library did not save the calibration file " + path);
   return saved;
 }
