@@ -60,6 +60,12 @@ class ViewPrinter {
     if (view.calibrationPanel != last_.calibrationPanel && !view.calibrationPanel.empty()) {
       Line() << "calibration panel: " << PanelTitle(view.calibrationPanel) << '\n';
     }
+    if (view.saveOutcome != last_.saveOutcome && !view.saveOutcome.empty()) {
+      Line()
+          << (view.saveOutcome == "saved"
+                  ? "finish panel: calibration saved\n"
+                  : "finish panel: the calibration could not be saved; \"Save again\" offered\n");
+    }
     if (view.countdownDigit != last_.countdownDigit && view.countdownDigit > 0) {
       Line() << "countdown: " << view.countdownDigit << '\n';
     }
@@ -187,6 +193,13 @@ int RunCalibrationScenario(const ScenarioOptions& options, std::ostream& out, st
     }
   } guard{&relay};
 
+  // A library that cannot be loaded fails the run at once, with the loader's own words.
+  try {
+    KOVA::KOVA_Device::NativeLibraryHandle();
+  } catch (const KOVA::KOVA_LibraryError& e) {
+    err << "kova_app: the glove library could not be loaded: " << e.what() << '\n';
+    return 1;
+  }
   SimulatorLink link = SimulatorLink::Open();
   out << "kova_app: scene \"" << kCalibrationSceneName << "\" with "
       << (link.available ? "the simulated gloves"
@@ -210,7 +223,16 @@ int RunCalibrationScenario(const ScenarioOptions& options, std::ostream& out, st
   ViewPrinter printer(out, options.verbose);
   world.LoadScene(kCalibrationSceneName);
   driver.HoldHandsStill();
-  driver.Frame();  // the scene is built at the end of this frame
+  driver.Frame();  // the scene is built at the end of this frame, which wakes the host
+  if (KOVA::KOVA_Manager_Thread* m = KOVA::KOVA_Manager_Thread::Existing();
+      !m || !m->IsStartDongle.load()) {
+    // The host's connect failed (a library that loads but lacks the glove entry points) and
+    // its error was logged; more frames, or waiting for gloves, would only repeat it.
+    relay.Flush(&printer);
+    err << "kova_app: the glove session could not open with the glove library "
+        << KOVA::KOVA_Device::LibraryFileName() << " (see the error above)\n";
+    return 1;
+  }
   driver.Frame();  // and its components run for the first time in this one
   if (!scene.menu) {
     err << "kova_app: the scene \"" << kCalibrationSceneName << "\" could not be built\n";
@@ -297,7 +319,16 @@ int RunCalibrationScenario(const ScenarioOptions& options, std::ostream& out, st
     if (*order[i][1]) driver.LookAt(PositionOf(scene, order[i][1]));
   }
 
-  // 4. The calibration file.
+  // 4. The calibration file, as the finish panel tells it and as it stands on disk.
+  driver.Frame();
+  printer.Update(SceneView::Read(scene), driver.time());
+  if (SceneView::Read(scene).saveOutcome == "failed") {
+    relay.Flush(&printer);
+    err << "kova_app: the calibration completed but the glove library did not save the "
+           "calibration file "
+        << file << "\n";
+    return 1;
+  }
   if (!std::filesystem::exists(file, ec)) return fail("no calibration file at " + file);
   if (existedBefore && std::filesystem::last_write_time(file, ec) == writtenBefore) {
     return fail("the calibration file " + file + " was not written again");

@@ -201,6 +201,7 @@ void KOVA_Manager_Thread::Update(float deltaTime) {
     float dt;
     ~MagneticStep() { magneticStatus().Update(dt); }
   } magneticStep{deltaTime};
+  SaveCompletedCalibration();
 
   isConnectedTem.store(KOVA_Device::IsDongleAvailable());
   if (!isConnectedTem.load() || !IsStartDongle.load()) return;

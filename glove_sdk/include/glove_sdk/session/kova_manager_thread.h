@@ -112,8 +112,17 @@ class KOVA_Manager_Thread {
   bool SetBindTrackedObjectInfo(bool isLoad);
 
   // ---- Calibration files (engine thread) ----
+  // Outcome of the last SaveCalibrationData(), for the finish screen and the program's status.
+  enum class ECalibrationSave : int32_t { ENone = 0, ESaved = 1, EFailed = 2 };
   bool LoadCalibrationData();
+  // Saves the calibration file of the current mode; records (and on failure logs) the outcome.
   bool SaveCalibrationData();
+  // Saves the calibration the worker has completed (its P-pose reached 100) since the last such
+  // save, once; does nothing when there is none. The engine step calls it every frame, so a
+  // completed calibration is saved whatever the menu shows, and callers that must see the
+  // outcome may call it too.
+  void SaveCompletedCalibration();
+  ECalibrationSave LastCalibrationSave() const { return _lastCalibrationSave; }
   bool CheckLoadFile();
   std::string DefaultPathAndName() const;
   static bool CheckDirectoryExists(const std::string& path);
@@ -203,6 +212,10 @@ class KOVA_Manager_Thread {
   Kova_BVHDataQuene m_Kova_BVHDataQuene;        // shared: one lock per hand
   SensorInforS _sensorInfor;                    // shared: one lock for the table
   std::atomic<int64_t> _calibrationpercent{0};  // shared: atomic exchange and read only
+  // Set by the worker when the P-pose completes, before the 100 reaches _calibrationpercent;
+  // taken by the engine thread, which saves.
+  std::atomic<bool> _calibrationSavePending{false};
+  ECalibrationSave _lastCalibrationSave = ECalibrationSave::ENone;  // engine thread only
   std::atomic<bool> _workerRunning{false};
   std::atomic<uint64_t> framesReadLeft{0};  // worker writes, any thread reads
   std::atomic<uint64_t> framesReadRight{0};
