@@ -162,7 +162,9 @@ TEST_F(ContactColliders, ItemsAreFoundThroughTheParentAndTwoLevelsDownOnlyByTheF
     const Kova_Id_Result fingerIds =
         Kova_Glove_Interaction_Finger::GetObjectIdByCollider(index.Contacts(4));
     EXPECT_EQ(fingerIds.has_value(), row.fingerFinds) << row.what;
-    if (row.fingerFinds) EXPECT_THAT(*fingerIds, ElementsAre(5)) << row.what;
+    if (row.fingerFinds) {
+      EXPECT_THAT(*fingerIds, ElementsAre(5)) << row.what;
+    }
     Kova_Id_Result flyIds;
     const bool flyTouches = fly.IsFlyPinch(flyIds);
     EXPECT_EQ(flyIds.has_value(), row.flyFinds) << row.what;
