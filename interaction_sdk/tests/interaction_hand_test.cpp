@@ -31,8 +31,8 @@ TEST_F(InteractionHand, LiftAndClapReadTheBonesThatTouchOnAFlatHand) {
   Curl(Hand::RIGHT, {0, 0, 0, 0, 0});
   Kova_Glove_Interaction_Finger& index = FingerOf(r, 1);
   // Small items on the index finger's third and second bones.
-  TestItem onThree = MakeItem(*world, 3, ColliderCentre(r, 1, 3), glm::vec3(0.006f));
-  TestItem onTwo = MakeItem(*world, 2, ColliderCentre(r, 1, 2), glm::vec3(0.006f));
+  MakeItem(*world, 3, ColliderCentre(r, 1, 3), glm::vec3(0.006f));
+  MakeItem(*world, 2, ColliderCentre(r, 1, 2), glm::vec3(0.006f));
   world->RunFrames(2);
   ASSERT_FALSE(index.Contacts(3)->empty());
   ASSERT_FALSE(index.Contacts(2)->empty());
@@ -45,7 +45,7 @@ TEST_F(InteractionHand, LiftAndClapReadTheBonesThatTouchOnAFlatHand) {
   EXPECT_THAT(*ids, ElementsAre(2));
 
   // An item on bone 1 answers at once.
-  TestItem onOne = MakeItem(*world, 1, ColliderCentre(r, 1, 1), glm::vec3(0.006f));
+  MakeItem(*world, 1, ColliderCentre(r, 1, 1), glm::vec3(0.006f));
   world->RunFrames(2);
   EXPECT_TRUE(index.IsLift(ids));
   EXPECT_THAT(*ids, ElementsAre(1));
