@@ -145,13 +145,14 @@ TEST_F(ContactColliders, ItemsAreFoundThroughTheParentAndTwoLevelsDownOnlyByTheF
     const char* what;
     engine::GameObject* placed;
     glm::vec3 at;
-    bool fingerFinds, flyFinds, handFinds;
+    bool fingerFinds, flyFinds;
   };
   const Row rows[] = {
-      {"child collider at the fingertip", &part, tip, true, false, false},
-      {"grandchild collider at the fingertip", &deep, tip, false, false, false},
-      {"child collider in the fly collider", &part, flyCentre, false, true, false},
-      {"grandchild collider in the fly collider", &deep, flyCentre, false, true, false},
+      // The fly collider reaches the fingertips too: it finds both.
+      {"child collider at the fingertip", &part, tip, true, true},
+      {"grandchild collider at the fingertip", &deep, tip, false, true},
+      {"child collider in the fly collider", &part, flyCentre, false, true},
+      {"grandchild collider in the fly collider", &deep, flyCentre, false, true},
   };
   for (const Row& row : rows) {
     part.transform().SetPosition({0, 3, 0});

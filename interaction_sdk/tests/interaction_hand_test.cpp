@@ -98,6 +98,15 @@ TEST_F(InteractionHand, PalmAndHandCollidersReportTheItemsInThem) {
   }
   // The palm records its path every frame.
   EXPECT_FALSE(r.palm->GetRecord().empty());
+
+  // A ray from the palm reaches an item in front of it: the hand's own volumes do not block it.
+  Kova_Glove_Interaction_Item& cup = *o.GetComponent<Kova_Glove_Interaction_Item>();
+  const glm::vec3 down = -r.palm->mAnchor->up();
+  o.transform().SetPosition(r.palm->transform().position() + 0.15f * down);
+  world->RunFrames(2);
+  bool self = false;
+  EXPECT_NEAR(Kova_Interaction_Const::GetDistance(&r.palm->transform(), &cup, self), 0.135f, 1e-3f);
+  EXPECT_TRUE(self);
 }
 
 TEST_F(InteractionHand, PinchedObjectsAreParentedAsTheirKindAllows) {
