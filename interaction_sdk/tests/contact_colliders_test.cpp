@@ -264,4 +264,38 @@ TEST_F(ContactColliders, ThumbOnIndexNeedsTheSameHandsThumbBoneThreeOnTheIndexTi
   EXPECT_FALSE(FingerOf(l, 0).IsThumbColliderIndex());
 }
 
+// The engine sends no end report for a collider that is destroyed or switched off; such a
+// contact leaves the lists before the next physics step instead of staying listed for good.
+TEST_F(ContactColliders, ContactsOfDestroyedOrSwitchedOffItemsAreDropped) {
+  InteractionHandRig& r = AddHand(Hand::LEFT);
+  world->Frame();
+  Kova_Glove_Collider_Finger& tip = *r.Collider(1, 4);
+  struct Row {
+    const char* what;
+    void (*end)(engine::World&, TestItem&);
+  };
+  const Row rows[] = {
+      {"destroyed", [](engine::World& w, TestItem& t) { w.Destroy(t.object.get()); }},
+      {"deactivated", [](engine::World&, TestItem& t) { t.object->SetActive(false); }},
+      {"collider disabled",
+       [](engine::World&, TestItem& t) {
+         t.triggerBox->SetEnabled(false);
+         t.object->GetComponent<engine::BoxCollider>()->SetEnabled(false);
+       }},
+  };
+  int id = 30;
+  for (const Row& row : rows) {
+    TestItem item = MakeItem(*world, id++, TipPosition(r, 1), glm::vec3(0.01f));
+    world->RunFrames(2);
+    ASSERT_FALSE(tip.m_Triggers.empty()) << row.what;
+    row.end(*world, item);
+    world->Frame();  // a frame without a physics step: the entry no longer counts
+    Kova_Id_Result ids;
+    EXPECT_FALSE(FingerOf(r, 1).IsPinch2TailTrigger(ids)) << row.what;
+    EXPECT_FALSE(FingerOf(r, 1).IsPinchTrigger(ids)) << row.what;
+    world->RunFrames(3);  // and the next step drops it
+    EXPECT_TRUE(tip.m_Triggers.empty()) << row.what;
+  }
+}
+
 }  // namespace
