@@ -73,7 +73,7 @@ function(kova_module name)
     target_include_directories(${name}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
     target_link_libraries(${name}_tests PRIVATE ${name} ${M_TEST_DEPS} GTest::gmock GTest::gtest_main)
     gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST
-                         WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
+                         WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/bin
                          PROPERTIES LABELS ${name})
   endif()
 endfunction()

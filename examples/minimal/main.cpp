@@ -50,10 +50,10 @@ struct Simulator {
   static Simulator Find() {
     void* library = KOVA::KOVA_Device::NativeLibraryHandle();
     Simulator s;
-    s.setManualClock = reinterpret_cast<decltype(s.setManualClock)>(
-        dlsym(library, "kovaSim_SetManualClock"));
-    s.setStatusDrift = reinterpret_cast<decltype(s.setStatusDrift)>(
-        dlsym(library, "kovaSim_SetStatusDrift"));
+    s.setManualClock =
+        reinterpret_cast<decltype(s.setManualClock)>(dlsym(library, "kovaSim_SetManualClock"));
+    s.setStatusDrift =
+        reinterpret_cast<decltype(s.setStatusDrift)>(dlsym(library, "kovaSim_SetStatusDrift"));
     s.advanceTime =
         reinterpret_cast<decltype(s.advanceTime)>(dlsym(library, "kovaSim_AdvanceTime"));
     s.setFingerScript =
@@ -74,7 +74,8 @@ class Frames {
 
   // One engine frame. `settled`: the session worker (which reads the library every 17 ms of
   // real time) first takes in every hand frame made up to now, so the hand shows exactly the
-  // glove's pose at this moment. The scripted run waits so only before the frames it prints.
+  // glove's pose at this moment. Waiting costs real time, so the run settles only the frames
+  // it looks at.
   bool Frame(bool settled) {
     if (!sim_.present()) {
       const auto start = std::chrono::steady_clock::now();
@@ -122,8 +123,9 @@ int main() {
     sim = Simulator::Find();
   } catch (const KOVA::KOVA_LibraryError& e) {
     std::fprintf(stderr, "minimal: %s\n", e.what());
-    std::fprintf(stderr, "minimal: install libKovaGlove.so in the library folder or name the "
-                         "glove library in KOVA_GLOVE_LIBRARY\n");
+    std::fprintf(stderr,
+                 "minimal: install libKovaGlove.so in the library folder or name the "
+                 "glove library in KOVA_GLOVE_LIBRARY\n");
     return 1;
   }
   std::printf("minimal: glove library %s (%s)\n", KOVA::KOVA_Device::LibraryFileName().c_str(),
@@ -136,11 +138,9 @@ int main() {
   engine::World world;
   Frames frames(world, sim);
 
-  // 1. The session: its host component connects when it wakes and runs the session every frame.
-  engine::GameObject& host = world.CreateObject("KovaSession");
-  host.SetActive(false);
-  host.AddComponent<KOVA::Kova_Thread_Behaviour>(/*inertia=*/true);
-  host.SetActive(true);
+  // 1. The session: its host component connects when it wakes (here, at once) and runs the
+  //    session every frame. Inertia-only mode: the gloves report rotations, no tracker is bound.
+  world.CreateObject("KovaSession").AddComponent<KOVA::Kova_Thread_Behaviour>(/*inertia=*/true);
   KOVA::KOVA_Manager_Thread& session = KOVA::KOVA_Manager_Thread::Instance();
   if (!session.IsStartDongle.load()) {
     std::fprintf(stderr, "minimal: the glove session could not open; see the log line above\n");
@@ -160,8 +160,7 @@ int main() {
   // 4. Engine frames until the first frame of the right glove has reached the hand.
   while (session.FramesTaken(KOVA::Hand::RIGHT) == 0) {
     if (frames.time() > kConnectSeconds || !frames.Frame(true)) {
-      std::fprintf(stderr, "minimal: no frame of the right glove within %.0f s\n",
-                   kConnectSeconds);
+      std::fprintf(stderr, "minimal: no frame of the right glove within %.0f s\n", kConnectSeconds);
       session.RequestCloseConnect();
       return 1;
     }
