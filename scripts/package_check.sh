@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# scripts/package_check.sh [work-dir]   (default: build-package)
+# scripts/package_check.sh [work-dir]   (default: a new temporary folder, removed on success)
 #
 # Uses the project the way an application developer does:
 #  1. configures it with the tests and benchmarks off where GoogleTest and Benchmark cannot be
@@ -13,7 +13,16 @@
 #  4. builds the Debian package and lists it.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-work="$(mkdir -p "${1:-$root/build-package}" && cd "${1:-$root/build-package}" && pwd)"
+if [ $# -gt 0 ]; then
+  work="$(realpath -m "$1")"
+else
+  work="$(mktemp -d "${TMPDIR:-/tmp}/kova_glove-package.XXXXXX")"
+  # Kept when a check fails, for a look at what it left.
+  trap 'if [ $? -eq 0 ]; then rm -rf "$work"; else echo "package: files left in $work" >&2; fi' EXIT
+fi
+# Out of the tree, so that any path into the tree in the example's build is a fault.
+case "$work/" in "$root"/*) echo "package: the work folder must be outside $root" >&2 && exit 2 ;; esac
+mkdir -p "$work"
 build="$work/build"
 prefix="$work/prefix"
 rm -rf "$prefix" "$work/minimal" "$work/consumer" "$work/data" "$work/driver"
@@ -30,7 +39,7 @@ cmake -S "$root" -B "$build" -G Ninja --no-warn-unused-cli -DCMAKE_INSTALL_PREFI
   -DKOVA_BUILD_TESTS=OFF -DKOVA_BUILD_BENCHMARKS=OFF \
   -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON \
   -DGTest_DIR="$work/none" -Dbenchmark_DIR="$work/none" >/dev/null
-cmake --build "$build" --parallel "$(nproc)"
+cmake --build "$build" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 # Everything an application reads as text must be free of paths into this tree.
 if grep -rlF "$root" "$prefix" --include='*.cmake' --include='*.pc' --include='*.h'; then
