@@ -11,8 +11,9 @@ set(KOVA_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/KovaGlove)
 #
 # Installs a library of the package into the exported set KovaGloveTargets (as Kova::<name>,
 # <name> being the target's name unless given, with the installed include folder as its include
-# directory) and, when given and present, the headers under <folder>. Also gives the target its Kova:: alias, so a project that adds this
-# one with add_subdirectory links the same names as one that uses find_package.
+# directory) and, when given and present, the headers under <folder>. Also gives the target its
+# Kova:: alias, so a project that adds this one with add_subdirectory links the same names as
+# one that uses find_package.
 function(kova_install_target target)
   cmake_parse_arguments(I "" "HEADERS;EXPORT_NAME" "" ${ARGN})
   if(I_EXPORT_NAME)

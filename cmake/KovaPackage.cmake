@@ -28,7 +28,7 @@ if(CMAKE_DL_LIBS)
 endif()
 file(RELATIVE_PATH KOVA_PC_PREFIX ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
 string(REGEX REPLACE "/$" "" KOVA_PC_PREFIX "${KOVA_PC_PREFIX}")
-configure_file(${CMAKE_CURRENT_LIST_DIR}/kova_glove.pc.in ${PROJECT_BINARY_DIR}/package/kova_glove.pc
-               @ONLY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/kova_glove.pc.in
+               ${PROJECT_BINARY_DIR}/package/kova_glove.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/package/kova_glove.pc
         DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

@@ -21,7 +21,9 @@ else
   trap 'if [ $? -eq 0 ]; then rm -rf "$work"; else echo "package: files left in $work" >&2; fi' EXIT
 fi
 # Out of the tree, so that any path into the tree in the example's build is a fault.
-case "$work/" in "$root"/*) echo "package: the work folder must be outside $root" >&2 && exit 2 ;; esac
+case "$work/" in
+  "$root"/*) echo "package: the work folder must be outside $root" >&2 && exit 2 ;;
+esac
 mkdir -p "$work"
 build="$work/build"
 prefix="$work/prefix"
@@ -89,13 +91,14 @@ cp -r "$root/examples/minimal" "$work/minimal"
 cmake -S "$work/minimal" -B "$work/minimal/build" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
   -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 cmake --build "$work/minimal/build"
-if grep -lF "$root" "$work/minimal/build/compile_commands.json" "$work/minimal/build/build.ninja"; then
+if grep -lF "$root" "$work/minimal/build/"{compile_commands.json,build.ninja}; then
   fail "the example's build reaches into the source tree"
 fi
 "$work/minimal/build/kova_minimal"
 
 step "every exported target, through CMake and through pkg-config"
-cmake -S "$work/consumer" -B "$work/consumer/build" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+cmake -S "$work/consumer" -B "$work/consumer/build" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
+  >/dev/null
 cmake --build "$work/consumer/build"
 "$work/consumer/build/consumer"
 pcdir="$(dirname "$(find "$prefix" -name kova_glove.pc)")"
@@ -109,7 +112,8 @@ step "the glove library is found at run time, not linked"
 library="$(find "$prefix" -name libKovaGlove.so)"
 mkdir -p "$work/driver"
 mv "$library" "$work/driver/libKovaGloveOther.so"
-KOVA_GLOVE_LIBRARY="$work/driver/libKovaGloveOther.so" "$work/minimal/build/kova_minimal" | head -n 2
+KOVA_GLOVE_LIBRARY="$work/driver/libKovaGloveOther.so" "$work/minimal/build/kova_minimal" |
+  head -n 2
 if "$work/minimal/build/kova_minimal" 2>"$work/driver/missing.txt"; then
   fail "the example ran without a glove library"
 fi
