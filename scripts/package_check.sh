@@ -37,7 +37,10 @@ fail() {
 }
 
 step "configure without GoogleTest and Benchmark, build, install into $prefix"
+# Optimised like Debian's own packages (-O2) and without debug information, which would make
+# the package twenty times larger.
 cmake -S "$root" -B "$build" -G Ninja --no-warn-unused-cli -DCMAKE_INSTALL_PREFIX=/usr \
+  -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" \
   -DKOVA_BUILD_TESTS=OFF -DKOVA_BUILD_BENCHMARKS=OFF \
   -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON \
   -DGTest_DIR="$work/none" -Dbenchmark_DIR="$work/none" >/dev/null
