@@ -44,10 +44,12 @@ endfunction()
 #
 # One static library per module from <module>/src/*.cpp with <module>/include as its public
 # include folder (an interface library while the module has no sources), and, with
-# KOVA_BUILD_TESTS, one GoogleTest executable <name>_tests from <module>/tests/*.cpp. Sources
-# are globbed so that new files need no edit here. The library and its headers are installed
-# and exported as Kova::<name> unless NO_INSTALL is given (tests-only helpers). The archive is
-# named libkova_<name>.a, since names such as libengine.a would clash in a system folder.
+# KOVA_BUILD_TESTS, one GoogleTest executable <name>_tests from <module>/tests/*.cpp, linked with
+# the shared test helpers (test_support) and finding its data files in <module>/tests/data.
+# Sources are globbed so that new files need no edit here. The library and its headers are
+# installed and exported as Kova::<name> unless NO_INSTALL is given (tests-only helpers). The
+# archive is named libkova_<name>.a, since names such as libengine.a would clash in a system
+# folder.
 function(kova_module name)
   cmake_parse_arguments(M "NO_INSTALL" "" "DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
   file(GLOB_RECURSE _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
@@ -72,7 +74,10 @@ function(kova_module name)
   if(_tests AND KOVA_BUILD_TESTS)
     add_executable(${name}_tests ${_tests})
     target_include_directories(${name}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
-    target_link_libraries(${name}_tests PRIVATE ${name} ${M_TEST_DEPS} GTest::gmock GTest::gtest_main)
+    target_link_libraries(${name}_tests PRIVATE ${name} ${M_TEST_DEPS} test_support GTest::gmock
+                                                GTest::gtest_main)
+    target_compile_definitions(${name}_tests
+                               PRIVATE KOVA_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
     gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST
                          WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/bin
                          PROPERTIES LABELS ${name})
