@@ -83,7 +83,28 @@ void Kova_Interaction_Object_Manager::AddObjecs() {
 void Kova_Interaction_Object_Manager::OnWake() {
   Kova_Interaction_Object_Base_Manager::OnWake();
   mManager = this;
+  Kova_Item_Registry::fullObjects = this;
   AddObjecs();
+}
+
+void Kova_Interaction_Object_Manager::OnDestroy() {
+  if (Kova_Item_Registry::fullObjects == this) Kova_Item_Registry::fullObjects = nullptr;
+}
+
+bool Kova_Interaction_Object_Manager::AddItem(int32_t id, Kova_Glove_Interaction_Item_Base& item) {
+  auto* full = dynamic_cast<Kova_Glove_Interaction_Item*>(&item);
+  return full != nullptr && AddItem(id, full);
+}
+
+Kova_Glove_Interaction_Item_Base* Kova_Interaction_Object_Manager::GetItem(int32_t id) const {
+  return GetItemById(id);
+}
+
+void Kova_Interaction_Object_Manager::VisitItems(
+    const std::function<void(Kova_Glove_Interaction_Item_Base&)>& visit) const {
+  for (const auto& [id, ref] : mObjectDic) {
+    if (Kova_Glove_Interaction_Item* item = ref.get()) visit(*item);
+  }
 }
 
 void Kova_Interaction_Object_Manager::Subscribe(bool subscribe) {
@@ -117,7 +138,7 @@ void Kova_Interaction_Object_Manager::PinchObject(std::string_view key, const Me
   Kova_Glove_Interaction_Item* item = Find(param3);
   Kova_Glove_Interaction_Hand* hand = HandOf(param2);
   if (item == nullptr || hand == nullptr) return;
-  hand->AddPinchObject(&item->transform(), PinchParentOf(*hand));
+  hand->AddPinchObject(item->gameObject(), PinchParentOf(*hand));
   item->SetIsKinematic(true);
   SendMessage(K::messageObjectchangePinch, item->idObject, hand);
 }
@@ -130,7 +151,7 @@ void Kova_Interaction_Object_Manager::FlyPinchObject(std::string_view key, const
   Kova_Glove_Interaction_Item* item = Find(param3);
   Kova_Glove_Interaction_Hand* hand = HandOf(param2);
   if (item == nullptr || hand == nullptr || item->mObjectType != EObject_Type::ECommon) return;
-  hand->AddPinchObject(&item->transform(), PinchParentOf(*hand));
+  hand->AddPinchObject(item->gameObject(), PinchParentOf(*hand));
   item->SetIsKinematic(true);
   SendMessage(K::messageObjectchangePinch, item->idObject, hand);
 }
@@ -143,7 +164,7 @@ void Kova_Interaction_Object_Manager::Pinch2Object(std::string_view key, const M
   Kova_Glove_Interaction_Item* item = Find(param3);
   Kova_Glove_Interaction_Hand* hand = HandOf(param2);
   if (item == nullptr || hand == nullptr || item->mObjectType != EObject_Type::ECommon) return;
-  hand->AddPinch2Object(&item->transform(), PinchParentOf(*hand));
+  hand->AddPinch2Object(item->gameObject(), PinchParentOf(*hand));
   item->SetIsKinematic(true);
   SendMessage(K::messageObjectchangePinch, item->idObject, hand);
 }
@@ -154,7 +175,7 @@ void Kova_Interaction_Object_Manager::Release(Kova_Glove_Interaction_Item& item,
   const EHandType t = HandTypeOf(hand);
   const int32_t id = item.idObject;
   Kova_Object_State_Pinch* pinch =
-      item.mstatemanager ? item.mstatemanager->GetPinchState() : nullptr;
+      Kova_Object_State_Manager::Of(&item) ? Kova_Object_State_Manager::Of(&item)->GetPinchState() : nullptr;
   if (pinch == nullptr) return;
   bool other = false;
   const bool released = pinch->CancelPinchHand(t, other);

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/ref.h"
+#include "interaction_sdk/items/kova_item_registry.h"
 #include "interaction_sdk/managers/kova_interaction_object_base_manager.h"
 
 namespace Kova_Interaction_Core {
@@ -16,7 +17,8 @@ class Kova_Glove_Interaction_Item;
 // messages about them: it parents pinched objects into the hand, switches them kinematic, calls
 // the items' change operations, and decides what a released object does (stays with the other
 // hand, is put down on a plane, or is thrown). Engine thread only.
-class Kova_Interaction_Object_Manager final : public Kova_Interaction_Object_Base_Manager {
+class Kova_Interaction_Object_Manager final : public Kova_Interaction_Object_Base_Manager,
+                                              public Kova_Item_Registry {
  public:
   using ItemMap = std::map<int32_t, engine::Ref<Kova_Glove_Interaction_Item>>;
 
@@ -38,6 +40,14 @@ class Kova_Interaction_Object_Manager final : public Kova_Interaction_Object_Bas
   void OnWake() override;
   void OnEnable() override;
   void OnDisable() override;
+  void OnDestroy() override;
+
+  // The registry the items and colliders reach this manager through.
+  bool AddItem(int32_t id, Kova_Glove_Interaction_Item_Base& item) override;
+  Kova_Glove_Interaction_Item_Base* GetItem(int32_t id) const override;
+  void VisitItems(
+      const std::function<void(Kova_Glove_Interaction_Item_Base&)>& visit) const override;
+  engine::Transform& ManagerTransform() const override { return transform(); }
 
   void UnPinchObject(std::string_view, const MessageParam&, const MessageParam&,
                      const MessageParam&, const MessageParam&) override;
@@ -73,7 +83,10 @@ class Kova_Interaction_Object_Manager final : public Kova_Interaction_Object_Bas
                        const MessageParam&, const MessageParam&) override;
 
   // Tests: forget the current manager.
-  static void ResetForTests() { mManager.reset(); }
+  static void ResetForTests() {
+    mManager.reset();
+    Kova_Item_Registry::fullObjects = nullptr;
+  }
 
  private:
   Kova_Glove_Interaction_Item* Find(const MessageParam& id) const;

@@ -1,5 +1,7 @@
 #include "interaction_sdk/states/object/kova_object_state_manager.h"
 
+#include "interaction_sdk/colliders/kova_glove_collider_palm.h"
+#include "interaction_sdk/hand/kova_glove_interaction_hand.h"
 #include "interaction_sdk/items/kova_glove_interaction_item.h"
 #include "interaction_sdk/states/object/kova_object_state_clap.h"
 #include "interaction_sdk/states/object/kova_object_state_fly_lift.h"
@@ -11,8 +13,26 @@
 
 namespace Kova_Interaction_Core {
 
+void InstallItemStates() {
+  Kova_Glove_Interaction_Item::stateFactory =
+      [](Kova_Glove_Interaction_Item& item) -> std::unique_ptr<Kova_Object_State_Part> {
+    return Kova_Object_State_Manager::CreateState(&item);
+  };
+}
+
+namespace {
+// Every program that links the state machine gets items that have one.
+const bool kInstalled = (InstallItemStates(), true);
+}  // namespace
+
+Kova_Object_State_Manager* Kova_Object_State_Manager::Of(const Kova_Glove_Interaction_Item* item) {
+  return item != nullptr ? dynamic_cast<Kova_Object_State_Manager*>(item->mstatemanager.get())
+                         : nullptr;
+}
+
 std::unique_ptr<Kova_Object_State_Manager> Kova_Object_State_Manager::CreateState(
     Kova_Glove_Interaction_Item* objectItem) {
+  (void)kInstalled;
   auto manager = std::make_unique<Kova_Object_State_Manager>();
   manager->init(objectItem);
   return manager;
@@ -83,10 +103,37 @@ void Kova_Object_State_Manager::StopThrowMove(bool isTouchObject) {
   }
 }
 
-void Kova_Object_State_Manager::CalculateThrowMove(const std::deque<Kova_Position_Record>& records,
-                                                   engine::Transform* handPalm,
+void Kova_Object_State_Manager::CalculateThrowMove(Kova_Position_Queue& records,
+                                                   Kova_Glove_Collider_Palm* handPalm,
                                                    Kova_Glove_Interaction_Hand* hand) {
-  if (Kova_Object_Move* move = GetMoveState()) move->CalculateThrowMove(records, handPalm, hand);
+  Kova_Object_Move* move = GetMoveState();
+  if (move == nullptr) return;
+  move->CalculateThrowMove(records, handPalm != nullptr ? &handPalm->transform() : nullptr, hand);
+}
+
+KovaObjectMoveType Kova_Object_State_Manager::GetMoveType() const {
+  Kova_Object_Move* move = GetMoveState();
+  return move != nullptr ? move->mMoveType : KovaObjectMoveType::ENone;
+}
+
+void Kova_Object_State_Manager::SetPinchHand(Kova_Glove_Interaction_Hand* hand) {
+  if (auto* pinch = GetPinchState()) pinch->SetPinchHand(HandTypeOf(hand), hand);
+}
+
+void Kova_Object_State_Manager::SetLiftHand(Kova_Glove_Interaction_Hand* hand) {
+  if (auto* lift = GetFlyLiftState()) lift->hand = hand;
+}
+
+void Kova_Object_State_Manager::ResetPreTransform() {
+  if (auto* rest = GetStaticState()) rest->ResetPreTransform();
+}
+
+void Kova_Object_State_Manager::SetStaticTouchObject(bool isTouchObject) {
+  if (auto* rest = GetStaticState()) rest->isTouchObject = isTouchObject;
+}
+
+void Kova_Object_State_Manager::StartFreeMove(engine::Transform* preted) {
+  if (Kova_Object_Move* move = GetMoveState()) move->SetFreeMove(preted);
 }
 
 void Kova_Object_State_Manager::SetPlaneMove(const engine::Collision* collision) {

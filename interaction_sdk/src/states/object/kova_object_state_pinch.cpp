@@ -56,9 +56,9 @@ bool Kova_Object_State_Pinch::KeepWith(Kova_Glove_Interaction_Hand* remaining,
   Kova_Glove_Interaction_Item* item = ObjectItem();
   mPinchType = remainingType;
   if (remaining != nullptr && item != nullptr) {
-    Kova_Id_List* ids = nullptr;
+    Kova_Id_Result ids;
     auto* handCollider = remaining->mHandCollider.get();
-    if (handCollider != nullptr && handCollider->IsPinch(ids) && ids != nullptr &&
+    if (handCollider != nullptr && handCollider->IsPinch(ids) && ids &&
         std::find(ids->begin(), ids->end(), item->idObject) != ids->end()) {
       item->transform().SetParent(PinchParentOf(*remaining), true);
       // The held pose is now relative to the remaining palm; keeping the old one would make the

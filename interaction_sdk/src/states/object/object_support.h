@@ -14,9 +14,6 @@ namespace Kova_Interaction_Core {
 class Kova_Glove_Interaction_Hand;
 class Kova_Glove_Interaction_Item;
 
-// EHandLeft for a left hand, EHandRight otherwise (also for no hand).
-EHandType HandTypeOf(const Kova_Glove_Interaction_Hand* hand);
-
 // Gives the item back to the full-object manager's transform (world pose kept), when that
 // manager exists.
 void ReturnToManager(Kova_Glove_Interaction_Item& item);
