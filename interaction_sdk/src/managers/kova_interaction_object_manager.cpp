@@ -71,7 +71,9 @@ void Kova_Interaction_Object_Manager::AddObject(Kova_Glove_Interaction_Item* ite
   if (!mObjectDic.contains(key)) mObjectDic[key] = item;
 }
 
-void Kova_Interaction_Object_Manager::RemoveObject(int32_t key) { mObjectDic.erase(key); }
+void Kova_Interaction_Object_Manager::RemoveObject(int32_t key) {
+  mObjectDic.erase(key);
+}
 
 void Kova_Interaction_Object_Manager::AddObjecs() {
   mObjectDic.clear();
@@ -118,7 +120,9 @@ void Kova_Interaction_Object_Manager::Subscribe(bool subscribe) {
   }
 }
 
-void Kova_Interaction_Object_Manager::OnEnable() { Subscribe(true); }
+void Kova_Interaction_Object_Manager::OnEnable() {
+  Subscribe(true);
+}
 
 void Kova_Interaction_Object_Manager::OnDisable() {
   Subscribe(false);
@@ -132,8 +136,7 @@ Kova_Glove_Interaction_Item* Kova_Interaction_Object_Manager::Find(const Message
 
 void Kova_Interaction_Object_Manager::PinchObject(std::string_view key, const MessageParam&,
                                                   const MessageParam& param2,
-                                                  const MessageParam& param3,
-                                                  const MessageParam&) {
+                                                  const MessageParam& param3, const MessageParam&) {
   if (key != K::messagePinchObject) return;
   Kova_Glove_Interaction_Item* item = Find(param3);
   Kova_Glove_Interaction_Hand* hand = HandOf(param2);
@@ -174,8 +177,9 @@ void Kova_Interaction_Object_Manager::Release(Kova_Glove_Interaction_Item& item,
                                               bool resetHandState) {
   const EHandType t = HandTypeOf(hand);
   const int32_t id = item.idObject;
-  Kova_Object_State_Pinch* pinch =
-      Kova_Object_State_Manager::Of(&item) ? Kova_Object_State_Manager::Of(&item)->GetPinchState() : nullptr;
+  Kova_Object_State_Pinch* pinch = Kova_Object_State_Manager::Of(&item)
+                                       ? Kova_Object_State_Manager::Of(&item)->GetPinchState()
+                                       : nullptr;
   if (pinch == nullptr) return;
   bool other = false;
   const bool released = pinch->CancelPinchHand(t, other);
@@ -195,8 +199,8 @@ void Kova_Interaction_Object_Manager::Release(Kova_Glove_Interaction_Item& item,
 
 void Kova_Interaction_Object_Manager::UnPinchObject(std::string_view key,
                                                     const MessageParam& param1,
-                                                    const MessageParam& param2,
-                                                    const MessageParam&, const MessageParam&) {
+                                                    const MessageParam& param2, const MessageParam&,
+                                                    const MessageParam&) {
   if (key != K::messageUnPinchObject) return;
   Kova_Glove_Interaction_Item* item = Find(param1);
   if (item == nullptr || item->mObjectType != EObject_Type::ECommon) return;
@@ -224,8 +228,8 @@ void Kova_Interaction_Object_Manager::LiftObject(std::string_view key, const Mes
 
 void Kova_Interaction_Object_Manager::GetObjectById(std::string_view key,
                                                     const MessageParam& param1,
-                                                    const MessageParam& param2,
-                                                    const MessageParam&, const MessageParam&) {
+                                                    const MessageParam& param2, const MessageParam&,
+                                                    const MessageParam&) {
   if (key != K::messageGetObjectById) return;
   Kova_Glove_Interaction_Item* item = Find(param1);
   Kova_Item_List* list = param2.AsItemList();
@@ -239,7 +243,8 @@ void Kova_Interaction_Object_Manager::ChangeObjectStaic(std::string_view key,
                                                         const MessageParam& param3,
                                                         const MessageParam&) {
   if (key != K::messageObjectStatic) return;
-  if (auto* item = Find(param1)) item->changeStatic(HandTypeParam(param2), param3.AsBool().value_or(false));
+  if (auto* item = Find(param1))
+    item->changeStatic(HandTypeParam(param2), param3.AsBool().value_or(false));
 }
 
 void Kova_Interaction_Object_Manager::ChangeObjecFreeMove(std::string_view key,

@@ -6,11 +6,11 @@
 
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
+#include "interaction_sdk/colliders/kova_glove_collider_palm.h"
 #include "interaction_sdk/constants/kova_interaction_const.h"
 #include "interaction_sdk/hand/kova_glove_interaction_hand.h"
 #include "interaction_sdk/items/kova_glove_interaction_item.h"
 #include "interaction_sdk/items/kova_object_property.h"
-#include "interaction_sdk/colliders/kova_glove_collider_palm.h"
 #include "interaction_sdk/states/object/kova_object_state_manager.h"
 #include "message_send.h"
 
@@ -52,7 +52,9 @@ Kova_Object_Move::Kova_Object_Move(Kova_Glove_Interaction_Item* item,
                                    Kova_Object_State_Manager* state)
     : mItem(item), mState(state) {}
 
-void Kova_Object_Move::Start() { mWaitTouchSimple = kContactWait; }
+void Kova_Object_Move::Start() {
+  mWaitTouchSimple = kContactWait;
+}
 
 void Kova_Object_Move::StopMove() {
   mMoveData.reset();

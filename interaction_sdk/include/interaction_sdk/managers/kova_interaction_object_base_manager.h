@@ -11,11 +11,11 @@ namespace Kova_Interaction_Core {
 // bus with its payload and does nothing here.
 class Kova_Interaction_Object_Base_Manager : public engine::Component {
  public:
-#define KOVA_OBJECT_MANAGER_HANDLER(name)                                                      \
-  virtual void name(std::string_view messageKey, const MessageParam& param1,                    \
-                    const MessageParam& param2, const MessageParam& param3,                     \
-                    const MessageParam& param4) {                                               \
-    (void)messageKey, (void)param1, (void)param2, (void)param3, (void)param4;                  \
+#define KOVA_OBJECT_MANAGER_HANDLER(name)                                     \
+  virtual void name(std::string_view messageKey, const MessageParam& param1,  \
+                    const MessageParam& param2, const MessageParam& param3,   \
+                    const MessageParam& param4) {                             \
+    (void)messageKey, (void)param1, (void)param2, (void)param3, (void)param4; \
   }
   KOVA_OBJECT_MANAGER_HANDLER(UnPinchObject)
   KOVA_OBJECT_MANAGER_HANDLER(UnPinch2Object)

@@ -57,8 +57,8 @@ class Kova_Interaction_Object_Manager final : public Kova_Interaction_Object_Bas
                    const MessageParam&) override;
   void FlyPinchObject(std::string_view, const MessageParam&, const MessageParam&,
                       const MessageParam&, const MessageParam&) override;
-  void Pinch2Object(std::string_view, const MessageParam&, const MessageParam&,
-                    const MessageParam&, const MessageParam&) override;
+  void Pinch2Object(std::string_view, const MessageParam&, const MessageParam&, const MessageParam&,
+                    const MessageParam&) override;
   void LiftObject(std::string_view, const MessageParam&, const MessageParam&, const MessageParam&,
                   const MessageParam&) override;
   void GetObjectById(std::string_view, const MessageParam&, const MessageParam&,

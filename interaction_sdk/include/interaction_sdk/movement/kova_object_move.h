@@ -47,7 +47,7 @@ class Kova_Object_Move {
   Kova_Object_State_Manager* mState = nullptr;
   KovaObjectMoveType mMoveType = KovaObjectMoveType::ENone;
   std::optional<ObjectMoveData> mMoveData;
-  float mAirFrictionRate = 0.f;    // fraction of the throw velocity lost per frame
+  float mAirFrictionRate = 0.f;     // fraction of the throw velocity lost per frame
   float mPlaneFrictionRate = 0.3f;  // kept with the air rate; no step reads it
   engine::Ref<engine::Transform> protectedTransform;
   bool IsProtectFly = false;

@@ -74,7 +74,8 @@ Kova_Glove_Interaction_Hand* GloveFingertipHand(const engine::Collider& other) {
 }
 }  // namespace
 
-void Kova_Interaction_Item_Collider::UpdateFlightContacts(engine::GameObject* other, bool touching) {
+void Kova_Interaction_Item_Collider::UpdateFlightContacts(engine::GameObject* other,
+                                                          bool touching) {
   Kova_Glove_Interaction_Item* item = ItemObject();
   if (item == nullptr) return;
   if (touching && !Flying(*item)) return;
@@ -96,7 +97,8 @@ void Kova_Interaction_Item_Collider::OnCollisionBegin(const engine::Collision& c
   const bool onRestingSupport =
       (other->layer() == Kova_Interaction_Const::PlaneLayer() &&
        resting(other->GetComponent<Kova_Glove_Interaction_Item>())) ||
-      (parent != nullptr && resting(parent->gameObject().GetComponent<Kova_Glove_Interaction_Item>()));
+      (parent != nullptr &&
+       resting(parent->gameObject().GetComponent<Kova_Glove_Interaction_Item>()));
   if (onRestingSupport && item->state != S::EPinch) {
     if (auto* machine = Kova_Object_State_Manager::Of(item)) machine->StopThrowMove(true);
     if (collision.contactCount() > 0) {

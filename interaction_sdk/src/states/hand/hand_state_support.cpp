@@ -14,7 +14,9 @@ Kova_Glove_Interaction_Item* FullItem(int32_t id) {
   return Kova_Interaction_Object_Manager::Get_ItemById(id);
 }
 
-Kova_Glove_Interaction_Item_Base* SimpleItem(int32_t id) { return Kova_Simple_Item_Lookup::Find(id); }
+Kova_Glove_Interaction_Item_Base* SimpleItem(int32_t id) {
+  return Kova_Simple_Item_Lookup::Find(id);
+}
 
 bool SimpleHoldLost(const Kova_Glove_Interaction_Hand& hand, int32_t objectId) {
   Kova_Glove_Interaction_Item_Base* item = SimpleItem(objectId);

@@ -23,7 +23,9 @@ using S = E_Object_State;
 
 // The item's movement mode, or ENone without a move state.
 KovaObjectMoveType MoveTypeOf(const Kova_Glove_Interaction_Item& item) {
-  Kova_Object_Move* move = Kova_Object_State_Manager::Of(&item) ? Kova_Object_State_Manager::Of(&item)->GetMoveState() : nullptr;
+  Kova_Object_Move* move = Kova_Object_State_Manager::Of(&item)
+                               ? Kova_Object_State_Manager::Of(&item)->GetMoveState()
+                               : nullptr;
   return move != nullptr ? move->mMoveType : KovaObjectMoveType::ENone;
 }
 
@@ -47,8 +49,7 @@ MessageParam ListParam(Kova_Id_Result& list) {
 }  // namespace
 
 bool Kova_Glove_Decision::Allowed(bool (*flag)(const Kova_Glove_Interaction_Hand&)) const {
-  return mHand == nullptr || mHand->GetComponent<Kova_Glove_Property>() == nullptr ||
-         flag(*mHand);
+  return mHand == nullptr || mHand->GetComponent<Kova_Glove_Property>() == nullptr || flag(*mHand);
 }
 
 bool Kova_Glove_Decision::GestureBlocksPinch() const {
@@ -80,7 +81,8 @@ bool Kova_Glove_Decision::IsPinch(int32_t& pinchId) {
     SendMessage(Kova_MessageKey::messagePinchObject, ListParam(candidates), mHand, id);
     pinch->isPinchCollider = true;
     pinch->objectId = id;
-    if (auto* gesture = dynamic_cast<Kova_Glove_Gesture_Recognition*>(mHand->mGestureRecognition.get())) {
+    if (auto* gesture =
+            dynamic_cast<Kova_Glove_Gesture_Recognition*>(mHand->mGestureRecognition.get())) {
       gesture->CleanRecord();
     }
     mState->ChangeState(E_Hand_State::EPinch);
@@ -150,7 +152,9 @@ bool Kova_Glove_Decision::IsClap() {
   if (clap == nullptr) return false;
   if (Kova_Glove_Interaction_Item* item = FullItem(id)) {
     if (item->state != S::EPoke && item->state != S::EStatic) return false;
-    if (auto* objectClap = Kova_Object_State_Manager::Of(item) ? Kova_Object_State_Manager::Of(item)->GetClapState() : nullptr) {
+    if (auto* objectClap = Kova_Object_State_Manager::Of(item)
+                               ? Kova_Object_State_Manager::Of(item)->GetClapState()
+                               : nullptr) {
       objectClap->fingerTypeOne = f1;
       objectClap->fingerTypeTwo = f2;
       objectClap->handType =

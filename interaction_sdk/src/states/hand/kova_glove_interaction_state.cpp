@@ -44,10 +44,11 @@ void Kova_Glove_Interaction_State::init(Kova_Glove_Interaction_Hand* hand) {
   auto pinch2 = std::make_unique<Kova_Glove_State_Pinch2>();
   auto clap = std::make_unique<Kova_Glove_State_Clap>();
   auto lift = std::make_unique<Kova_Glove_State_Lift>();
-  for (Kova_Glove_State_Base* state :
-       {static_cast<Kova_Glove_State_Base*>(pinch.get()),
-        static_cast<Kova_Glove_State_Base*>(release.get()), static_cast<Kova_Glove_State_Base*>(pinch2.get()),
-        static_cast<Kova_Glove_State_Base*>(clap.get()), static_cast<Kova_Glove_State_Base*>(lift.get())}) {
+  for (Kova_Glove_State_Base* state : {static_cast<Kova_Glove_State_Base*>(pinch.get()),
+                                       static_cast<Kova_Glove_State_Base*>(release.get()),
+                                       static_cast<Kova_Glove_State_Base*>(pinch2.get()),
+                                       static_cast<Kova_Glove_State_Base*>(clap.get()),
+                                       static_cast<Kova_Glove_State_Base*>(lift.get())}) {
     state->Init(hand, this, mDecision.get());
   }
   mCurrentState = release.get();

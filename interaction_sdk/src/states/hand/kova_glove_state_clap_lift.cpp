@@ -74,7 +74,8 @@ void Kova_Glove_State_Clap::Update(float deltaTime) {
         return;
       }
       auto* clap = Kova_Object_State_Manager::Of(item)->GetClapState();
-      if (clap != nullptr && clap->IsRealese(deltaTime)) mState->ChangeState(E_Hand_State::ERelease);
+      if (clap != nullptr && clap->IsRealese(deltaTime))
+        mState->ChangeState(E_Hand_State::ERelease);
       return;
     }
   } else if (!mDecision->IsPinch2(p)) {
@@ -85,7 +86,8 @@ void Kova_Glove_State_Clap::Update(float deltaTime) {
     return;
   } else if (Kova_Glove_Interaction_Item* item = FullItem(id)) {
     if (item->mObjectType == EObject_Type::ECommon && InState(*item, E_Object_State::EClap)) {
-      if (auto* clap = Kova_Object_State_Manager::Of(item)->GetClapState()) clap->IsRealese(deltaTime);
+      if (auto* clap = Kova_Object_State_Manager::Of(item)->GetClapState())
+        clap->IsRealese(deltaTime);
     }
     return;
   }

@@ -26,9 +26,9 @@ namespace {
 using F = Kova_Glove_Interaction_Finger_Type;
 using Ids = std::vector<int32_t>;
 
-constexpr float kNearestStart = 20.f;     // m; farther candidates are never chosen
-constexpr float kClapFacingDown = 45.f;   // degrees between palm up and scene up
-constexpr float kLiftAnchorCone = 85.f;   // degrees off the anchor's down direction
+constexpr float kNearestStart = 20.f;      // m; farther candidates are never chosen
+constexpr float kClapFacingDown = 45.f;    // degrees between palm up and scene up
+constexpr float kLiftAnchorCone = 85.f;    // degrees off the anchor's down direction
 constexpr float kThumbIndexClose = 0.05f;  // m between thumb and index tips
 constexpr float kPinch2Reach = 0.08f;      // m between thumb tip and the other fingertip
 
@@ -168,7 +168,7 @@ bool Kova_Object_JudgeMent::IsPinch(Kova_Id_Result& pinchs, int32_t& ObjectId) {
 }
 
 bool Kova_Object_JudgeMent::IsPinch2(Kova_Id_Result& results, FingerList& fingers,
-                                      int32_t& ObjectId) {
+                                     int32_t& ObjectId) {
   results.reset();
   fingers.reset();
   ObjectId = kNoObjectId;

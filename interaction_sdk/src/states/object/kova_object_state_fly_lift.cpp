@@ -91,9 +91,7 @@ void Kova_Object_State_Fly_Lift::Start() {
       auto* childBox = child->GetComponent<engine::BoxCollider>();
       const float h = 0.5f * AxisComponent(source->size(), d) *
                       AxisComponent(source->transform().localScale(), d);
-      const float c = childBox != nullptr
-                          ? 0.5f * childBox->size().y * child->localScale().y
-                          : 0.f;
+      const float c = childBox != nullptr ? 0.5f * childBox->size().y * child->localScale().y : 0.f;
       glm::vec3 position = item->transform().position();
       const engine::Transform* parent = item->transform().parent();
       const float base = parent != nullptr ? parent->position().y : 0.f;
@@ -109,7 +107,9 @@ void Kova_Object_State_Fly_Lift::Update(float deltaTime) {
   if (!Kova_Interaction_Const::TestMoveCode) IsRealse();
 }
 
-void Kova_Object_State_Fly_Lift::End() { hand.reset(); }
+void Kova_Object_State_Fly_Lift::End() {
+  hand.reset();
+}
 
 bool Kova_Object_State_Fly_Lift::IsRealse() {
   if (!Kova_Interaction_Const::TestMoveCode) return false;

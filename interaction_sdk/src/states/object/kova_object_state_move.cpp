@@ -13,11 +13,17 @@ void Kova_Object_State_Move::Init(Kova_Glove_Interaction_Item* itemObject,
   }
 }
 
-void Kova_Object_State_Move::Start() { mMoveObject->Start(); }
+void Kova_Object_State_Move::Start() {
+  mMoveObject->Start();
+}
 
-void Kova_Object_State_Move::Update(float deltaTime) { mMoveObject->Update(deltaTime); }
+void Kova_Object_State_Move::Update(float deltaTime) {
+  mMoveObject->Update(deltaTime);
+}
 
-void Kova_Object_State_Move::End() { mMoveObject->StopMove(); }
+void Kova_Object_State_Move::End() {
+  mMoveObject->StopMove();
+}
 
 void Kova_Object_State_Move::SetPlaneMove(const engine::Collision* collision) {
   mMoveObject->SetPlaneMove(collision);

@@ -38,8 +38,8 @@ void Kova_Object_State_Pinch::SetPinchHand(EHandType handType, Kova_Glove_Intera
   const auto asPinch = static_cast<Kova_Object_Pinch_Type>(handType);
   if (mPinchType != Kova_Object_Pinch_Type::EDouble &&
       (mPinchType == Kova_Object_Pinch_Type::ENone || mPinchType != asPinch)) {
-    mPinchType = mPinchType != Kova_Object_Pinch_Type::ENone ? Kova_Object_Pinch_Type::EDouble
-                                                             : asPinch;
+    mPinchType =
+        mPinchType != Kova_Object_Pinch_Type::ENone ? Kova_Object_Pinch_Type::EDouble : asPinch;
   }
   if (handType == EHandType::EHandLeft) m_left_hand = hand;
   if (handType == EHandType::EHandRight) m_right_hand = hand;
@@ -51,8 +51,7 @@ void Kova_Object_State_Pinch::FreeObject() {
 
 bool Kova_Object_State_Pinch::KeepWith(Kova_Glove_Interaction_Hand* remaining,
                                        engine::Ref<Kova_Glove_Interaction_Hand>& leaving,
-                                       Kova_Object_Pinch_Type remainingType,
-                                       bool& OtherIsRelease) {
+                                       Kova_Object_Pinch_Type remainingType, bool& OtherIsRelease) {
   Kova_Glove_Interaction_Item* item = ObjectItem();
   mPinchType = remainingType;
   if (remaining != nullptr && item != nullptr) {
@@ -101,8 +100,7 @@ bool Kova_Object_State_Pinch::CancelPinchHand(EHandType handType, bool& OtherIsR
                     OtherIsRelease);
   }
   if (handType == EHandType::EHandRight) {
-    return KeepWith(m_left_hand.get(), m_right_hand, Kova_Object_Pinch_Type::ELeft,
-                    OtherIsRelease);
+    return KeepWith(m_left_hand.get(), m_right_hand, Kova_Object_Pinch_Type::ELeft, OtherIsRelease);
   }
   FreeObject();
   m_left_hand.reset();

@@ -60,8 +60,8 @@ void Kova_Object_State_Static::Update(float deltaTime) {
     }
   }
   if (glm::distance(staticPosition, position) > kSlideDistance && item->IsTouchPlane()) {
-    SendMessage(Kova_MessageKey::messageObjectchangePlaneMove, item->idObject,
-                EHandType::EHandLeft, nullptr);
+    SendMessage(Kova_MessageKey::messageObjectchangePlaneMove, item->idObject, EHandType::EHandLeft,
+                nullptr);
   }
 }
 

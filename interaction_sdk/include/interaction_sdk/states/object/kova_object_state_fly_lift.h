@@ -20,7 +20,14 @@ class Kova_Glove_Interaction_Hand;
 class Kova_Object_State_Fly_Lift final : public Kova_Object_State_Base {
  public:
   // Which object axis was turned onto the palm's up.
-  enum class ELift_Director : int32_t { X = 0, XContrary = 1, Y = 2, YContrary = 3, Z = 4, ZContrary = 5 };
+  enum class ELift_Director : int32_t {
+    X = 0,
+    XContrary = 1,
+    Y = 2,
+    YContrary = 3,
+    Z = 4,
+    ZContrary = 5
+  };
 
   engine::Ref<Kova_Glove_Interaction_Hand> hand;
   engine::RigidbodyConstraints preConstraints = engine::RigidbodyConstraints::kNone;
@@ -33,8 +40,8 @@ class Kova_Object_State_Fly_Lift final : public Kova_Object_State_Base {
   bool IsRealse();
   // The object axis closest to the palm's up (ties in the order up, down, right, left, forward,
   // back) and in q the object's world rotation turned so that this axis points along it.
-  static ELift_Director Rotation(const engine::Transform& other, const engine::Transform& objectItem,
-                                 glm::quat& q);
+  static ELift_Director Rotation(const engine::Transform& other,
+                                 const engine::Transform& objectItem, glm::quat& q);
 };
 
 }  // namespace Kova_Interaction_Core

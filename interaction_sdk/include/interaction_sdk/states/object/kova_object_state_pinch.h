@@ -32,7 +32,8 @@ class Kova_Object_State_Pinch final : public Kova_Object_State_Base {
  private:
   void FreeObject();
   // Hands the object to the remaining hand when that hand still holds it.
-  bool KeepWith(Kova_Glove_Interaction_Hand* remaining, engine::Ref<Kova_Glove_Interaction_Hand>& leaving,
+  bool KeepWith(Kova_Glove_Interaction_Hand* remaining,
+                engine::Ref<Kova_Glove_Interaction_Hand>& leaving,
                 Kova_Object_Pinch_Type remainingType, bool& OtherIsRelease);
 };
 
