@@ -89,10 +89,14 @@ TEST_F(ObjectManager, HandOverKeepsTheObjectInTheOtherPalm) {
   BareHand right = AddHand(false, {0.f, 0.06f, 0.02f});
   world.Frame();
   Pinch(left, 3);
+  world.Frame();
+  const glm::vec3 held = cube.item->transform().position();
   Pinch(right, 3);
   auto* pinch = cube.machine()->GetPinchState();
   ASSERT_EQ(pinch->mPinchType, Kova_Object_Pinch_Type::EDouble);
   world.RunFrames(2);  // the right hand collider reports the cube
+  EXPECT_NEAR(glm::distance(cube.item->transform().position(), held), 0.f, 1e-5f)
+      << "the second hand takes the cube where it is";
   events.clear();
 
   Unpinch(left, 3);
@@ -103,7 +107,8 @@ TEST_F(ObjectManager, HandOverKeepsTheObjectInTheOtherPalm) {
   const glm::vec3 before = cube.item->transform().position();
   right.root->transform().SetPosition({0.f, 0.3f, 0.02f});
   world.RunFrames(2);
-  EXPECT_NEAR(cube.item->transform().position().y - before.y, 0.24f, 1e-4f)
+  const glm::vec3 moved = cube.item->transform().position() - before;
+  EXPECT_NEAR(glm::distance(moved, glm::vec3(0.f, 0.24f, 0.f)), 0.f, 1e-4f)
       << "the cube follows the right palm without a jump";
 }
 
@@ -189,6 +194,24 @@ TEST(FlyLiftRotation, PicksTheAxisClosestToThePalmUp) {
   EXPECT_EQ(Kova_Object_State_Fly_Lift::Rotation(palm.transform(), object.transform(), q), D::Y);
   EXPECT_NEAR(glm::dot(q * glm::vec3(0, 1, 0), glm::vec3(0, 1, 0)), 1.f, 1e-5f)
       << "a tilted object is turned upright onto the palm";
+}
+
+}  // namespace
+
+namespace {
+
+using namespace object_test;
+
+TEST_F(ObjectManager, InteractionManagerFindsTheLastHandOfEachSideBelowIt) {
+  BareHand first = AddHand(true, {0.f, 1.f, 0.f});
+  BareHand second = AddHand(true, {0.f, 1.f, 0.f});
+  BareHand right = AddHand(false, {0.f, 1.f, 0.f});
+  for (BareHand* h : {&first, &second, &right}) {
+    h->root->transform().SetParent(&interaction->transform());
+  }
+  world.Frame();
+  EXPECT_EQ(interaction->mLeftGlove.get(), second.hand);
+  EXPECT_EQ(interaction->mRightGlove.get(), right.hand);
 }
 
 }  // namespace

@@ -11,11 +11,18 @@
 
 namespace Kova_Interaction_Core {
 
-void Kova_Object_State_Pinch::Start() {
+void Kova_Object_State_Pinch::RecordPose() {
   Kova_Glove_Interaction_Item* item = ObjectItem();
   if (item == nullptr) return;
   pinchLocalPosition = item->transform().localPosition();
   pinchLocalRotation = item->transform().localRotation();
+  pinchParent = item->transform().parent();
+}
+
+void Kova_Object_State_Pinch::Start() {
+  Kova_Glove_Interaction_Item* item = ObjectItem();
+  if (item == nullptr) return;
+  RecordPose();
   item->CleanRecord();
   if (auto* body = item->GetComponent<engine::Rigidbody>()) body->Sleep();
   item->SetIsKinematic(true);
@@ -25,6 +32,9 @@ void Kova_Object_State_Pinch::Update(float deltaTime) {
   (void)deltaTime;
   Kova_Glove_Interaction_Item* item = ObjectItem();
   if (item == nullptr) return;
+  // A second hand's pinch, or a hand-over, moves the object into another palm: the held pose
+  // is taken again there, or the object would jump to where it sat in the first palm.
+  if (item->transform().parent() != pinchParent.get()) RecordPose();
   item->transform().SetLocalPosition(pinchLocalPosition);
   item->transform().SetLocalRotation(pinchLocalRotation);
   item->SetIsKinematic(true);
@@ -60,10 +70,6 @@ bool Kova_Object_State_Pinch::KeepWith(Kova_Glove_Interaction_Hand* remaining,
     if (handCollider != nullptr && handCollider->IsPinch(ids) && ids &&
         std::find(ids->begin(), ids->end(), item->idObject) != ids->end()) {
       item->transform().SetParent(PinchParentOf(*remaining), true);
-      // The held pose is now relative to the remaining palm; keeping the old one would make the
-      // object jump to where it sat in the palm that let go.
-      pinchLocalPosition = item->transform().localPosition();
-      pinchLocalRotation = item->transform().localRotation();
       leaving.reset();
       OtherIsRelease = false;
       return false;

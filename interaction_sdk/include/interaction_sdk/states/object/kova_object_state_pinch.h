@@ -4,6 +4,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/ref.h"
+#include "engine/transform.h"
 #include "interaction_sdk/message/kova_interaction_enums.h"
 #include "interaction_sdk/states/object/kova_object_state_base.h"
 
@@ -30,11 +31,16 @@ class Kova_Object_State_Pinch final : public Kova_Object_State_Base {
   bool CancelPinchHand(EHandType handType, bool& OtherIsRelease);
 
  private:
+  // Records the pose in the palm the object now rides in.
+  void RecordPose();
   void FreeObject();
   // Hands the object to the remaining hand when that hand still holds it.
   bool KeepWith(Kova_Glove_Interaction_Hand* remaining,
                 engine::Ref<Kova_Glove_Interaction_Hand>& leaving,
                 Kova_Object_Pinch_Type remainingType, bool& OtherIsRelease);
+
+  // The parent the held pose was recorded in.
+  engine::Ref<engine::Transform> pinchParent;
 };
 
 }  // namespace Kova_Interaction_Core
