@@ -6,6 +6,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "interaction_sdk/states/object/kova_object_state_clap.h"
 #include "interaction_sdk/states/object/kova_object_state_fly_lift.h"
 #include "interaction_sdk/states/object/kova_object_state_pinch.h"
 #include "interaction_sdk/states/object/kova_object_state_static.h"
@@ -212,6 +213,32 @@ TEST_F(ObjectManager, InteractionManagerFindsTheLastHandOfEachSideBelowIt) {
   world.Frame();
   EXPECT_EQ(interaction->mLeftGlove.get(), second.hand);
   EXPECT_EQ(interaction->mRightGlove.get(), right.hand);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace object_test;
+
+TEST_F(ObjectManager, ClapLastsAtLeastItsTimeEvenWithoutContacts) {
+  Item cube = RestingCube(11);
+  BareHand hand = AddHand(false, {0.5f, 0.5f, 0.5f});  // far away: nothing of it touches the cube
+  world.Frame();
+  auto* clap = cube.machine()->GetClapState();
+  clap->handType = Kova_Object_State_Clap::Kova_Object_Clap_Type::ERight;
+  clap->hand = hand.hand;
+  Kova_Interaction_Message::GetInstance().DispenseMessage(Kova_MessageKey::messageObjectchangeClap,
+                                                          11, hand.hand);
+  ASSERT_EQ(cube.item->state, E_Object_State::EClap);
+  events.clear();
+  EXPECT_FALSE(clap->IsRealese(0.5f)) << "0.5 s is shorter than the clap";
+  EXPECT_EQ(cube.item->state, E_Object_State::EClap);
+  EXPECT_TRUE(clap->IsRealese(0.11f));
+  EXPECT_EQ(cube.item->state, E_Object_State::EStatic);
+  EXPECT_EQ(clap->handType, Kova_Object_State_Clap::Kova_Object_Clap_Type::ENone);
+  EXPECT_THAT(events, ElementsAre(ObjectEvent(EEventObjectType::EStatic, 11, EHandType::EHandRight),
+                                  HandEvent(EEventHandType::ERelease, 11, EHandType::EHandRight)));
 }
 
 }  // namespace
