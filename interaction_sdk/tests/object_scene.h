@@ -13,6 +13,7 @@
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/world.h"
+#include "event_trace.h"
 #include "interaction_sdk/colliders/kova_glove_collider_palm.h"
 #include "interaction_sdk/colliders/kova_glove_hand_collider.h"
 #include "interaction_sdk/constants/interaction_layers.h"
@@ -30,26 +31,6 @@
 namespace object_test {
 
 using namespace Kova_Interaction_Core;
-using Kova_Interaction_Interface::Kova_Glove_Interaction_Hand_Event_Data;
-using Kova_Interaction_Interface::Kova_Glove_Interaction_Object_Event_Data;
-
-// One application event: "object" or "hand", its type number, the object id and the hand.
-struct Event {
-  std::string kind;
-  int type;
-  int32_t id;
-  EHandType hand;
-  friend bool operator==(const Event&, const Event&) = default;
-};
-inline void PrintTo(const Event& e, std::ostream* os) {
-  *os << e.kind << "(" << e.type << ", id " << e.id << ", hand " << static_cast<int>(e.hand) << ")";
-}
-inline Event ObjectEvent(EEventObjectType t, int32_t id, EHandType h) {
-  return {"object", static_cast<int>(t), id, h};
-}
-inline Event HandEvent(EEventHandType t, int32_t id, EHandType h) {
-  return {"hand", static_cast<int>(t), id, h};
-}
 
 struct Item {
   Kova_Glove_Interaction_Item* item = nullptr;
@@ -75,28 +56,12 @@ class ObjectScene : public ::testing::Test {
     engine::GameObject& managers = world.CreateObject("Managers");
     interaction = &managers.AddComponent<KovaInteractionManager>();
     manager = &managers.AddComponent<Kova_Interaction_Object_Manager>();
-    KovaInteractionManager::GetMessage()->RegisterMessage(
-        this, &ObjectScene::OnEvent,
-        Kova_Glove_Interaction_Message::Kova_MessageMessageKey::messageObjectEvent);
-    KovaInteractionManager::GetMessage()->RegisterMessage(
-        this, &ObjectScene::OnEvent,
-        Kova_Glove_Interaction_Message::Kova_MessageMessageKey::messageHandEvent);
+    trace.Listen();
   }
   void TearDown() override {
     Kova_Interaction_Message::ResetForTests();
     Kova_Interaction_Object_Manager::ResetForTests();
     engine::Physics::ResetLayerNamesForTests();
-  }
-
-  void OnEvent(std::string_view, const AppMessageParam& p1, const AppMessageParam&) {
-    if (auto* o = std::get_if<const Kova_Glove_Interaction_Object_Event_Data*>(&p1)) {
-      events.push_back(
-          {"object", static_cast<int>((*o)->mEventType), (*o)->mObjectId, (*o)->mHandType});
-    }
-    if (auto* h = std::get_if<const Kova_Glove_Interaction_Hand_Event_Data*>(&p1)) {
-      events.push_back(
-          {"hand", static_cast<int>((*h)->mEventType), (*h)->mObjectId, (*h)->mHandType});
-    }
   }
 
   // A table top whose surface is at y = 0.
@@ -176,7 +141,8 @@ class ObjectScene : public ::testing::Test {
   engine::World world;
   KovaInteractionManager* interaction = nullptr;
   Kova_Interaction_Object_Manager* manager = nullptr;
-  std::vector<Event> events;
+  EventTrace trace;
+  std::vector<Event>& events = trace.events;
 };
 
 }  // namespace object_test
