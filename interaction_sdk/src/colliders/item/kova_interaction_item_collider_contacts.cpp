@@ -178,11 +178,20 @@ void Kova_Interaction_Item_Collider::OnTriggerEnd(engine::Collider& other) {
   }
 }
 
-Kova_Fingertip_Contact* Kova_Interaction_Item_Collider::FindFingertip(engine::GameObject& object) {
+Kova_Fingertip_Contact* FindFingertipContact(engine::GameObject& object) {
   for (const auto& component : object.components()) {
     if (auto* fingertip = dynamic_cast<Kova_Fingertip_Contact*>(component.get())) return fingertip;
   }
   return nullptr;
+}
+
+Kova_Glove_Interaction_Hand* FingertipContactHand(engine::GameObject& object) {
+  Kova_Fingertip_Contact* fingertip = FindFingertipContact(object);
+  return fingertip != nullptr ? fingertip->ContactHand() : nullptr;
+}
+
+Kova_Fingertip_Contact* Kova_Interaction_Item_Collider::FindFingertip(engine::GameObject& object) {
+  return FindFingertipContact(object);
 }
 
 }  // namespace Kova_Interaction_Core

@@ -1,5 +1,6 @@
 #include "interaction_sdk/states/object/kova_object_state_manager.h"
 
+#include "interaction_sdk/colliders/item/kova_fingertip_contact.h"
 #include "interaction_sdk/colliders/kova_glove_collider_palm.h"
 #include "interaction_sdk/hand/kova_glove_interaction_hand.h"
 #include "interaction_sdk/items/kova_glove_interaction_item.h"
@@ -18,6 +19,7 @@ void InstallItemStates() {
       [](Kova_Glove_Interaction_Item& item) -> std::unique_ptr<Kova_Object_State_Part> {
     return Kova_Object_State_Manager::CreateState(&item);
   };
+  Kova_Glove_Interaction_Item::visibleFingerHand = &FingertipContactHand;
 }
 
 namespace {

@@ -1,5 +1,9 @@
 #pragma once
 
+namespace engine {
+class GameObject;
+}
+
 namespace Kova_Interaction_Core {
 
 class Kova_Glove_Interaction_Hand;
@@ -15,5 +19,11 @@ class Kova_Fingertip_Contact {
   virtual bool IsThumbFinger() const { return false; }
   virtual bool IsMoveTowardHand() const { return false; }
 };
+
+// The fingertip contact on the object, or nullptr.
+Kova_Fingertip_Contact* FindFingertipContact(engine::GameObject& object);
+// The hand behind the fingertip contact on the object, or nullptr; items read it to name the
+// hand of a poke.
+Kova_Glove_Interaction_Hand* FingertipContactHand(engine::GameObject& object);
 
 }  // namespace Kova_Interaction_Core
