@@ -144,3 +144,68 @@ TEST_F(HandGrasp, TheHandsPropertyCanForbidPinching) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace interaction_test;
+using KOVA::Hand;
+using object_test::HandEvent;
+using object_test::ObjectEvent;
+using ::testing::ElementsAre;
+
+TEST_F(HandDecision, FlatUpturnedHandLiftsTheBoxAndTippingItOverLetsGo) {
+  Connect();
+  InteractionHandRig& r = AddHand(Hand::LEFT);
+  // Palm up, 10 degrees off: a perfectly level palm does not count as lifting.
+  r.model.root->transform().SetRotation(engine::EulerToQuat({0.f, 0.f, 170.f}));
+  Curl(Hand::LEFT, {0.f, 0.f, 0.f, 0.f, 0.f});
+  ASSERT_EQ(r.hand->GetRecognitionState(), Kova_Glove_Gesture_Recognition_State::EHandPlane);
+  // A flat box lying on the palm and on the index and middle fingers.
+  const glm::vec3 palm = r.palm->OwnCollider()->bounds().center;
+  const glm::vec3 finger = r.Collider(1, 2)->OwnCollider()->bounds().center;
+  const float length = std::abs(finger.z - palm.z) + 0.08f;
+  TestItem box = Cube(5, {palm.x, palm.y + 0.01f, 0.5f * (palm.z + finger.z)}, 0.f);
+  box.object->GetComponent<engine::BoxCollider>()->SetSize({0.09f, 0.034f, length});
+  world->RunFrames(3);
+  EXPECT_EQ(Machine(r).mState, E_Hand_State::ELift);
+  EXPECT_EQ(box.item->state, E_Object_State::EFlyLift);
+  EXPECT_EQ(box.object->transform().parent(), &r.palm->transform());
+  EXPECT_EQ(r.hand->LiftObjectId(), 5);
+  EXPECT_THAT(trace.events,
+              ElementsAre(ObjectEvent(EEventObjectType::ELift, 5, EHandType::EHandLeft),
+                          HandEvent(EEventHandType::ELift, 5, EHandType::EHandLeft)));
+
+  trace.events.clear();
+  r.model.root->transform().SetRotation(engine::EulerToQuat({0.f, 0.f, 120.f}));
+  world->RunFrames(2);
+  EXPECT_EQ(Machine(r).mState, E_Hand_State::ERelease);
+  EXPECT_EQ(box.item->state, E_Object_State::EMove);
+  EXPECT_EQ(box.object->transform().parent(), &manager->transform());
+  EXPECT_THAT(trace.events,
+              ElementsAre(ObjectEvent(EEventObjectType::EMove, 5, EHandType::EHandLeft),
+                          HandEvent(EEventHandType::ERelease, 5, EHandType::EHandLeft)));
+}
+
+TEST_F(HandDecision, FingertipInAButtonPressesItOnceAndLeavingReleasesIt) {
+  Connect();
+  InteractionHandRig& r = AddHand(Hand::LEFT);
+  Curl(Hand::LEFT, {0.f, 0.f, 0.f, 0.f, 0.f});
+  const glm::vec3 tip = TipPosition(r, 1);
+  TestItem button = MakeItem(*world, 9, tip + glm::vec3(0.f, 0.2f, 0.f), glm::vec3(0.02f));
+  button.item->mObjectType = EObject_Type::EButton;
+  world->RunFrames(2);
+  trace.events.clear();
+  button.object->transform().SetPosition(tip);
+  world->RunFrames(3);
+  EXPECT_EQ(button.item->state, E_Object_State::EPoke);
+  EXPECT_THAT(trace.events,
+              ElementsAre(ObjectEvent(EEventObjectType::EPoke, 9, EHandType::EHandLeft)));
+  trace.events.clear();
+  button.object->transform().SetPosition(tip + glm::vec3(0.f, 0.2f, 0.f));
+  world->RunFrames(2);
+  EXPECT_EQ(button.item->state, E_Object_State::EStatic);
+  EXPECT_THAT(trace.events,
+              ElementsAre(ObjectEvent(EEventObjectType::EStatic, 9, EHandType::EHandLeft)));
+}
+
+}  // namespace
