@@ -145,13 +145,14 @@ TEST_F(ContactColliders, ItemsAreFoundThroughTheParentAndTwoLevelsDownOnlyByTheF
     const char* what;
     engine::GameObject* placed;
     glm::vec3 at;
-    bool fingerFinds, flyFinds, handFinds;
+    bool fingerFinds, flyFinds;
   };
   const Row rows[] = {
-      {"child collider at the fingertip", &part, tip, true, false, false},
-      {"grandchild collider at the fingertip", &deep, tip, false, false, false},
-      {"child collider in the fly collider", &part, flyCentre, false, true, false},
-      {"grandchild collider in the fly collider", &deep, flyCentre, false, true, false},
+      // The fly collider reaches the fingertips too: it finds both.
+      {"child collider at the fingertip", &part, tip, true, true},
+      {"grandchild collider at the fingertip", &deep, tip, false, true},
+      {"child collider in the fly collider", &part, flyCentre, false, true},
+      {"grandchild collider in the fly collider", &deep, flyCentre, false, true},
   };
   for (const Row& row : rows) {
     part.transform().SetPosition({0, 3, 0});
@@ -261,6 +262,40 @@ TEST_F(ContactColliders, ThumbOnIndexNeedsTheSameHandsThumbBoneThreeOnTheIndexTi
   world->RunFrames(2);
   EXPECT_TRUE(thumb2.IsIndexColliderThumb());  // the test itself is per collider
   EXPECT_FALSE(FingerOf(l, 0).IsThumbColliderIndex());
+}
+
+// The engine sends no end report for a collider that is destroyed or switched off; such a
+// contact leaves the lists before the next physics step instead of staying listed for good.
+TEST_F(ContactColliders, ContactsOfDestroyedOrSwitchedOffItemsAreDropped) {
+  InteractionHandRig& r = AddHand(Hand::LEFT);
+  world->Frame();
+  Kova_Glove_Collider_Finger& tip = *r.Collider(1, 4);
+  struct Row {
+    const char* what;
+    void (*end)(engine::World&, TestItem&);
+  };
+  const Row rows[] = {
+      {"destroyed", [](engine::World& w, TestItem& t) { w.Destroy(t.object.get()); }},
+      {"deactivated", [](engine::World&, TestItem& t) { t.object->SetActive(false); }},
+      {"collider disabled",
+       [](engine::World&, TestItem& t) {
+         t.triggerBox->SetEnabled(false);
+         t.object->GetComponent<engine::BoxCollider>()->SetEnabled(false);
+       }},
+  };
+  int id = 30;
+  for (const Row& row : rows) {
+    TestItem item = MakeItem(*world, id++, TipPosition(r, 1), glm::vec3(0.01f));
+    world->RunFrames(2);
+    ASSERT_FALSE(tip.m_Triggers.empty()) << row.what;
+    row.end(*world, item);
+    world->Frame();  // a frame without a physics step: the entry no longer counts
+    Kova_Id_Result ids;
+    EXPECT_FALSE(FingerOf(r, 1).IsPinch2TailTrigger(ids)) << row.what;
+    EXPECT_FALSE(FingerOf(r, 1).IsPinchTrigger(ids)) << row.what;
+    world->RunFrames(3);  // and the next step drops it
+    EXPECT_TRUE(tip.m_Triggers.empty()) << row.what;
+  }
 }
 
 }  // namespace

@@ -188,4 +188,48 @@ TEST_F(HandRig, PinchTriggerTable) {
   }
 }
 
+// Two-finger pinch triggers read the fingertip first, then the third bone.
+TEST_F(HandRig, TwoFingerTriggerTable) {
+  Connect();
+  InteractionHandRig& r = AddHand(Hand::LEFT);
+  struct Row {
+    const char* what;
+    float index;
+    int bone;  // where the item sits on the index finger; 0: nowhere
+    bool pinch2, tail;
+  };
+  const Row rows[] = {
+      {"bent finger, item at the tip", 0.6f, 4, true, true},
+      {"bent finger, item on the third bone only", 0.6f, 3, true, false},
+      {"straight finger, item at the tip", 0.0f, 4, false, true},
+      {"bent finger in the air", 0.6f, 0, false, false},
+  };
+  int id = 20;
+  for (const Row& row : rows) {
+    Curl(Hand::LEFT, {0, row.index, 0, 0, 0});
+    Kova_Glove_Interaction_Finger& index = FingerOf(r, 1);
+    if (row.bone == 4) MakeItem(*world, id, TipPosition(r, 1), glm::vec3(0.01f));
+    if (row.bone == 3) {
+      // 2 mm past joint 3 inside the third bone's box, clear of the fingertip box.
+      const engine::Transform& box3 = r.Collider(1, 3)->transform();
+      TestItem small = MakeItem(*world, id, box3.TransformPoint({0, 0, 0.002f}), glm::vec3(0.002f));
+      static_cast<engine::BoxCollider*>(small.triggerBox.get())->SetSize(glm::vec3(0.002f));
+    }
+    world->RunFrames(2);
+    Kova_Id_Result ids;
+    EXPECT_EQ(index.IsPinch2Trigger(ids), row.pinch2) << row.what;
+    EXPECT_EQ(ids.has_value(), row.pinch2) << row.what;
+    if (row.pinch2) {
+      EXPECT_THAT(*ids, ::testing::ElementsAre(id)) << row.what;
+    }
+    EXPECT_EQ(index.IsPinch2TailTrigger(ids), row.tail) << row.what;
+    EXPECT_EQ(index.IsPinch2Finger(), row.index > 0.0f) << row.what;
+    for (auto* item : world->FindObjectsOfType<Kova_Glove_Interaction_Item>()) {
+      world->Destroy(item->gameObject());
+    }
+    world->RunFrames(2);
+    ++id;
+  }
+}
+
 }  // namespace
