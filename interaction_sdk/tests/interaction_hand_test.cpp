@@ -214,4 +214,41 @@ TEST_F(InteractionHand, ObjectEventFromAHandTakesItsSide) {
   EXPECT_FALSE(none.mHand);
 }
 
+std::vector<std::string>* gTicks = nullptr;
+
+struct TickingGesture : Kova_Hand_Gesture_Part {
+  void Update(float) override { gTicks->push_back("gesture"); }
+  Kova_Glove_Gesture_Recognition_State GetState() const override {
+    return Kova_Glove_Gesture_Recognition_State::EFist;
+  }
+};
+struct TickingState : HoldingState {
+  void Update(float) override { gTicks->push_back("state"); }
+  void FixedUpdate(float dt) override { gTicks->push_back("fixed " + std::to_string(dt)); }
+};
+
+TEST_F(InteractionHand, WakingCreatesThePartsAndTicksThemGestureFirst) {
+  std::vector<std::string> ticks;
+  gTicks = &ticks;
+  Kova_Glove_Interaction_Hand::partFactories.gesture = [](Kova_Glove_Interaction_Hand&) {
+    return std::unique_ptr<Kova_Hand_Gesture_Part>(std::make_unique<TickingGesture>());
+  };
+  Kova_Glove_Interaction_Hand::partFactories.state = [](Kova_Glove_Interaction_Hand& hand) {
+    // The hand has bound its fingers and found its colliders before the state machine is made.
+    EXPECT_EQ(hand.mFingers.size(), 5u);
+    EXPECT_TRUE(hand.mPalm);
+    return std::unique_ptr<Kova_Hand_State_Part>(std::make_unique<TickingState>());
+  };
+  InteractionHandRig& r = AddHand(Hand::LEFT);
+  Kova_Glove_Interaction_Hand::partFactories = {};
+  EXPECT_EQ(r.hand->GetRecognitionState(), Kova_Glove_Gesture_Recognition_State::EFist);
+  world->SetFixedFrameTime(0.02f);
+  world->Frame();
+  EXPECT_THAT(ticks, ElementsAre("gesture", "state"));
+  ticks.clear();
+  world->Frame();  // this one holds a fixed step, which comes before the frame hooks
+  EXPECT_THAT(ticks, ElementsAre("fixed 0.020000", "gesture", "state"));
+  gTicks = nullptr;
+}
+
 }  // namespace
