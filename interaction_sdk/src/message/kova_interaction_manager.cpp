@@ -1,5 +1,7 @@
 #include "interaction_sdk/message/kova_interaction_manager.h"
 
+#include "interaction_sdk/hand/kova_glove_interaction_hand.h"
+
 namespace Kova_Interaction_Core {
 
 using Kova_Interaction_Interface::Kova_Glove_Interaction_Hand_Event_Data;
@@ -7,6 +9,26 @@ using Kova_Interaction_Interface::Kova_Glove_Interaction_Object_Event_Data;
 
 void KovaInteractionManager::OnWake() {
   current_ = this;
+}
+
+void KovaInteractionManager::OnUpdate() {
+  if (mLeftGlove && mRightGlove) return;
+  // The last hand of each side wins, as when the scene lists them in order. The walk allocates
+  // nothing: it runs every frame while a hand is missing.
+  Kova_Glove_Interaction_Hand* left = nullptr;
+  Kova_Glove_Interaction_Hand* right = nullptr;
+  auto visit = [&](auto& self, const engine::GameObject& object) -> void {
+    if (!object.activeInHierarchy()) return;
+    for (const auto& component : object.components()) {
+      auto* hand = dynamic_cast<Kova_Glove_Interaction_Hand*>(component.get());
+      if (hand != nullptr && hand->isActiveAndEnabled()) (hand->m_IsLeftHand ? left : right) = hand;
+    }
+    const engine::Transform& t = object.transform();
+    for (int i = 0; i < t.childCount(); ++i) self(self, t.GetChild(i)->gameObject());
+  };
+  visit(visit, gameObject());
+  if (!mLeftGlove && left != nullptr) mLeftGlove = left;
+  if (!mRightGlove && right != nullptr) mRightGlove = right;
 }
 
 void KovaInteractionManager::OnDestroy() {
