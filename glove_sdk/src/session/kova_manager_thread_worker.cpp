@@ -22,6 +22,9 @@ namespace KOVA {
 
 namespace {
 constexpr auto kWorkerSleep = std::chrono::milliseconds(17);
+// Low-latency mode: the longest the engine step waits for the worker's read. A worker held up
+// by a slow library call costs the engine at most this; its frames are taken a frame later.
+constexpr auto kEngineWaitLimit = std::chrono::microseconds(1000);
 // A library that keeps reporting new frames must not keep the worker from its other work or
 // from a stop request; what is left is read in the next cycle.
 constexpr int kMaxReadsPerCycle = 4096;
@@ -80,6 +83,7 @@ void KOVA_Manager_Thread::StartThread() {
 void KOVA_Manager_Thread::StopThread() {
   if (!phread.joinable()) return;
   isStop.store(true);
+  _wake.Interrupt();
   try {
     phread.join();
   } catch (const std::system_error& e) {
@@ -141,8 +145,14 @@ void KOVA_Manager_Thread::AsynUpdateThread() {
         }
         AsynReceivThreadData();
       }
+      // A cycle that read nothing still answers the engine, which then stops waiting.
+      _wake.PublishRead(_servingRequest);
       _cycles.fetch_add(1, std::memory_order_release);
-      std::this_thread::sleep_for(kWorkerSleep);
+      if (workerWait.load() == WorkerWait::LowLatency) {
+        _servingRequest = _wake.WaitForRequest(kWorkerSleep);
+      } else {
+        std::this_thread::sleep_for(kWorkerSleep);
+      }
     }
   } catch (const std::exception& e) {
     engine::Log::Error(std::string("Glove session worker stopped: ") + e.what());
@@ -162,6 +172,8 @@ void KOVA_Manager_Thread::AsynReceivThreadData() {
     if (reads + 1 >= kMaxReadsPerCycle || isStop.load()) break;
     KOVA_Device::ReadBVHData(gloveData);
   }
+  // The engine step may take the frames now; the status reads below need not hold it up.
+  _wake.PublishRead(_servingRequest);
   if (!isConnectedTem.load() || !IsStartDongle.load() || isStop.load()) return;
 
   const GloveStatus status = ConvertKOVAGloveStatus(KOVA_Device::ReadDeviceStatus());
@@ -174,6 +186,11 @@ void KOVA_Manager_Thread::AsynReceivThreadData() {
 
   KOVA_Device::ReadSensorStatus(_SensorModulestatus);
   _sensorInfor.Set(_SensorModulestatus);
+}
+
+void KOVA_Manager_Thread::WakeWorkerForFrame() {
+  if (workerWait.load() != WorkerWait::LowLatency || !_workerRunning.load()) return;
+  _wake.WaitForRead(_wake.RequestCycle(), kEngineWaitLimit);
 }
 
 void KOVA_Manager_Thread::AsynSendOpticData(const KOVA_Optic_Data& data) {
