@@ -435,6 +435,45 @@ TEST_F(PhysicsScene, BodyFrozenOnAllAxesFollowsItsBoneAndPushes) {
   EXPECT_EQ(frozen.velocity(), glm::vec3(0.f));
 }
 
+// A moving body's colliders follow it in physics without being pushed again; a change of
+// their own, or of the body's scale, made between two steps still reaches physics.
+TEST_F(PhysicsScene, CollidersOfAFallingBodyTakeChangesMadeBetweenSteps) {
+  struct Case {
+    const char* what;
+    glm::vec3 childLocal;  // the child trigger's local position after the change
+    float bodyScale;       // the body's scale after the change
+    float rayX;            // a vertical ray at this offset from the body hits only after it
+    bool hitsChild;        // the ray's expected hit: the child trigger, else the body's box
+  };
+  const Case cases[] = {
+      {"child moved", {1.f, 0.f, 0.f}, 1.f, 1.f, true},
+      {"body scaled", {0.f, 0.f, 0.f}, 3.f, 0.25f, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    World w;
+    w.SetFixedFrameTime(0.02f);
+    GameObject& body = w.CreateObject("Body");
+    body.transform().SetPosition({0, 10, 0});
+    body.AddComponent<Rigidbody>();
+    body.AddComponent<BoxCollider>().SetSize(glm::vec3(0.2f));
+    GameObject& child = w.CreateObject("Child", &body.transform());
+    auto& trigger = child.AddComponent<SphereCollider>();
+    trigger.SetRadius(0.05f);
+    trigger.SetIsTrigger(true);
+    for (int i = 0; i < 5; ++i) w.Frame();  // falling: written back every step
+
+    child.transform().SetLocalPosition(k.childLocal);
+    body.transform().SetLocalScale(glm::vec3(k.bodyScale));
+    w.Frame();
+    const glm::vec3 at = body.transform().position() + glm::vec3(k.rayX, 5.f, 0.f);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(w, at, {0, -1, 0}, hit, 20.f));
+    EXPECT_EQ(hit.collider.get(),
+              k.hitsChild ? static_cast<Collider*>(&trigger) : body.GetComponent<BoxCollider>());
+  }
+}
+
 TEST_F(PhysicsScene, BodyAtRestUnderATurnedParentIsLeftAlone) {
   // Items live under a manager object; once one sleeps, physics stops touching its transform.
   Box(Object("Table", {0, 0.75f, 0}), {1.f, 0.04f, 1.f});

@@ -227,6 +227,16 @@ void PhysicsSystem::SyncForQuery() {
   if (world_.time().frameCount() != syncedFrame_) Sync();
 }
 
+// True when the last change of the collider's transform chain is the write-back of its own
+// body: the body moved it, nothing else did, so its pose relative to the body, its owner and
+// its shape are as last pushed. Every change made before that write-back was pushed by the
+// Sync of the same step, and any change after it carries a newer count.
+bool PhysicsSystem::MovedOnlyWithItsBody(const Collider& c, uint64_t changeCount) const {
+  const Rigidbody* rb = c.body_.get();
+  return rb != nullptr && rb->writtenChange_ == changeCount &&
+         rb->transform().changeCount() == changeCount;
+}
+
 void PhysicsSystem::Sync() {
   syncedFrame_ = world_.time().frameCount();
   for (Rigidbody* rb : bodies_) {
@@ -244,7 +254,9 @@ void PhysicsSystem::Sync() {
   }
   for (Collider* c : colliders_) {
     const uint64_t cc = c->transform().changeCount();
-    if (cc != c->seenChange_) {
+    if (cc != c->seenChange_ && MovedOnlyWithItsBody(*c, cc)) {
+      c->seenChange_ = cc;
+    } else if (cc != c->seenChange_) {
       // Re-parenting also moves the change count, so this catches a new owner.
       Rigidbody* owner = OwnerOf(*c);
       c->seenChange_ = cc;
@@ -279,6 +291,7 @@ void PhysicsSystem::WriteBack() {
     Transform& t = rb->transform();
     t.SetPositionAndRotation(p.position, p.rotation);
     rb->seenChange_ = t.changeCount();
+    rb->writtenChange_ = rb->seenChange_;
   }
 }
 
