@@ -145,7 +145,8 @@ void KOVA_Manager_Thread::AsynUpdateThread() {
         }
         AsynReceivThreadData();
       }
-      // A cycle that read nothing still answers the engine, which then stops waiting.
+      // The engine step waiting for this cycle goes on once the whole cycle is done (also when
+      // it read nothing), so no library call of the cycle overlaps the engine's next steps.
       _wake.PublishRead(_servingRequest);
       _cycles.fetch_add(1, std::memory_order_release);
       if (workerWait.load() == WorkerWait::LowLatency) {
@@ -172,8 +173,6 @@ void KOVA_Manager_Thread::AsynReceivThreadData() {
     if (reads + 1 >= kMaxReadsPerCycle || isStop.load()) break;
     KOVA_Device::ReadBVHData(gloveData);
   }
-  // The engine step may take the frames now; the status reads below need not hold it up.
-  _wake.PublishRead(_servingRequest);
   if (!isConnectedTem.load() || !IsStartDongle.load() || isStop.load()) return;
 
   const GloveStatus status = ConvertKOVAGloveStatus(KOVA_Device::ReadDeviceStatus());

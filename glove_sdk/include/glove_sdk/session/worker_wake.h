@@ -27,14 +27,14 @@ class WorkerWake {
  public:
   // Engine: asks the worker for a cycle now; returns the request's number.
   uint64_t RequestCycle();
-  // Engine: waits until the worker has read the frames for `request`, at most `limit`; true
+  // Engine: waits until the worker has done the cycle for `request`, at most `limit`; true
   // when it has.
   bool WaitForRead(uint64_t request, std::chrono::microseconds limit);
   // Worker: waits for a request it has not served yet, an Interrupt() or `limit`, whichever
   // comes first; returns the newest request (the one it now serves, or the last one on a
   // time-out).
   uint64_t WaitForRequest(std::chrono::milliseconds limit);
-  // Worker: the frames for `request` are in the mailbox.
+  // Worker: the cycle serving `request` is done (its frames are in the mailbox).
   void PublishRead(uint64_t request);
   // Any thread: ends the worker's current wait at once (used to stop it).
   void Interrupt();
