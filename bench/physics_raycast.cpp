@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -50,7 +51,9 @@ std::vector<Placed> Layout() {
   out.push_back({{0, kTableTop - 0.02f, 0}, {2.4f, 0.04f, 1.4f}, false, false, false});
   out.push_back({{0, 1.5f, 1.5f}, {3.f, 2.f, 0.1f}, false, false, false});  // wall
   for (int i = 0; i < 200; ++i) {
-    const glm::vec3 p{-0.95f + 0.1f * (i % 20), kTableTop + kBox / 2, -0.45f + 0.1f * (i / 20)};
+    // 5 mm above the table: out of contact, so the engine's one step leaves them in place.
+    const glm::vec3 p{-0.95f + 0.1f * (i % 20), kTableTop + kBox / 2 + 0.005f,
+                      -0.45f + 0.1f * (i / 20)};
     out.push_back({p, glm::vec3(kBox), false, false, true});
     if (i % 4 == 0) out.push_back({p, glm::vec3(0.05f), true, true, false});
   }
@@ -222,7 +225,9 @@ struct ExactBroadphaseScene {
       world.addCollisionObject(o.get());
       objects.push_back(std::move(o));
     }
-    world.updateAabbs();
+    // One collision pass, as the engine's world has had one step: the broadphase then holds
+    // its objects in the same trees (Bullet moves objects that do not move to its fixed tree).
+    world.performDiscreteCollisionDetection();
   }
 
   struct Callback final : btBroadphaseRayCallback {
@@ -354,14 +359,17 @@ void BM_BareRayTest(benchmark::State& state) {
 }
 BENCHMARK(BM_BareRayTest)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-template <class F>
-double BestTime(F&& f, int rounds) {
-  double best = 1e9;
+// Best time of each caster over `rounds` rounds; the casters take turns within a round, so a
+// busy moment of the machine costs them alike.
+std::vector<double> BestTimes(const std::vector<std::function<void()>>& casts, int rounds) {
+  std::vector<double> best(casts.size(), 1e9);
   for (int r = 0; r < rounds; ++r) {
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    const auto t1 = std::chrono::steady_clock::now();
-    best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
+    for (size_t k = 0; k < casts.size(); ++k) {
+      const auto t0 = std::chrono::steady_clock::now();
+      casts[k]();
+      const auto t1 = std::chrono::steady_clock::now();
+      best[k] = std::min(best[k], std::chrono::duration<double>(t1 - t0).count());
+    }
   }
   return best;
 }
@@ -389,10 +397,10 @@ void PrintSummary() {
       agreeExact += Agrees(exact.One(rays.origins[i], rays.directions[i]), truth);
       agreeBare += Agrees(bare.One(rays.origins[i], rays.directions[i]), truth);
     }
-    const int rounds = count >= 10000 ? 10 : 30;
-    const double t1 = BestTime([&] { ours.Cast(rays); }, rounds);
-    const double t2 = BestTime([&] { exact.Cast(rays); }, rounds);
-    const double t3 = BestTime([&] { bare.Cast(rays); }, rounds);
+    const int rounds = count >= 10000 ? 20 : count >= 1000 ? 100 : 500;
+    const std::vector<double> t = BestTimes(
+        {[&] { ours.Cast(rays); }, [&] { exact.Cast(rays); }, [&] { bare.Cast(rays); }}, rounds);
+    const double t1 = t[0], t2 = t[1], t3 = t[2];
     std::printf("  %5d  %4d  %9.1f  %5d  | %11.1f  %5d  %5.2f  | %19.1f  %5d  %5.2f\n", count, hits,
                 t1 * 1e6, agreeOurs, t2 * 1e6, agreeExact, t1 / t2, t3 * 1e6, agreeBare, t1 / t3);
   }

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <memory>
+#include <typeinfo>
 
 #include "engine/game_object.h"
 #include "engine/hook_call.h"
@@ -84,7 +85,10 @@ PhysicsSystem* PhysicsSystem::Of(World& world) {
     world.SetFixedStepSystem(std::move(created));
     return p;
   }
-  auto* p = dynamic_cast<PhysicsSystem*>(current);
+  // The class is final: comparing the exact type answers what a dynamic_cast would, without
+  // its search of the class tree on every query.
+  auto* p = typeid(*current) == typeid(PhysicsSystem) ? static_cast<PhysicsSystem*>(current)
+                                                      : nullptr;
   if (p == nullptr) {
     static std::atomic<bool> logged{false};
     if (!logged.exchange(true)) {
