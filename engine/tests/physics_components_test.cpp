@@ -234,6 +234,32 @@ TEST_F(PhysicsScene, BoxFallsOnTableReportsUpwardContactThenRests) {
   EXPECT_THAT(Frame(), IsEmpty());  // no stay events while both sides sleep
 }
 
+// Two bodies asleep on each other: their pair is carried from step to step without a walk of
+// its points, and keeps touching (no end, no stay) until something wakes them.
+TEST_F(PhysicsScene, StackedBodiesAsleepKeepTheirContactQuietly) {
+  GameObject& table = Object("Table", {0, 0.75f, 0});
+  Box(table, {1.f, 0.04f, 0.6f});  // top at 0.77
+  GameObject& lower = Object("Lower", {0, 0.821f, 0});
+  Rigidbody& lowerBody = Body(lower, false);
+  Box(lower, {0.1f, 0.1f, 0.1f});
+  GameObject& upper = Object("Upper", {0, 0.922f, 0});
+  Rigidbody& upperBody = Body(upper, false);
+  Box(upper, {0.1f, 0.1f, 0.1f});
+  Listen(upper);
+
+  std::vector<std::string> all;
+  int frames = 0;
+  for (; frames < 400 && !(lowerBody.IsSleeping() && upperBody.IsSleeping()); ++frames) {
+    for (const std::string& s : Frame()) all.push_back(s);
+  }
+  ASSERT_TRUE(lowerBody.IsSleeping() && upperBody.IsSleeping());
+  EXPECT_THAT(all, ::testing::Contains("Upper collision begin Lower"));
+  for (int i = 0; i < 20; ++i) EXPECT_THAT(Frame(), IsEmpty());  // asleep: still touching
+
+  upperBody.WakeUp();
+  EXPECT_THAT(Frame(), ElementsAre("Upper collision stay Lower"));  // the same contact
+}
+
 TEST_F(PhysicsScene, SwitchedOffColliderSendsNoEndEvent) {
   struct Case {
     const char* name;
