@@ -91,7 +91,9 @@ void PhysicsWorld::Impl::CollectTouches() {
       if (c0 != lastA || c1 != lastB) {
         lastA = c0;
         lastB = c1;
-        lastKind = PairKind(*colliders[c0], *colliders[c1]);
+        lastKind = SingleCollider(*r0) && SingleCollider(*r1)
+                       ? RecordPairKind(*r0, *r1)
+                       : PairKind(*colliders[c0], *colliders[c1]);
         run = kNone;
       }
       if (lastKind == 0) continue;

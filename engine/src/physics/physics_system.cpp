@@ -87,8 +87,8 @@ PhysicsSystem* PhysicsSystem::Of(World& world) {
   }
   // The class is final: comparing the exact type answers what a dynamic_cast would, without
   // its search of the class tree on every query.
-  auto* p = typeid(*current) == typeid(PhysicsSystem) ? static_cast<PhysicsSystem*>(current)
-                                                      : nullptr;
+  auto* p =
+      typeid(*current) == typeid(PhysicsSystem) ? static_cast<PhysicsSystem*>(current) : nullptr;
   if (p == nullptr) {
     static std::atomic<bool> logged{false};
     if (!logged.exchange(true)) {
@@ -150,6 +150,7 @@ void PhysicsSystem::Register(Collider& c, Rigidbody* owner) {
       physics_.CreateCollider(d, owner ? owner->handle_ : PhysicsBodyHandle{}, PoseFor(c, owner));
   c.body_ = owner;
   c.system_ = this;
+  c.physicsLayer_ = d.layer;
   c.seenChange_ = c.transform().changeCount();
   c.slot_ = static_cast<int32_t>(colliders_.size());
   colliders_.push_back(&c);
@@ -185,7 +186,8 @@ void PhysicsSystem::UpdateCollider(Collider& c) {
   if (c.system_ != this) return;
   physics_.SetColliderShape(c.handle_, c.worldShape());
   physics_.SetColliderTrigger(c.handle_, c.isTrigger_);
-  physics_.SetColliderLayer(c.handle_, c.gameObject().layer());
+  c.physicsLayer_ = c.gameObject().layer();
+  physics_.SetColliderLayer(c.handle_, c.physicsLayer_);
 }
 
 void PhysicsSystem::AddBody(Rigidbody& rb) {
@@ -275,7 +277,8 @@ void PhysicsSystem::Sync() {
       }
     }
     const int layer = c->gameObject().layer();
-    if (layer != physics_.GetColliderDesc(c->handle_)->layer) {
+    if (layer != c->physicsLayer_) {
+      c->physicsLayer_ = layer;
       physics_.SetColliderLayer(c->handle_, layer);
     }
   }
