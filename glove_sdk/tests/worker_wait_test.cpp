@@ -32,28 +32,28 @@ TEST(WorkerWakeTest, ARequestMadeBeforeTheWorkerWaitsIsNotLostAndBusyRequestsWak
   EXPECT_GE(Clock::now() - t0, 30ms);
 }
 
-TEST(WorkerWakeTest, TheEngineWaitsOnlyForTheReadOfItsOwnRequest) {
+TEST(WorkerWakeTest, TheEngineWaitsOnlyForTheCycleOfItsOwnRequest) {
   WorkerWake wake;
   const uint64_t first = wake.RequestCycle();
   const uint64_t second = wake.RequestCycle();
-  wake.PublishRead(first);
-  EXPECT_TRUE(wake.WaitForRead(first, 0us));
-  EXPECT_FALSE(wake.WaitForRead(second, 1000us));  // an older read does not answer it
-  wake.PublishRead(first);                         // never moves back
-  wake.PublishRead(second);
-  EXPECT_TRUE(wake.WaitForRead(second, 0us));
-  EXPECT_TRUE(wake.WaitForRead(first, 0us));
+  wake.FinishCycle(first);
+  EXPECT_TRUE(wake.WaitForCycle(first, 0us));
+  EXPECT_FALSE(wake.WaitForCycle(second, 1000us));  // an older cycle does not answer it
+  wake.FinishCycle(first);                          // never moves back
+  wake.FinishCycle(second);
+  EXPECT_TRUE(wake.WaitForCycle(second, 0us));
+  EXPECT_TRUE(wake.WaitForCycle(first, 0us));
 }
 
 TEST(WorkerWakeTest, AWorkerAnswersTheEngineAcrossThreadsAndAnInterruptEndsItsWait) {
   WorkerWake wake;
   std::thread worker([&] {
     const uint64_t request = wake.WaitForRequest(20s);
-    wake.PublishRead(request);
+    wake.FinishCycle(request);
     wake.WaitForRequest(20s);  // ended by Interrupt(), long before its limit
   });
   const uint64_t request = wake.RequestCycle();
-  EXPECT_TRUE(wake.WaitForRead(request, 20'000'000us));
+  EXPECT_TRUE(wake.WaitForCycle(request, 20'000'000us));
   const auto t0 = Clock::now();
   wake.Interrupt();
   worker.join();

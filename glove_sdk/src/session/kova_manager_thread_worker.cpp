@@ -22,7 +22,7 @@ namespace KOVA {
 
 namespace {
 constexpr auto kWorkerSleep = std::chrono::milliseconds(17);
-// Low-latency mode: the longest the engine step waits for the worker's read. A worker held up
+// Low-latency mode: the longest the engine step waits for the worker's cycle. A worker held up
 // by a slow library call costs the engine at most this; its frames are taken a frame later.
 constexpr auto kEngineWaitLimit = std::chrono::microseconds(1000);
 // A library that keeps reporting new frames must not keep the worker from its other work or
@@ -147,7 +147,7 @@ void KOVA_Manager_Thread::AsynUpdateThread() {
       }
       // The engine step waiting for this cycle goes on once the whole cycle is done (also when
       // it read nothing), so no library call of the cycle overlaps the engine's next steps.
-      _wake.PublishRead(_servingRequest);
+      _wake.FinishCycle(_servingRequest);
       _cycles.fetch_add(1, std::memory_order_release);
       if (workerWait.load() == WorkerWait::LowLatency) {
         _servingRequest = _wake.WaitForRequest(kWorkerSleep);
@@ -189,7 +189,7 @@ void KOVA_Manager_Thread::AsynReceivThreadData() {
 
 void KOVA_Manager_Thread::WakeWorkerForFrame() {
   if (workerWait.load() != WorkerWait::LowLatency || !_workerRunning.load()) return;
-  _wake.WaitForRead(_wake.RequestCycle(), kEngineWaitLimit);
+  _wake.WaitForCycle(_wake.RequestCycle(), kEngineWaitLimit);
 }
 
 void KOVA_Manager_Thread::AsynSendOpticData(const KOVA_Optic_Data& data) {

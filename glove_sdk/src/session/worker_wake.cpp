@@ -27,9 +27,9 @@ uint64_t WorkerWake::RequestCycle() {
   return request;
 }
 
-bool WorkerWake::WaitForRead(uint64_t request, std::chrono::microseconds limit) {
+bool WorkerWake::WaitForCycle(uint64_t request, std::chrono::microseconds limit) {
   std::unique_lock lock(lock_);
-  return read_.wait_for(lock, limit, [&] { return lastRead_ >= request; });
+  return done_.wait_for(lock, limit, [&] { return lastDone_ >= request; });
 }
 
 uint64_t WorkerWake::WaitForRequest(std::chrono::milliseconds limit) {
@@ -40,12 +40,12 @@ uint64_t WorkerWake::WaitForRequest(std::chrono::milliseconds limit) {
   return taken_;
 }
 
-void WorkerWake::PublishRead(uint64_t request) {
+void WorkerWake::FinishCycle(uint64_t request) {
   {
     std::lock_guard lock(lock_);
-    lastRead_ = std::max(lastRead_, request);
+    lastDone_ = std::max(lastDone_, request);
   }
-  read_.notify_all();
+  done_.notify_all();
 }
 
 void WorkerWake::Interrupt() {

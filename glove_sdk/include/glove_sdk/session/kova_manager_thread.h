@@ -182,7 +182,7 @@ class KOVA_Manager_Thread {
   void AsynReceivThreadData();
   void AsynSendOpticData(const KOVA_Optic_Data& data);
   void AsynSendOpticBindData(const OptiSensorBindData& data);
-  // Engine step, low-latency mode: wakes the worker and waits up to 1 ms for its read.
+  // Engine step, low-latency mode: wakes the worker and waits up to 1 ms for its cycle.
   void WakeWorkerForFrame();
 
   // Whether the worker thread is running its loop now (tests, monitor). Any thread.

@@ -12,8 +12,8 @@ namespace KOVA {
 enum class WorkerWait {
   // The worker sleeps 17 ms after every cycle, whatever the engine does.
   FixedSleep,
-  // The worker waits for the engine step (17 ms at most), which waits up to 1 ms for the
-  // worker's read and then takes the frames it read.
+  // The worker waits for the engine step (17 ms at most), which wakes it, waits up to 1 ms
+  // for its cycle and then takes the frames the cycle read.
   LowLatency,
 };
 
@@ -29,23 +29,23 @@ class WorkerWake {
   uint64_t RequestCycle();
   // Engine: waits until the worker has done the cycle for `request`, at most `limit`; true
   // when it has.
-  bool WaitForRead(uint64_t request, std::chrono::microseconds limit);
+  bool WaitForCycle(uint64_t request, std::chrono::microseconds limit);
   // Worker: waits for a request it has not served yet, an Interrupt() or `limit`, whichever
   // comes first; returns the newest request (the one it now serves, or the last one on a
   // time-out).
   uint64_t WaitForRequest(std::chrono::milliseconds limit);
   // Worker: the cycle serving `request` is done (its frames are in the mailbox).
-  void PublishRead(uint64_t request);
+  void FinishCycle(uint64_t request);
   // Any thread: ends the worker's current wait at once (used to stop it).
   void Interrupt();
 
  private:
   std::mutex lock_;
   std::condition_variable requested_;
-  std::condition_variable read_;
+  std::condition_variable done_;
   uint64_t lastRequest_ = 0;  // engine's newest request
   uint64_t taken_ = 0;        // newest request the worker has started to serve
-  uint64_t lastRead_ = 0;     // newest request whose frames are in the mailbox
+  uint64_t lastDone_ = 0;     // newest request whose cycle is done
   bool interrupt_ = false;
 };
 
