@@ -22,6 +22,9 @@ namespace KOVA {
 
 namespace {
 constexpr auto kWorkerSleep = std::chrono::milliseconds(17);
+// Low-latency mode: the longest the engine step waits for the worker's cycle. A worker held up
+// by a slow library call costs the engine at most this; its frames are taken a frame later.
+constexpr auto kEngineWaitLimit = std::chrono::microseconds(1000);
 // A library that keeps reporting new frames must not keep the worker from its other work or
 // from a stop request; what is left is read in the next cycle.
 constexpr int kMaxReadsPerCycle = 4096;
@@ -80,6 +83,7 @@ void KOVA_Manager_Thread::StartThread() {
 void KOVA_Manager_Thread::StopThread() {
   if (!phread.joinable()) return;
   isStop.store(true);
+  _wake.Interrupt();
   try {
     phread.join();
   } catch (const std::system_error& e) {
@@ -141,8 +145,15 @@ void KOVA_Manager_Thread::AsynUpdateThread() {
         }
         AsynReceivThreadData();
       }
+      // The engine step waiting for this cycle goes on once the whole cycle is done (also when
+      // it read nothing), so no library call of the cycle overlaps the engine's next steps.
+      _wake.FinishCycle(_servingRequest);
       _cycles.fetch_add(1, std::memory_order_release);
-      std::this_thread::sleep_for(kWorkerSleep);
+      if (workerWait.load() == WorkerWait::LowLatency) {
+        _servingRequest = _wake.WaitForRequest(kWorkerSleep);
+      } else {
+        std::this_thread::sleep_for(kWorkerSleep);
+      }
     }
   } catch (const std::exception& e) {
     engine::Log::Error(std::string("Glove session worker stopped: ") + e.what());
@@ -174,6 +185,11 @@ void KOVA_Manager_Thread::AsynReceivThreadData() {
 
   KOVA_Device::ReadSensorStatus(_SensorModulestatus);
   _sensorInfor.Set(_SensorModulestatus);
+}
+
+void KOVA_Manager_Thread::WakeWorkerForFrame() {
+  if (workerWait.load() != WorkerWait::LowLatency || !_workerRunning.load()) return;
+  _wake.WaitForCycle(_wake.RequestCycle(), kEngineWaitLimit);
 }
 
 void KOVA_Manager_Thread::AsynSendOpticData(const KOVA_Optic_Data& data) {
