@@ -62,9 +62,11 @@ TEST(WorkerWakeTest, AWorkerAnswersTheEngineAcrossThreadsAndAnInterruptEndsItsWa
 
 class WorkerWaitSessionTest : public session_test::SessionTest {
  protected:
-  // Connected session with `mode`, frames made only by the test.
+  // Connected session with `mode`, frames made only by the test. The engine waits for the
+  // worker's cycle as long as it takes, so what a frame sees does not hang on the machine's speed.
   void StartIn(WorkerWait mode) {
     StartConnected();
+    manager().engineWaitLimitUs = 20'000'000;
     manager().workerWait = mode;
     ASSERT_TRUE(WaitCycles(2));  // the worker now waits the new way
   }
@@ -103,16 +105,16 @@ TEST_F(WorkerWaitSessionTest, LowLatencyEngineFramesTakeTheFrameTheLibraryHadJus
         FrameUntil([&] { return manager().LastFrame(KOVA::Hand::LEFT).frameIndex == 1000 + i; }));
     std::this_thread::sleep_for(2ms);
   }
-  // The engine waits at most 1 ms for the worker, so a worker thread held up by the machine
-  // may miss a frame now and then; one that is not woken by the engine step misses nearly all.
-  EXPECT_GE(sameFrame, 10);
+  // Every engine frame wakes the worker and waits for its cycle, which reads the frame queued
+  // just before; a worker that is not woken by the engine step misses nearly all.
+  EXPECT_EQ(sameFrame, 20);
 }
 
 TEST_F(WorkerWaitSessionTest, LowLatencyWorkerWakesOncePerEngineFrameAndWithoutThemEvery17ms) {
   StartIn(WorkerWait::LowLatency);
   const Cycles stepped = StepFrames(30, 3ms);
   EXPECT_LE(stepped.ran, 30 + stepped.sleeps + 1);  // no polling between engine frames
-  EXPECT_GE(stepped.ran, 15u);                      // the engine frames did wake it
+  EXPECT_GE(stepped.ran, 30u);                      // every engine frame woke it
   // No engine frames: the 17 ms limit keeps the cycle going (commands, status, sensors).
   EXPECT_TRUE(WaitCycles(3));
 }

@@ -22,9 +22,6 @@ namespace KOVA {
 
 namespace {
 constexpr auto kWorkerSleep = std::chrono::milliseconds(17);
-// Low-latency mode: the longest the engine step waits for the worker's cycle. A worker held up
-// by a slow library call costs the engine at most this; its frames are taken a frame later.
-constexpr auto kEngineWaitLimit = std::chrono::microseconds(1000);
 // A library that keeps reporting new frames must not keep the worker from its other work or
 // from a stop request; what is left is read in the next cycle.
 constexpr int kMaxReadsPerCycle = 4096;
@@ -189,7 +186,7 @@ void KOVA_Manager_Thread::AsynReceivThreadData() {
 
 void KOVA_Manager_Thread::WakeWorkerForFrame() {
   if (workerWait.load() != WorkerWait::LowLatency || !_workerRunning.load()) return;
-  _wake.WaitForCycle(_wake.RequestCycle(), kEngineWaitLimit);
+  _wake.WaitForCycle(_wake.RequestCycle(), std::chrono::microseconds(engineWaitLimitUs.load()));
 }
 
 void KOVA_Manager_Thread::AsynSendOpticData(const KOVA_Optic_Data& data) {

@@ -93,6 +93,10 @@ class KOVA_Manager_Thread {
   // How the worker waits between cycles; any thread may change it, the worker reads it every
   // cycle.
   std::atomic<WorkerWait> workerWait{DefaultWorkerWait()};
+  // Low-latency mode: the longest the engine step waits for the worker's cycle (microseconds).
+  // A worker held up by a slow library call costs the engine at most this; its frames are
+  // taken a frame later. Tests raise it so that a busy machine cannot change what they see.
+  std::atomic<int64_t> engineWaitLimitUs{1000};
 
   KOVA_Operate_Command& GetCommand() { return _Commands; }
   KOVA_Source& GetKOVASource() { return m_KOVASource; }
