@@ -110,9 +110,16 @@ TEST_F(ContactColliders, SwitchedOffColliderLeavesEveryOtherListAtOnce) {
   tip.SetEnabled(true);
   EXPECT_TRUE(tip.m_TriggerCount.empty());
 
+  // The engine reports only a stay to the re-enabled fingertip; the hand opens and forms the
+  // OK sign again, and both sides are told of the contact anew.
+  Pose(Hand::LEFT, Shape(KOVA_SIM_SHAPE_FLAT));
+  world->RunFrames(2);
+  Pose(Hand::LEFT, Shape(KOVA_SIM_SHAPE_OK));
+  world->RunFrames(2);
+  ASSERT_EQ(Count(tip.m_Triggers, thumb3.OwnCollider()), 1);
+
   // Closing switches the engine collider off; the closed collider stays subscribed, and after
   // reopening the engine reports the contacts anew.
-  world->RunFrames(1);
   thumb3.CloseCollider();
   EXPECT_FALSE(thumb3.OwnCollider()->enabled());
   EXPECT_TRUE(thumb3.m_Triggers.empty());
