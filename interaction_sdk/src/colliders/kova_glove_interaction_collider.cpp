@@ -1,0 +1,192 @@
+#include "interaction_sdk/colliders/kova_glove_interaction_collider.h"
+
+#include <algorithm>
+
+#include "engine/game_object.h"
+#include "interaction_sdk/items/kova_glove_interaction_item_base.h"
+#include "interaction_sdk/items/kova_interaction_item_collider.h"
+#include "interaction_sdk/message/kova_interaction_message.h"
+
+namespace Kova_Interaction_Core {
+
+namespace {
+Kova_Interaction_Message& Bus() {
+  return Kova_Interaction_Message::GetInstance();
+}
+}  // namespace
+
+void Kova_Glove_Interaction_Collider::OnWake() {
+  if (engine::Transform* parent = transform().parent()) mNodeName = parent->gameObject().name();
+  mColliderLayer = gameObject().layer();
+}
+
+void Kova_Glove_Interaction_Collider::OnEnable() {
+  m_Triggers.clear();
+  m_Colliders.clear();
+  m_Others.clear();
+  Subscribe();
+}
+
+void Kova_Glove_Interaction_Collider::OnDisable() {
+  ClearAndBroadcastRemoval();
+  Unsubscribe();
+}
+
+void Kova_Glove_Interaction_Collider::Subscribe() {
+  Bus().RegisterMessage(this, &Kova_Glove_Interaction_Collider::RemoveTrigger,
+                        Kova_MessageKey::messageObjectRemoveTrigger);
+  Bus().RegisterMessage(this, &Kova_Glove_Interaction_Collider::RemoveOtherCollider,
+                        Kova_MessageKey::messageObjectRemoveOtherCollision);
+  Bus().RegisterMessage(this, &Kova_Glove_Interaction_Collider::RemoveCollider,
+                        Kova_MessageKey::messageObjectRemoveCollision);
+}
+
+void Kova_Glove_Interaction_Collider::Unsubscribe() {
+  Bus().UnRegisterMessage(this, &Kova_Glove_Interaction_Collider::RemoveTrigger,
+                          Kova_MessageKey::messageObjectRemoveTrigger);
+  Bus().UnRegisterMessage(this, &Kova_Glove_Interaction_Collider::RemoveOtherCollider,
+                          Kova_MessageKey::messageObjectRemoveOtherCollision);
+  Bus().UnRegisterMessage(this, &Kova_Glove_Interaction_Collider::RemoveCollider,
+                          Kova_MessageKey::messageObjectRemoveCollision);
+}
+
+engine::Collider* Kova_Glove_Interaction_Collider::OwnCollider() const {
+  return GetComponent<engine::Collider>();
+}
+
+int Kova_Glove_Interaction_Collider::GetCollisiponLayer() const {
+  return gameObject().layer();
+}
+
+void Kova_Glove_Interaction_Collider::OpenCollider() {
+  if (engine::Collider* own = OwnCollider()) own->SetEnabled(true);
+}
+
+void Kova_Glove_Interaction_Collider::CloseCollider() {
+  engine::Collider* own = OwnCollider();
+  if (own == nullptr) return;
+  own->SetEnabled(false);
+  ClearAndBroadcastRemoval();
+}
+
+void Kova_Glove_Interaction_Collider::ClearAndBroadcastRemoval() {
+  m_Triggers.clear();
+  m_Colliders.clear();
+  m_Others.clear();
+  if (OwnCollider() == nullptr) return;
+  // The engine sends no end report for a collider that is switched off: tell every collider
+  // (this one included) to forget it now.
+  const MessageParam self(static_cast<engine::Component*>(this));
+  Bus().DispenseMessage(Kova_MessageKey::messageObjectRemoveTrigger, self);
+  Bus().DispenseMessage(Kova_MessageKey::messageObjectRemoveOtherCollision, self);
+  Bus().DispenseMessage(Kova_MessageKey::messageObjectRemoveCollision, self);
+}
+
+void Kova_Glove_Interaction_Collider::RemoveTrigger(std::string_view messageKey,
+                                                    const MessageParam& param1, const MessageParam&,
+                                                    const MessageParam&, const MessageParam&) {
+  if (messageKey != Kova_MessageKey::messageObjectRemoveTrigger) return;
+  auto* gone = param1.AsComponent<Kova_Glove_Interaction_Collider>();
+  if (gone == nullptr) return;
+  engine::Collider* collider = gone->OwnCollider();
+  if (collider == nullptr) return;
+  std::erase_if(m_Triggers, [collider](const engine::Ref<engine::Collider>& c) {
+    return c.id() == collider->id();
+  });
+}
+
+void Kova_Glove_Interaction_Collider::RemoveCollider(std::string_view messageKey,
+                                                     const MessageParam& param1,
+                                                     const MessageParam&, const MessageParam&,
+                                                     const MessageParam&) {
+  if (messageKey != Kova_MessageKey::messageObjectRemoveCollision) return;
+  engine::GameObject* object = param1.AsGameObject();
+  if (object == nullptr) {
+    if (auto* c = param1.AsComponent<engine::Component>()) object = &c->gameObject();
+  }
+  if (object == nullptr || object->GetComponent<engine::Collider>() == nullptr) return;
+  std::erase_if(m_Colliders,
+                [object](const engine::Collision& c) { return c.gameObject.id() == object->id(); });
+}
+
+void Kova_Glove_Interaction_Collider::RemoveOtherCollider(std::string_view, const MessageParam&,
+                                                          const MessageParam&, const MessageParam&,
+                                                          const MessageParam&) {}
+
+void Kova_Glove_Interaction_Collider::OnTriggerBegin(engine::Collider& other) {
+  m_Triggers.emplace_back(&other);
+}
+
+void Kova_Glove_Interaction_Collider::OnTriggerStay(engine::Collider& other) {
+  (void)other;
+}
+
+void Kova_Glove_Interaction_Collider::OnTriggerEnd(engine::Collider& other) {
+  auto it = std::find_if(
+      m_Triggers.begin(), m_Triggers.end(),
+      [&other](const engine::Ref<engine::Collider>& c) { return c.id() == other.id(); });
+  if (it != m_Triggers.end()) m_Triggers.erase(it);
+}
+
+namespace {
+auto SameCollision(const engine::Collision& collision) {
+  return [&collision](const engine::Collision& c) {
+    return c.collider.id() == collision.collider.id();
+  };
+}
+}  // namespace
+
+void Kova_Glove_Interaction_Collider::OnCollisionBegin(const engine::Collision& collision) {
+  if (std::none_of(m_Colliders.begin(), m_Colliders.end(), SameCollision(collision))) {
+    m_Colliders.push_back(collision);
+  }
+  NotifyOther(collision, Hook::kEnter);
+}
+
+void Kova_Glove_Interaction_Collider::OnCollisionStay(const engine::Collision& collision) {
+  NotifyOther(collision, Hook::kStay);
+}
+
+void Kova_Glove_Interaction_Collider::OnCollisionEnd(const engine::Collision& collision) {
+  auto it = std::find_if(m_Colliders.begin(), m_Colliders.end(), SameCollision(collision));
+  if (it != m_Colliders.end()) m_Colliders.erase(it);
+  NotifyOther(collision, Hook::kExit);
+}
+
+void Kova_Glove_Interaction_Collider::NotifyOther(const engine::Collision& collision, Hook hook) {
+  engine::GameObject* other = collision.gameObject.get();
+  if (other == nullptr) return;
+  engine::GameObject& self = gameObject();
+  // An item collider first, then any interaction collider, then the item itself.
+  Kova_Glove_Interaction_Collider* receiver = other->GetComponent<Kova_Interaction_Item_Collider>();
+  if (receiver == nullptr) receiver = other->GetComponent<Kova_Glove_Interaction_Collider>();
+  if (receiver != nullptr) {
+    switch (hook) {
+      case Hook::kEnter:
+        receiver->OnCollisionEnterOther(self);
+        break;
+      case Hook::kStay:
+        receiver->OnCollisionStayOther(self);
+        break;
+      case Hook::kExit:
+        receiver->OnCollisionExitOther(self);
+        break;
+    }
+    return;
+  }
+  if (auto* item = other->GetComponent<Kova_Glove_Interaction_Item_Base>()) {
+    switch (hook) {
+      case Hook::kEnter:
+        item->OnCollisionEnterOther(self);
+        break;
+      case Hook::kStay:
+        item->OnCollisionStayOther(self);
+        break;
+      case Hook::kExit:
+        item->OnCollisionExitOther(self);
+        break;
+    }
+  }
+}
+
+}  // namespace Kova_Interaction_Core

@@ -1,0 +1,56 @@
+#include "interaction_sdk/message/kova_interaction_manager.h"
+
+#include "interaction_sdk/hand/kova_glove_interaction_hand.h"
+
+namespace Kova_Interaction_Core {
+
+using Kova_Interaction_Interface::Kova_Glove_Interaction_Hand_Event_Data;
+using Kova_Interaction_Interface::Kova_Glove_Interaction_Object_Event_Data;
+
+void KovaInteractionManager::OnWake() {
+  current_ = this;
+}
+
+void KovaInteractionManager::OnUpdate() {
+  if (mLeftGlove && mRightGlove) return;
+  // The last hand of each side wins, as when the scene lists them in order.
+  Kova_Glove_Interaction_Hand* left = nullptr;
+  Kova_Glove_Interaction_Hand* right = nullptr;
+  for (auto* hand : gameObject().GetComponentsInChildren<Kova_Glove_Interaction_Hand>()) {
+    if (!hand->isActiveAndEnabled()) continue;
+    (hand->m_IsLeftHand ? left : right) = hand;
+  }
+  if (!mLeftGlove && left != nullptr) mLeftGlove = left;
+  if (!mRightGlove && right != nullptr) mRightGlove = right;
+}
+
+void KovaInteractionManager::OnDestroy() {
+  if (current_.get() == this) current_.reset();
+}
+
+Kova_Glove_Interaction_Message* KovaInteractionManager::GetMessage() {
+  KovaInteractionManager* manager = Instance();
+  return manager != nullptr ? &manager->mMessage : nullptr;
+}
+
+void KovaInteractionManager::DispenseMessageObjectEvent(int32_t ObjectId, EObject_Type objectType,
+                                                        EHandType handType,
+                                                        EEventObjectType eventType) {
+  Kova_Glove_Interaction_Message* bus = GetMessage();
+  if (bus == nullptr) return;
+  const auto data =
+      Kova_Glove_Interaction_Object_Event_Data::Instance(ObjectId, objectType, handType, eventType);
+  bus->DispenseMessage(Kova_Glove_Interaction_Message::Kova_MessageMessageKey::messageObjectEvent,
+                       &data);
+}
+
+void KovaInteractionManager::DispenseMessageHandEvent(int32_t ObjectId, EHandType handType,
+                                                      EEventHandType eventType) {
+  Kova_Glove_Interaction_Message* bus = GetMessage();
+  if (bus == nullptr) return;
+  const auto data = Kova_Glove_Interaction_Hand_Event_Data::Instance(ObjectId, handType, eventType);
+  bus->DispenseMessage(Kova_Glove_Interaction_Message::Kova_MessageMessageKey::messageHandEvent,
+                       &data);
+}
+
+}  // namespace Kova_Interaction_Core
