@@ -15,7 +15,7 @@ using Keys = Kova_Glove_Interaction_Message::Kova_MessageMessageKey;
 
 namespace {
 
-constexpr std::string_view kHandTypes[] = {"ENone", "EClap",  "EPoke",   "EPinch",
+constexpr std::string_view kHandTypes[] = {"ENone",  "EClap", "EPoke",   "EPinch",
                                            "EThrow", "ELift", "ERelease"};
 constexpr std::string_view kObjectTypes[] = {"ENone", "EClap", "EPoke",    "EPinch",
                                              "EMove", "ELift", "ERelease", "EStatic"};
@@ -37,9 +37,12 @@ std::string_view TableEvent::typeName() const {
 
 std::string_view HandTypeName(EHandType hand) {
   switch (hand) {
-    case EHandType::EHandLeft: return "EHandLeft";
-    case EHandType::EHandRight: return "EHandRight";
-    default: return "ENone";
+    case EHandType::EHandLeft:
+      return "EHandLeft";
+    case EHandType::EHandRight:
+      return "EHandRight";
+    default:
+      return "ENone";
   }
 }
 
@@ -65,7 +68,9 @@ std::string Describe(const TableEvent& e) {
          std::to_string(e.objectId) + " " + std::string(HandTypeName(e.handType));
 }
 
-void PrintTo(const TableEvent& e, std::ostream* os) { *os << Describe(e); }
+void PrintTo(const TableEvent& e, std::ostream* os) {
+  *os << Describe(e);
+}
 
 std::string ToJsonLine(const TableEvent& e) {
   char time[32];
@@ -81,7 +86,9 @@ std::string ToJsonLine(const TableEvent& e) {
   return line;
 }
 
-TableEventRecorder::~TableEventRecorder() { Stop(); }
+TableEventRecorder::~TableEventRecorder() {
+  Stop();
+}
 
 void TableEventRecorder::Listen(std::function<double()> clock) {
   Stop();

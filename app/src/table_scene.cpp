@@ -76,7 +76,8 @@ InteractionHandRig BuildHand(engine::World& world, KOVA::Hand side, bool interac
 // hand bone as the hand root the lift and clap angles are measured against.
 engine::Ref<Kova_Hand_Visible_Hand> AddVisibleHand(engine::World& world,
                                                    const InteractionHandRig& rig, bool left) {
-  engine::GameObject& visible = MakeNode(world, nullptr, left ? "LeftVisibleHand" : "RightVisibleHand");
+  engine::GameObject& visible =
+      MakeNode(world, nullptr, left ? "LeftVisibleHand" : "RightVisibleHand");
   visible.SetActive(false);
   auto& v = visible.AddComponent<Kova_Hand_Visible_Hand>();
   v.mGlove_Hand = rig.pose;
@@ -105,8 +106,8 @@ TableScene BuildTableScene(engine::World& world, const TableSceneOptions& option
   scene.table = &detail::BuildTable(world, "Table", kTableCentre);
   detail::BuildTableItems(world, options, scene);
   for (int t = 0; t < options.extraTables; ++t) {
-    const glm::vec3 centre = kTableCentre + glm::vec3(-1.5f + 1.5f * float(t % 3), 0.f,
-                                                      1.2f + 1.0f * float(t / 3));
+    const glm::vec3 centre =
+        kTableCentre + glm::vec3(-1.5f + 1.5f * float(t % 3), 0.f, 1.2f + 1.0f * float(t / 3));
     detail::BuildTable(world, "Table" + std::to_string(t + 2), centre);
     detail::BuildCubeRow(world, options, centre, 100 + t * options.itemsPerTable,
                          options.itemsPerTable, scene);

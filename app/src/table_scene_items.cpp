@@ -31,7 +31,7 @@ struct ItemSpec {
   int32_t id;
   std::string name;
   Shape shape;
-  glm::vec3 size;  // box edges, or the sphere's diameter in x
+  glm::vec3 size;      // box edges, or the sphere's diameter in x
   glm::vec3 position;  // centre
   EObject_Type type = EObject_Type::ECommon;
   bool kinematic = false;
@@ -110,8 +110,14 @@ void BuildTableItems(engine::World& world, const TableSceneOptions& options, Tab
       {kCube6, "Cube6", Shape::kBox, glm::vec3(0.06f), {0.08f, top + 0.03f, z}},
       {kBall, "Ball", Shape::kSphere, glm::vec3(0.05f), {0.24f, top + 0.025f, z}},
       {kFlatBox, "FlatBox", Shape::kBox, {0.08f, 0.02f, 0.12f}, {-0.16f, top + 0.01f, z + 0.2f}},
-      {kButton, "Button", Shape::kBox, {0.04f, 0.02f, 0.04f}, {0.16f, top + 0.01f, z + 0.2f},
-       EObject_Type::EButton, true, engine::colors::kRed},
+      {kButton,
+       "Button",
+       Shape::kBox,
+       {0.04f, 0.02f, 0.04f},
+       {0.16f, top + 0.01f, z + 0.2f},
+       EObject_Type::EButton,
+       true,
+       engine::colors::kRed},
   };
   for (const ItemSpec& spec : specs) BuildItem(world, options, spec, scene);
 }
@@ -119,11 +125,12 @@ void BuildTableItems(engine::World& world, const TableSceneOptions& options, Tab
 void BuildCubeRow(engine::World& world, const TableSceneOptions& options,
                   const glm::vec3& topCentre, int32_t firstId, int count, TableScene& scene) {
   for (int i = 0; i < count; ++i) {
-    const glm::vec3 at = topCentre + glm::vec3(-0.5f + 0.11f * float(i % 10), 0.025f,
-                                               -0.2f + 0.12f * float(i / 10));
-    BuildItem(world, options,
-              {firstId + i, "Cube" + std::to_string(firstId + i), Shape::kBox, glm::vec3(0.05f), at},
-              scene);
+    const glm::vec3 at =
+        topCentre + glm::vec3(-0.5f + 0.11f * float(i % 10), 0.025f, -0.2f + 0.12f * float(i / 10));
+    BuildItem(
+        world, options,
+        {firstId + i, "Cube" + std::to_string(firstId + i), Shape::kBox, glm::vec3(0.05f), at},
+        scene);
   }
 }
 

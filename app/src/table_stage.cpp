@@ -86,8 +86,8 @@ kova_puppet::Target TableStage::TargetOf(int32_t id) const {
 }
 
 bool TableStage::PlayToEnd(float limit) {
-  return driver_.FramesUntil([this] { return player_.Done(Side::kLeft) && player_.Done(Side::kRight); },
-                             limit);
+  return driver_.FramesUntil(
+      [this] { return player_.Done(Side::kLeft) && player_.Done(Side::kRight); }, limit);
 }
 
 bool TableStage::RunTo(Side side, const char* mark, float limit) {

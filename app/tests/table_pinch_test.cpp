@@ -1,10 +1,8 @@
-// Pinching on the table with the simulated glove: the puppeteer's hand reaches, closes, carries
-// and opens; the physics reports the contacts; the trace and the object's end pose tell what the
-// interaction layer made of it.
+// Pinching on the table with the simulated glove: the puppeteer's hand reaches, closes, lifts
+// and opens; the physics reports the contacts; the trace and the object's end pose tell what
+// the interaction layer made of it.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <glm/gtc/quaternion.hpp>
 
 #include "table_test_support.h"
 
@@ -13,35 +11,31 @@ namespace {
 
 using ::testing::ElementsAre;
 
-void PrintState(TableSceneTest&) {}
+float TipsApart(const kova_app::TableScene& scene) {
+  const auto& rig = scene.leftHand;
+  return glm::distance(rig.fingers[0]->GetTailPosition(), rig.fingers[1]->GetTailPosition());
+}
 
-TEST_F(TableSceneTest, PinchCarryAndPutDownReturnsToThePickUpHeightAndRotation) {
-  const int32_t id = kova_app::kCube5;
+TEST_F(TableSceneTest, TipPinchHoldsTheCubeUntilTheTipsPartThenItFallsBackToRest) {
+  const int32_t id = kova_app::kCube4;
   const glm::vec3 start = PositionOf(id);
-  const glm::quat startRotation = scene.ItemObject(id)->transform().rotation();
-  const glm::vec3 carry{0.0f, 0.0f, 0.3f};
-  kova_puppet::HandPath path = puppeteer().PinchCarryPutDown(
-      Side::kLeft, stage->TargetOf(id), {0.0f, 0.2f, 0.0f}, carry);
-  player().Play(Side::kLeft, path);
+  player().Play(Side::kLeft, puppeteer().TipPinch(Side::kLeft, stage->TargetOf(id)));
 
   ASSERT_TRUE(stage->RunTo(Side::kLeft, "lifted"));
   EXPECT_EQ(Item(id).state, E_Object_State::EPinch);
-  EXPECT_NEAR(PositionOf(id).y, start.y + 0.2f, 0.02f);
-  ASSERT_TRUE(stage->RunTo(Side::kLeft, "carried"));
-  EXPECT_NEAR(PositionOf(id).z, start.z + 0.3f, 0.02f);
-  ASSERT_TRUE(stage->PlayToEnd());
-  driver->Run(0.5f);
+  EXPECT_LE(TipsApart(scene), 0.08f);
+  EXPECT_NEAR(PositionOf(id).y, start.y + 0.1f, 0.02f);
+  EXPECT_THAT(events, ElementsAre(HandEventOf(EEventHandType::EPinch, id, EHandType::EHandLeft)));
 
-  EXPECT_EQ(Item(id).state, E_Object_State::EStatic);
-  EXPECT_THAT(events, ElementsAre(ObjectEventOf(EEventObjectType::EPinch, id, EHandType::EHandLeft),
-                                  HandEventOf(EEventHandType::EPinch, id, EHandType::EHandLeft),
-                                  ObjectEventOf(EEventObjectType::EStatic, id, EHandType::EHandLeft),
-                                  HandEventOf(EEventHandType::ERelease, id, EHandType::EHandLeft)));
-  const glm::vec3 end = PositionOf(id);
-  EXPECT_NEAR(end.y, start.y, 0.002f);
-  EXPECT_NEAR(end.z, start.z + 0.3f, 0.02f);
-  EXPECT_NEAR(std::abs(glm::dot(scene.ItemObject(id)->transform().rotation(), startRotation)), 1.0f,
-              1e-4f);
+  ASSERT_TRUE(stage->PlayToEnd());
+  EXPECT_GT(TipsApart(scene), 0.08f);
+  driver->Run(1.5f);
+  EXPECT_THAT(events, ElementsAre(HandEventOf(EEventHandType::EPinch, id, EHandType::EHandLeft),
+                                  ObjectEventOf(EEventObjectType::EMove, id, EHandType::EHandLeft),
+                                  HandEventOf(EEventHandType::EThrow, id, EHandType::EHandLeft)));
+  // Dropped from the hand, it lies on the table again, not in it.
+  EXPECT_NEAR(PositionOf(id).y, start.y, 0.004f);
+  EXPECT_NEAR(PositionOf(id).x, start.x, 0.03f);
 }
 
 }  // namespace

@@ -10,8 +10,8 @@ HandPath::HandPath(const WristPose& start, const KovaSimHandPose& startPose) {
   fingers_.push_back({0.0, startPose});
 }
 
-HandPath& HandPath::MoveAndShape(const WristPose& to, const KovaSimHandPose& pose,
-                                 double seconds, Ease ease) {
+HandPath& HandPath::MoveAndShape(const WristPose& to, const KovaSimHandPose& pose, double seconds,
+                                 Ease ease) {
   const double t = duration() + std::max(seconds, 0.0);
   wrist_.push_back({t, to, ease});
   fingers_.push_back({t, pose});
@@ -53,10 +53,17 @@ WristPose HandPath::WristAt(double t) const {
     const float u = static_cast<float>((t - a.time) / span);
     float s = u;
     switch (b.ease) {
-      case Ease::kSmooth: s = u * u * (3.0f - 2.0f * u); break;
-      case Ease::kIn: s = u * u; break;
-      case Ease::kLinear: break;
-      case Ease::kOut: s = u * (2.0f - u); break;
+      case Ease::kSmooth:
+        s = u * u * (3.0f - 2.0f * u);
+        break;
+      case Ease::kIn:
+        s = u * u;
+        break;
+      case Ease::kLinear:
+        break;
+      case Ease::kOut:
+        s = u * (2.0f - u);
+        break;
     }
     return {a.pose.position + (b.pose.position - a.pose.position) * s,
             glm::slerp(a.pose.rotation, b.pose.rotation, s)};

@@ -13,11 +13,19 @@ namespace {
 
 constexpr glm::vec3 kUp{0.0f, 1.0f, 0.0f};
 
-glm::quat AroundX(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(1, 0, 0)); }
-glm::quat AroundY(float degrees) { return glm::angleAxis(glm::radians(degrees), kUp); }
-glm::quat AroundZ(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(0, 0, 1)); }
+glm::quat AroundX(float degrees) {
+  return glm::angleAxis(glm::radians(degrees), glm::vec3(1, 0, 0));
+}
+glm::quat AroundY(float degrees) {
+  return glm::angleAxis(glm::radians(degrees), kUp);
+}
+glm::quat AroundZ(float degrees) {
+  return glm::angleAxis(glm::radians(degrees), glm::vec3(0, 0, 1));
+}
 
-WristPose Shifted(const WristPose& w, const glm::vec3& by) { return {w.position + by, w.rotation}; }
+WristPose Shifted(const WristPose& w, const glm::vec3& by) {
+  return {w.position + by, w.rotation};
+}
 
 // Between the thumb's pad and the pads facing it.
 glm::vec3 GripPoint(const ShapePoints& p) {
@@ -54,7 +62,18 @@ WristPose HandPuppeteer::Rest(Side side) {
   return {{side == Side::kLeft ? -0.18f : 0.18f, 1.05f, 0.3f}, glm::quat(1, 0, 0, 0)};
 }
 
-KovaSimHandPose HandPuppeteer::RestPose() const { return sim_.Shape(KOVA_SIM_SHAPE_RELAXED); }
+KovaSimHandPose HandPuppeteer::RestPose() const {
+  return sim_.Shape(KOVA_SIM_SHAPE_RELAXED);
+}
+
+KovaSimHandPose HandPuppeteer::OpenWide() const {
+  // Letting go: the fingers straight and the thumb swung away from the index as far as it goes.
+  KovaSimHandPose pose = sim_.Shape(KOVA_SIM_SHAPE_FLAT);
+  pose.finger[KOVA_SIM_THUMB].spread = 25.0f;
+  pose.finger[KOVA_SIM_THUMB].bend[0] = -15.0f;
+  pose.finger[KOVA_SIM_INDEX].spread = 10.0f;
+  return pose;
+}
 
 KovaSimHandPose HandPuppeteer::Grasp(float width) const {
   KovaSimHandPose pose = sim_.Shape(KOVA_SIM_SHAPE_PINCH_OBJECT, PinchWidth(width));
@@ -97,7 +116,8 @@ HandPath HandPuppeteer::PinchFrom(Side side, const Target& target, const WristPo
   const float* a = &open.finger[0].bend[0];
   const float* b = &squeezed.finger[0].bend[0];
   float* out = &closed.finger[0].bend[0];
-  for (size_t i = 0; i < sizeof(KovaSimHandPose) / sizeof(float); ++i) out[i] = a[i] + (b[i] - a[i]) * c;
+  for (size_t i = 0; i < sizeof(KovaSimHandPose) / sizeof(float); ++i)
+    out[i] = a[i] + (b[i] - a[i]) * c;
 
   grip = GripWrist(side, touch, target.centre, GraspRotation(side, touch));
   // Shaped to the object's width on the way down, so that the object slides in between the
@@ -120,7 +140,7 @@ HandPath HandPuppeteer::PinchCarryPutDown(Side side, const Target& target, const
                                           const glm::vec3& carry) const {
   WristPose grip;
   HandPath path = PinchFrom(side, target, Rest(side), grip);
-  const KovaSimHandPose open = sim_.Shape(KOVA_SIM_SHAPE_FLAT);
+  const KovaSimHandPose open = OpenWide();
   // Lowered a few millimetres past the pick-up height, as a hand sets a thing down firmly.
   path.MoveTo(Shifted(grip, lift), params_.carrySeconds)
       .Mark("lifted")
@@ -140,7 +160,7 @@ HandPath HandPuppeteer::PinchThrow(Side side, const Target& target,
                                    const glm::vec3& velocity) const {
   WristPose grip;
   HandPath path = PinchFrom(side, target, Rest(side), grip);
-  const KovaSimHandPose open = sim_.Shape(KOVA_SIM_SHAPE_FLAT);
+  const KovaSimHandPose open = OpenWide();
   // Speed up to `velocity`, open at constant speed, slow down.
   constexpr double kSpeedUp = 0.2, kOpen = 0.1, kSlowDown = 0.2;
   const WristPose lifted = Shifted(grip, {0.0f, 0.15f, -0.1f});
@@ -180,7 +200,7 @@ HandPath HandPuppeteer::TipPinch(Side side, const Target& target) const {
       .MoveTo(Shifted(at, {0.0f, 0.1f, 0.0f}), params_.carrySeconds)
       .Mark("lifted")
       .Hold(params_.holdSeconds)
-      .ShapeTo(sim_.Shape(KOVA_SIM_SHAPE_FLAT), params_.openSeconds)
+      .ShapeTo(OpenWide(), params_.openSeconds)
       .Mark("released")
       .Hold(params_.holdSeconds);
   return path;
@@ -282,8 +302,9 @@ std::pair<HandPath, HandPath> HandPuppeteer::HandOver(Side first, const Target& 
   a.Hold(taken - a.duration() + params_.holdSeconds)
       .ShapeTo(Grasp(std::min(target.size.x, target.size.z) + 0.03f), params_.openSeconds)
       .Mark("released")
-      .MoveTo(Shifted(grip, lift + glm::vec3(0.1f * (first == Side::kLeft ? -1.f : 1.f), 0.f, -0.05f)),
-              params_.carrySeconds)
+      .MoveTo(
+          Shifted(grip, lift + glm::vec3(0.1f * (first == Side::kLeft ? -1.f : 1.f), 0.f, -0.05f)),
+          params_.carrySeconds)
       .Hold(params_.holdSeconds);
   return {a, bDelayed};
 }

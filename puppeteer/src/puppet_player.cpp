@@ -14,11 +14,14 @@ PuppetPlayer::PuppetPlayer(engine::World& world, SimulatorHands sim, const Puppe
   world_.poseProvider().SetSource(
       [this](double time, engine::PoseProvider& provider) { Apply(time, provider); });
   for (Side side : {Side::kLeft, Side::kRight}) {
-    hands_[Index(side)].path = HandPath(HandPuppeteer::Rest(side), sim_.Shape(KOVA_SIM_SHAPE_RELAXED));
+    hands_[Index(side)].path =
+        HandPath(HandPuppeteer::Rest(side), sim_.Shape(KOVA_SIM_SHAPE_RELAXED));
   }
 }
 
-PuppetPlayer::~PuppetPlayer() { world_.poseProvider().SetSource({}); }
+PuppetPlayer::~PuppetPlayer() {
+  world_.poseProvider().SetSource({});
+}
 
 void PuppetPlayer::Play(Side side, HandPath path) {
   Hand& h = hands_[Index(side)];

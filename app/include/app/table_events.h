@@ -10,15 +10,15 @@
 #include <string_view>
 #include <vector>
 
-#include "interaction_sdk/message/kova_interaction_enums.h"
 #include "interaction_sdk/message/kova_glove_interaction_message.h"
+#include "interaction_sdk/message/kova_interaction_enums.h"
 
 namespace kova_app {
 
 struct TableEvent {
-  double time = 0.0;        // scene time (s)
-  bool hand = false;        // a hand event ("messageHandEvent"), else an object event
-  int type = 0;             // EEventHandType or EEventObjectType, by number
+  double time = 0.0;  // scene time (s)
+  bool hand = false;  // a hand event ("messageHandEvent"), else an object event
+  int type = 0;       // EEventHandType or EEventObjectType, by number
   int32_t objectId = -1;
   Kova_Interaction_Core::EHandType handType = Kova_Interaction_Core::EHandType::ENone;
   Kova_Interaction_Core::EObject_Type objectType = Kova_Interaction_Core::EObject_Type::ECommon;
