@@ -38,19 +38,20 @@ struct ItemSpec {
   engine::Color color = engine::colors::kWhite;
 };
 
-// An item as the hands expect it: a body on the root, the solid collider with the item collider
-// on a child on "KovaObjectGrasp", and the touch trigger under it on "KovaObjectTrigger".
-// Without interaction the same body and solid, nothing else.
+// An item as the hands expect it: a body, the solid collider with the item collider on
+// "KovaObjectGrasp", and the touch trigger on a child on "KovaObjectTrigger". The item finds
+// its collider on its own object when it wakes. Without interaction the same body and solid,
+// nothing else.
 void BuildItem(engine::World& world, const TableSceneOptions& options, const ItemSpec& spec,
                TableScene& scene) {
   engine::GameObject& root = MakeNode(world, nullptr, spec.name, spec.position);
   root.SetActive(false);
+  root.SetLayer(Kova_Interaction_Const::ObjectGrasp());
   auto& body = root.AddComponent<engine::Rigidbody>();
   body.SetMass(0.1f);
   body.SetIsKinematic(spec.kinematic);
 
-  engine::GameObject& solid = MakeNode(world, &root.transform(), "Solid");
-  solid.SetLayer(Kova_Interaction_Const::ObjectGrasp());
+  engine::GameObject& solid = root;
   auto& renderer = solid.AddComponent<engine::Renderer>();
   renderer.mesh = spec.shape == Shape::kBox ? "Cube" : "Sphere";
   renderer.material.color = spec.color;

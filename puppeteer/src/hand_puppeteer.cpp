@@ -75,15 +75,23 @@ KovaSimHandPose HandPuppeteer::OpenWide() const {
   return pose;
 }
 
+KovaSimHandPose HandPuppeteer::ThumbAway(const KovaSimHandPose& pose) const {
+  KovaSimHandPose out = pose;
+  const KovaSimHandPose open = OpenWide();
+  out.finger[KOVA_SIM_THUMB] = open.finger[KOVA_SIM_THUMB];
+  out.thumbOpposition = open.thumbOpposition;
+  return out;
+}
+
 KovaSimHandPose HandPuppeteer::Grasp(float width) const {
   KovaSimHandPose pose = sim_.Shape(KOVA_SIM_SHAPE_PINCH_OBJECT, PinchWidth(width));
   // The middle finger closes beside the index on the same face; being longer it bends a little
   // more at its outer joints to end level with it, and curls like a finger that holds.
   KovaSimFingerPose& middle = pose.finger[KOVA_SIM_MIDDLE];
   const KovaSimFingerPose& index = pose.finger[KOVA_SIM_INDEX];
-  middle.bend[0] = index.bend[0] - 5.0f;
-  middle.bend[1] = index.bend[1] + 10.0f;
-  middle.bend[2] = index.bend[2] + 12.0f;
+  middle.bend[0] = index.bend[0] + params_.middleBend[0];
+  middle.bend[1] = index.bend[1] + params_.middleBend[1];
+  middle.bend[2] = index.bend[2] + params_.middleBend[2];
   middle.spread = 0.0f;
   return pose;
 }
@@ -91,10 +99,11 @@ KovaSimHandPose HandPuppeteer::Grasp(float width) const {
 glm::quat HandPuppeteer::GraspRotation(Side side, const KovaSimHandPose& grasp) const {
   const ShapePoints p = feel_(side, grasp);
   const glm::quat pitch = AroundX(params_.approachAngle);
-  const glm::vec3 axis = pitch * (0.5f * (p.tip[1] + p.tip[2]) - p.tip[0]);
-  // Turn the hand so that the pads face two opposite faces of an upright box.
-  const float heading = glm::degrees(std::atan2(axis.x, axis.z));
-  const float snapped = 90.0f * std::round(heading / 90.0f);
+  // Turn the hand so that the index and middle pads lie along one face of an upright box, the
+  // thumb on the face across: the line through the two pads runs along world X.
+  const glm::vec3 pads = pitch * (p.tip[2] - p.tip[1]);
+  const float heading = glm::degrees(std::atan2(pads.x, pads.z));
+  const float snapped = 90.0f + 180.0f * std::round((heading - 90.0f) / 180.0f);
   return AroundY(snapped - heading + params_.yaw) * pitch;
 }
 
@@ -119,7 +128,12 @@ HandPath HandPuppeteer::PinchFrom(Side side, const Target& target, const WristPo
   for (size_t i = 0; i < sizeof(KovaSimHandPose) / sizeof(float); ++i)
     out[i] = a[i] + (b[i] - a[i]) * c;
 
-  grip = GripWrist(side, touch, target.centre, GraspRotation(side, touch));
+  // The pads close on the upper part of the object, a finger's width below its top: the hand
+  // meets the object at the end of its way down, not halfway.
+  const glm::vec3 point =
+      target.centre +
+      glm::vec3(0.0f, std::max(0.0f, 0.5f * target.size.y - params_.gripDepth), 0.0f);
+  grip = GripWrist(side, touch, point, GraspRotation(side, touch));
   // Shaped to the object's width on the way down, so that the object slides in between the
   // pads and the thumb, highest of the three, touches last: the grasp holds all three at once.
   HandPath path(from, RestPose());
@@ -149,7 +163,10 @@ HandPath HandPuppeteer::PinchCarryPutDown(Side side, const Target& target, const
       .MoveTo(Shifted(grip, carry - glm::vec3(0.0f, 0.003f, 0.0f)), params_.carrySeconds)
       .Mark("down")
       .Hold(params_.holdSeconds)
-      .ShapeTo(open, params_.openSeconds)
+      // Letting go, the thumb swings away first and the hand draws back up as the fingers
+      // open, so the pads leave the object instead of closing on it again.
+      .ShapeTo(ThumbAway(path.endPose()), 0.5 * params_.openSeconds)
+      .MoveAndShape(Shifted(grip, carry + glm::vec3(0.0f, 0.04f, 0.0f)), open, params_.openSeconds)
       .Mark("released")
       .MoveTo(Shifted(grip, carry + params_.approachOffset), params_.reachSeconds)
       .Hold(params_.holdSeconds);

@@ -34,16 +34,18 @@ struct SimulatorHands {
 // Everything that makes one person's reach differ from another's; trials perturb these.
 struct PuppetParams {
   glm::vec3 approachOffset{0.0f, 0.08f, 0.0f};  // start of the last reach, from the grip (m)
-  float approachAngle = 30.0f;   // fingers pointing this far below the horizontal (degrees)
-  float yaw = 0.0f;              // extra turn of the hand about up (degrees)
-  float reachSeconds = 0.6f;     // from where the hand is to the approach point
-  float descendSeconds = 0.4f;   // from the approach point to the grip
-  float closeSeconds = 0.25f;    // fingers closing
-  float openSeconds = 0.2f;      // fingers opening
-  float holdSeconds = 0.25f;     // pauses between phases
-  float carrySeconds = 0.6f;     // each carried stretch
-  float openWidth = 0.025f;      // the pads this much wider than the object while reaching (m)
-  float squeeze = 0.01f;         // the pads aimed this far inside the object's faces (m)
+  float approachAngle = 30.0f;  // fingers pointing this far below the horizontal (degrees)
+  float yaw = 0.0f;             // extra turn of the hand about up (degrees)
+  float reachSeconds = 0.6f;    // from where the hand is to the approach point
+  float descendSeconds = 0.4f;  // from the approach point to the grip
+  float closeSeconds = 0.25f;   // fingers closing
+  float openSeconds = 0.2f;     // fingers opening
+  float holdSeconds = 0.25f;    // pauses between phases
+  float carrySeconds = 0.6f;    // each carried stretch
+  float openWidth = 0.025f;     // the pads this much wider than the object while reaching (m)
+  float gripDepth = 0.012f;     // the pads this far below the object's top (m)
+  float squeeze = 0.01f;        // the pads aimed this far inside the object's faces (m)
+  glm::vec3 middleBend{0.0f, 5.0f, 5.0f};  // the middle's joints past the index's (degrees)
   float curl = 1.0f;             // how far a closing shape is reached (1: the whole shape)
   float tremorAmplitude = 0.0f;  // wrist tremor (m)
   float tremorHz = 8.0f;
@@ -106,6 +108,8 @@ class HandPuppeteer {
   KovaSimHandPose Grasp(float width) const;
   // The hand opened to let go: fingers straight, the thumb spread wide.
   KovaSimHandPose OpenWide() const;
+  // `pose` with the thumb of OpenWide: the first move of a hand letting go.
+  KovaSimHandPose ThumbAway(const KovaSimHandPose& pose) const;
 
  private:
   glm::quat GraspRotation(Side side, const KovaSimHandPose& grasp) const;
