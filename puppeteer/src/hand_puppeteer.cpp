@@ -251,7 +251,9 @@ HandPath HandPuppeteer::Lift(Side side, const Target& target) const {
 HandPath HandPuppeteer::Clap(Side side, const Target& target, double stay) const {
   const KovaSimHandPose flat = sim_.Shape(KOVA_SIM_SHAPE_FLAT);
   const ShapePoints p = feel_(side, flat);
-  const glm::quat level(1, 0, 0, 0);
+  // The fingers a little down, as a slapping hand is: a palm exactly level does not count as
+  // facing down.
+  const glm::quat level = AroundX(params_.slapTilt);
   const glm::vec3 top = target.centre + glm::vec3(0.0f, 0.5f * target.size.y + 0.004f, 0.0f);
   const WristPose on{top - level * p.palm, level};
   HandPath path(Rest(side), RestPose());

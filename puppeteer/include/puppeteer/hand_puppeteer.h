@@ -43,6 +43,7 @@ struct PuppetParams {
   float holdSeconds = 0.25f;    // pauses between phases
   float carrySeconds = 0.6f;    // each carried stretch
   float openWidth = 0.025f;     // the pads this much wider than the object while reaching (m)
+  float slapTilt = 8.0f;        // a slapping hand's fingers this far down (degrees)
   float gripDepth = 0.012f;     // the pads this far below the object's top (m)
   float squeeze = 0.01f;        // the pads aimed this far inside the object's faces (m)
   glm::vec3 middleBend{0.0f, 5.0f, 5.0f};  // the middle's joints past the index's (degrees)
