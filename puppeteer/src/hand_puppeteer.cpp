@@ -232,19 +232,24 @@ HandPath HandPuppeteer::Lift(Side side, const Target& target) const {
   const glm::vec3 under{target.centre.x, target.centre.y - 0.5f * target.size.y,
                         target.centre.z - 0.5f * target.size.z + 0.035f};
   const WristPose touch{under - up * p.palm, up};
-  const WristPose tipped{touch.position + glm::vec3(0.0f, 0.15f, 0.0f),
-                         AroundZ(side == Side::kLeft ? 120.0f : -120.0f)};
+  // Carried up and over the table, then the hand tips until the box slides off.
+  const WristPose raised = Shifted(touch, {0.0f, 0.1f, 0.0f});
+  const WristPose over = Shifted(raised, {0.0f, 0.0f, 0.15f});
+  const WristPose tipped{over.position, AroundZ(side == Side::kLeft ? 110.0f : -110.0f)};
   HandPath path(Rest(side), RestPose());
   path.MoveAndShape(Shifted(touch, {0.0f, -0.06f, -0.04f}), carry, params_.reachSeconds)
       .MoveTo(Shifted(touch, {0.0f, -0.02f, 0.0f}), params_.descendSeconds)
       .MoveTo(touch, params_.descendSeconds)
       .Hold(params_.holdSeconds)
-      .MoveTo(Shifted(touch, {0.0f, 0.15f, 0.0f}), params_.carrySeconds)
+      .MoveTo(raised, params_.carrySeconds)
       .Mark("lifted")
+      .MoveTo(over, params_.carrySeconds)
+      .Mark("over")
       .Hold(params_.holdSeconds)
       .MoveTo(tipped, params_.carrySeconds)
       .Mark("released")
-      .Hold(params_.holdSeconds);
+      .Hold(params_.holdSeconds)
+      .MoveTo(Rest(side), params_.reachSeconds);
   return path;
 }
 
