@@ -324,7 +324,8 @@ std::pair<HandPath, HandPath> HandPuppeteer::HandOver(Side first, const Target& 
   }
   const double taken = bDelayed.MarkTime("taken");
   a.Hold(taken - a.duration() + params_.holdSeconds)
-      .ShapeTo(Grasp(std::min(target.size.x, target.size.z) + 0.03f), params_.openSeconds)
+      .ShapeTo(ThumbAway(a.endPose()), 0.5 * params_.openSeconds)
+      .ShapeTo(OpenWide(), params_.openSeconds)
       .Mark("released")
       .MoveTo(
           Shifted(grip, lift + glm::vec3(0.1f * (first == Side::kLeft ? -1.f : 1.f), 0.f, -0.05f)),
