@@ -223,8 +223,8 @@ HandPath HandPuppeteer::TipPinch(Side side, const Target& target) const {
   return path;
 }
 
-HandPath HandPuppeteer::Lift(Side side, const Target& target) const {
-  const KovaSimHandPose carry = sim_.Shape(KOVA_SIM_SHAPE_CARRY);
+HandPath HandPuppeteer::Lift(Side side, const Target& target, const KovaSimHandPose* shape) const {
+  const KovaSimHandPose carry = shape != nullptr ? *shape : sim_.Shape(KOVA_SIM_SHAPE_CARRY);
   // Palm up, a little off level (a level palm does not count as carrying), the fingers
   // forward under the near end of the box.
   const glm::quat up = AroundZ(side == Side::kLeft ? 170.0f : -170.0f);
@@ -253,8 +253,9 @@ HandPath HandPuppeteer::Lift(Side side, const Target& target) const {
   return path;
 }
 
-HandPath HandPuppeteer::Clap(Side side, const Target& target, double stay) const {
-  const KovaSimHandPose flat = sim_.Shape(KOVA_SIM_SHAPE_FLAT);
+HandPath HandPuppeteer::Clap(Side side, const Target& target, double stay,
+                             const KovaSimHandPose* shape) const {
+  const KovaSimHandPose flat = shape != nullptr ? *shape : sim_.Shape(KOVA_SIM_SHAPE_FLAT);
   const ShapePoints p = feel_(side, flat);
   // The fingers a little down, as a slapping hand is: a palm exactly level does not count as
   // facing down.
@@ -332,6 +333,26 @@ std::pair<HandPath, HandPath> HandPuppeteer::HandOver(Side first, const Target& 
           params_.carrySeconds)
       .Hold(params_.holdSeconds);
   return {a, bDelayed};
+}
+
+HandPath HandPuppeteer::ReachAndClose(Side side, const Target& target,
+                                      const KovaSimHandPose& closing) const {
+  // Where a pinch would take the object, but the hand comes down already in `closing`.
+  const float width = std::min(target.size.x, target.size.z);
+  const KovaSimHandPose touch = Grasp(width);
+  const glm::vec3 point =
+      target.centre +
+      glm::vec3(0.0f, std::max(0.0f, 0.5f * target.size.y - params_.gripDepth), 0.0f);
+  const WristPose grip = GripWrist(side, touch, point, GraspRotation(side, touch));
+  HandPath path(Rest(side), RestPose());
+  path.MoveAndShape(Shifted(grip, params_.approachOffset), closing, params_.reachSeconds)
+      .MoveTo(grip, params_.descendSeconds)
+      .Mark("closed")
+      .Hold(params_.holdSeconds)
+      .MoveTo(Shifted(grip, {0.0f, 0.1f, 0.0f}), params_.carrySeconds)
+      .Mark("lifted")
+      .Hold(params_.holdSeconds);
+  return path;
 }
 
 HandPath HandPuppeteer::HoldShape(Side side, const KovaSimHandPose& pose, double seconds) const {
