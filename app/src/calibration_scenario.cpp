@@ -46,6 +46,11 @@ SceneView SceneView::Read(const CalibrationScene& scene) {
         view.countdownDigit = sprite[9] - '0';
     }
   }
+  auto shown = [&scene](const char* name) {
+    engine::GameObject* o = scene.Object(name);
+    return o && o->activeInHierarchy();
+  };
+  view.saveOutcome = shown("FinishSaved") ? "saved" : shown("FinishSaveFailed") ? "failed" : "";
   const char* bars[3] = {"VPoseProgress", "BPoseProgress", "PPoseProgress"};
   for (int i = 0; i < 3; ++i) {
     if (engine::GameObject* bar = scene.Object(bars[i])) {

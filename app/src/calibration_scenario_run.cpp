@@ -55,6 +55,12 @@ class ViewPrinter {
     if (view.calibrationPanel != last_.calibrationPanel && !view.calibrationPanel.empty()) {
       Line() << "calibration panel: " << PanelTitle(view.calibrationPanel) << '\n';
     }
+    if (view.saveOutcome != last_.saveOutcome && !view.saveOutcome.empty()) {
+      Line()
+          << (view.saveOutcome == "saved"
+                  ? "finish panel: calibration saved\n"
+                  : "finish panel: the calibration could not be saved; \"Save again\" offered\n");
+    }
     if (view.countdownDigit != last_.countdownDigit && view.countdownDigit > 0) {
       Line() << "countdown: " << view.countdownDigit << '\n';
     }
@@ -200,7 +206,16 @@ class CalibrationRun : public ScenarioRunner {
     return true;
   }
 
+  // The calibration file, as the finish panel tells it and as it stands on disk.
   bool CheckCalibrationFile() {
+    driver_.Frame();
+    Observe();
+    if (SceneView::Read(scene_).saveOutcome == "failed") {
+      Err() << "kova_app: the calibration completed but the glove library did not save the "
+               "calibration file "
+            << file_ << "\n";
+      return false;
+    }
     std::error_code ec;
     if (!std::filesystem::exists(file_, ec)) return fail("no calibration file at " + file_);
     if (existedBefore_ && std::filesystem::last_write_time(file_, ec) == writtenBefore_) {
@@ -230,6 +245,13 @@ int RunCalibrationScenario(const ScenarioOptions& options, std::ostream& out, st
   // when verbose. Errors and warnings always reach the terminal.
   ScenarioLog log(err, options.verbose);
 
+  // A library that cannot be loaded fails the run at once, with the loader's own words.
+  try {
+    KOVA::KOVA_Device::NativeLibraryHandle();
+  } catch (const KOVA::KOVA_LibraryError& e) {
+    err << "kova_app: the glove library could not be loaded: " << e.what() << '\n';
+    return 1;
+  }
   SimulatorLink link = SimulatorLink::Open();
   out << "kova_app: scene \"" << kCalibrationSceneName << "\" with "
       << (link.available ? "the simulated gloves"
@@ -253,7 +275,16 @@ int RunCalibrationScenario(const ScenarioOptions& options, std::ostream& out, st
   ProgressLines progress(out);
   world.LoadScene(kCalibrationSceneName);
   driver.HoldHandsStill();
-  driver.Frame();  // the scene is built at the end of this frame
+  driver.Frame();  // the scene is built at the end of this frame, which wakes the host
+  if (KOVA::KOVA_Manager_Thread* m = KOVA::KOVA_Manager_Thread::Existing();
+      !m || !m->IsStartDongle.load()) {
+    // The host's connect failed (a library that loads but lacks the glove entry points) and
+    // its error was logged; more frames, or waiting for gloves, would only repeat it.
+    log.Flush(&progress);
+    err << "kova_app: the glove session could not open with the glove library "
+        << KOVA::KOVA_Device::LibraryFileName() << " (see the error above)\n";
+    return 1;
+  }
   driver.Frame();  // and its components run for the first time in this one
   if (!scene.menu) {
     err << "kova_app: the scene \"" << kCalibrationSceneName << "\" could not be built\n";

@@ -8,9 +8,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
+#include "engine/log.h"
 #include "engine/world.h"
 #include "glove_sdk/device/kova_device.h"
 #include "glove_sdk/session/kova_manager_thread.h"
@@ -45,6 +48,9 @@ class InterruptGuard {
   struct sigaction previous_ {};
 };
 
+// What is not known shows as this.
+constexpr const char* kUnknown = "-";
+
 const char* Name(KOVA::GloveStatus s) {
   switch (s) {
     case KOVA::GloveStatus::NoDongle:
@@ -58,14 +64,45 @@ const char* Name(KOVA::GloveStatus s) {
     case KOVA::GloveStatus::BothGloveAvailable:
       return "BothGloveAvailable";
     default:
-      return "Unknown";
+      return kUnknown;  // not read yet, or a code the library should not report
   }
 }
+
+const char* Known(const char* name) {
+  return std::string_view(name) == "Unknown" ? kUnknown : name;
+}
+
+// Keeps the text of the last error-level log line, from any thread, while it lives.
+class LastErrorLine {
+ public:
+  LastErrorLine() {
+    engine::Log::AddListener(
+        this, "monitor",
+        [this](const std::string& text, const std::string&, engine::LogLevel level) {
+          if (level != engine::LogLevel::kError) return;
+          std::lock_guard<std::mutex> lock(mutex_);
+          text_ = text;
+        });
+  }
+  ~LastErrorLine() { engine::Log::RemoveListener(this, "monitor"); }
+  LastErrorLine(const LastErrorLine&) = delete;
+  LastErrorLine& operator=(const LastErrorLine&) = delete;
+  std::string Text() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return text_;
+  }
+
+ private:
+  mutable std::mutex mutex_;  // guards text_
+  std::string text_;
+};
 
 // Module names in the library's order: right glove, left glove, vibrators.
 const char* const kModuleNames[16] = {
     "R hand",  "R thumb",  "R index", "R middle", "R ring", "R pinky", "L hand", "L thumb",
     "L index", "L middle", "L ring",  "L pinky",  "vib 1",  "vib 2",   "vib 3",  "vib 4"};
+// Modules from here on are vibrators, which have no magnetometer.
+constexpr int kFirstVibrator = 12;
 
 std::string Format(const char* fmt, auto... args) {
   char buffer[256];
@@ -73,10 +110,16 @@ std::string Format(const char* fmt, auto... args) {
   return buffer;
 }
 
+std::string Rate(const std::optional<double>& perSecond, const char* fmt) {
+  return perSecond ? Format(fmt, *perSecond) : std::string(kUnknown);
+}
+
 std::string ModuleCell(int i, const GloveMonitorModule& m) {
   if (m.online == 0) return Format("%2d %-8s  offline", i, kModuleNames[i]);
-  return Format("%2d %-8s  batt %3u%%  sig %3u  mag %3u", i, kModuleNames[i], m.energy, m.signal,
-                m.magnetic);
+  std::string cell =
+      Format("%2d %-8s  batt %3u%%  sig %3u", i, kModuleNames[i], m.energy, m.signal);
+  if (i < kFirstVibrator) cell += Format("  mag %3u", m.magnetic);
+  return cell;
 }
 
 }  // namespace
@@ -85,18 +128,22 @@ std::vector<std::string> FormatGloveMonitor(const GloveMonitorSnapshot& s) {
   std::vector<std::string> lines;
   lines.push_back(
       Format("KOVA glove monitor   %.1f s   library %s", s.elapsedSeconds, s.library.c_str()));
-  lines.push_back(Format("dongle %s   device %s   worker %s   engine %.0f fps",
+  lines.push_back(Format("dongle %s   device %s   worker %s   engine %s fps",
                          s.connected ? "connected" : "not available", Name(s.deviceStatus),
-                         s.workerRunning ? "running" : "stopped", s.engineFramesPerSecond));
+                         s.workerRunning ? "running" : "stopped",
+                         Rate(s.engineFramesPerSecond, "%.0f").c_str()));
   lines.push_back("");
-  lines.push_back("glove   available  power    magnetic  frame-magnetic  frames/s  last frame");
+  lines.push_back("glove   available  power    mag 15 s  mag 5 s   frames/s  last frame");
   for (int h = 0; h < 2; ++h) {
     const GloveMonitorHand& g = s.hands[static_cast<size_t>(h)];
-    lines.push_back(Format("%-7s %-10s %-8s %-9s %-15s %8.1f  %d", h == 0 ? "left" : "right",
-                           g.available ? "yes" : "no", detail::PowerLevelName(g.power),
-                           detail::MagneticStatusName(g.magnetic),
-                           detail::MagneticStatusName(g.frameMagnetic), g.framesPerSecond,
-                           g.frameIndex));
+    // A glove that is not there has no battery or magnetic state worth showing.
+    auto state = [&g](const char* name) { return g.available ? Known(name) : kUnknown; };
+    const std::string lastFrame = g.frameIndex != 0 ? std::to_string(g.frameIndex) : kUnknown;
+    lines.push_back(Format("%-7s %-10s %-8s %-9s %-9s %8s  %s", h == 0 ? "left" : "right",
+                           g.available ? "yes" : "no", state(detail::PowerLevelName(g.power)),
+                           state(detail::MagneticStatusName(g.magnetic)),
+                           state(detail::MagneticStatusName(g.frameMagnetic)),
+                           Rate(g.framesPerSecond, "%.1f").c_str(), lastFrame.c_str()));
   }
   lines.push_back("");
   lines.push_back("sensor modules");
@@ -107,13 +154,17 @@ std::vector<std::string> FormatGloveMonitor(const GloveMonitorSnapshot& s) {
     left.resize(std::max<size_t>(left.size(), 42), ' ');
     lines.push_back(left + ModuleCell(b, s.modules[static_cast<size_t>(b)]));
   }
+  lines.push_back(
+      "legend: - unknown | mag 15 s/5 s: Fair on disturbance, Bad after 15 s/5 s | batt % | "
+      "sig: radio | mag: field, high is good");
   return lines;
 }
 
 namespace {
 
-GloveMonitorSnapshot TakeSnapshot(KOVA::KOVA_Manager_Thread& m, double elapsed, double engineFps,
-                                  const std::array<double, 2>& handFps) {
+GloveMonitorSnapshot TakeSnapshot(KOVA::KOVA_Manager_Thread& m, double elapsed,
+                                  std::optional<double> engineFps,
+                                  const std::array<std::optional<double>, 2>& handFps) {
   GloveMonitorSnapshot s;
   s.elapsedSeconds = elapsed;
   s.library = KOVA::KOVA_Device::LibraryFileName();
@@ -170,6 +221,9 @@ int RunGloveMonitor(const GloveMonitorOptions& options, std::ostream& out) {
   host.AddComponent<KOVA::Kova_Thread_Behaviour>(options.inertia, true);
   host.SetActive(true);  // wakes the host, which opens the session
   KOVA::KOVA_Manager_Thread& manager = KOVA::KOVA_Manager_Thread::Instance();
+  // The worker ends on the first error inside a cycle (a library without an entry point it
+  // needs, say) and logs why; the monitor keeps that line to tell it at the end.
+  LastErrorLine lastError;
   if (!manager.IsStartDongle.load()) {
     out << "monitor: the glove session could not open (library "
         << KOVA::KOVA_Device::LibraryFileName() << "); see the log line above\n";
@@ -185,12 +239,17 @@ int RunGloveMonitor(const GloveMonitorOptions& options, std::ostream& out) {
   uint64_t frames = 0;
   std::array<uint64_t, 2> readAtRefresh = {manager.FramesRead(KOVA::Hand::LEFT),
                                            manager.FramesRead(KOVA::Hand::RIGHT)};
-  std::array<double, 2> handFps{};
-  double engineFps = 0.0;
+  std::array<std::optional<double>, 2> handFps{};  // measured from the second refresh on
+  std::optional<double> engineFps;
   bool first = true;
   auto elapsed = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
 
+  bool workerDied = false;
   while (g_interrupted == 0 && (options.seconds <= 0.0 || elapsed() < options.seconds)) {
+    if (!manager.IsWorkerRunning()) {
+      workerDied = true;  // nothing more will be read: showing on would only mislead
+      break;
+    }
     world.Frame();
     ++frames;
     const auto now = Clock::now();
@@ -220,6 +279,15 @@ int RunGloveMonitor(const GloveMonitorOptions& options, std::ostream& out) {
          first);
   if (ansi) out << "\x1b[?25h";
   manager.RequestCloseConnect();
+  if (workerDied) {
+    const std::string why = lastError.Text();
+    out << "monitor: the glove session worker stopped by itself, so nothing more is read from "
+           "the glove library "
+        << KOVA::KOVA_Device::LibraryFileName()
+        << "\nmonitor: " << (why.empty() ? "it gave no reason" : why) << '\n';
+    out.flush();
+    return 1;
+  }
   out << (g_interrupted != 0 ? "monitor: interrupted; " : "monitor: ") << "session closed after "
       << frames << " engine frames\n";
   out.flush();
@@ -246,7 +314,8 @@ int GloveMonitorMain(int argc, char** argv) {
                    "  Shows glove availability, power, magnetic state, frame rate and the\n"
                    "  sixteen sensor modules until N seconds have passed (default: until\n"
                    "  Ctrl-C). The glove library is libKovaGlove.so, or the file named by\n"
-                   "  KOVA_GLOVE_LIBRARY.\n";
+                   "  KOVA_GLOVE_LIBRARY. Ends with status 1, saying why, when the session\n"
+                   "  cannot open or its worker stops.\n";
       return 0;
     } else {
       std::cerr << "monitor: unknown argument \"" << arg << "\" (try --help)\n";

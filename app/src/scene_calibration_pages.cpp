@@ -6,14 +6,17 @@
 #include "app/scene_builders.h"
 #include "engine/sprite_renderer.h"
 #include "engine/ui_image.h"
+#include "engine/ui_text.h"
 #include "vr_menu/buttons/rumbler_button.h"
 #include "vr_menu/buttons/rumbler_v_button.h"
 #include "vr_menu/buttons/vibrate_button.h"
 #include "vr_menu/buttons/vibrate_panel_script.h"
 #include "vr_menu/calibration/calibration_button.h"
 #include "vr_menu/calibration/calibration_instance.h"
+#include "vr_menu/calibration/calibration_save_status.h"
 #include "vr_menu/calibration/calibration_state_machine.h"
 #include "vr_menu/calibration/count_down_ui.h"
+#include "vr_menu/calibration/save_again_button.h"
 #include "vr_menu/calibration/start_button.h"
 #include "vr_menu/calibration/switch_calibration_button_state.h"
 #include "vr_menu/indicators/kova_glove_state.h"
@@ -66,6 +69,30 @@ SwitchCalibrationButtonState& MakeHomeButton(engine::World& world, engine::Trans
   home.gameObject().SetActive(true);
   RegisterButton(context, home);
   return usable;
+}
+
+// The finish panel's word on the calibration file: "FinishSaved", or "FinishSaveFailed" with
+// the gaze button "FinishSaveAgainButton".
+void BuildSaveStatus(engine::World& world, engine::GameObject& panel,
+                     const MenuPageContext& context) {
+  auto& status = panel.AddComponent<CalibrationSaveStatus>();
+  engine::GameObject& saved = MakeNode(world, &panel.transform(), "FinishSaved", {0, 0.0f, 0});
+  saved.AddComponent<engine::UIText>().text = "Calibration saved.";
+  engine::GameObject& failed =
+      MakeNode(world, &panel.transform(), "FinishSaveFailed", {0, 0.0f, 0});
+  failed.AddComponent<engine::UIText>().text =
+      "The calibration could not be saved. Look at \"Save again\" to try once more.";
+  auto& again = MakeLabelledButton<SaveAgainButton>(
+      world, failed.transform(), "FinishSaveAgainButton", {0.0f, -0.045f, 0.0f}, context);
+  again.gameObject().SetActive(true);
+  RegisterButton(context, again);
+  status.m_SavedElement = &saved;
+  status.m_FailedElement = &failed;
+  // Neither shows until the session has saved (or failed to).
+  saved.SetActive(false);
+  failed.SetActive(false);
+  RegisterObject(context, saved);
+  RegisterObject(context, failed);
 }
 
 }  // namespace
@@ -143,6 +170,7 @@ CalibrationStateMachine& BuildCalibrationPage(engine::World& world, engine::Game
                                       {-0.2f, -0.16f, 0.0f}, context);
       home.gameObject().SetActive(true);
       RegisterButton(context, home);
+      if (!warning) BuildSaveStatus(world, panel, context);
     }
   }
   machine.vPosStartButton = startButtons[1];

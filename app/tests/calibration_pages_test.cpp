@@ -215,6 +215,131 @@ TEST_F(CalibrationSceneTest, PosesChainThroughTheSharedCountdownAndTheFileIsSave
   EXPECT_EQ(op.ok, 1);
   EXPECT_EQ(std::string(op.path), (folder / "CalibrationData.xml").string());
   EXPECT_TRUE(std::filesystem::exists(folder / "CalibrationData.xml"));
+  EXPECT_TRUE(Shown("FinishSaved"));
+  EXPECT_FALSE(Shown("FinishSaveFailed"));
+  Run(2.0f);
+  EXPECT_EQ(kovaSim_CalibrationFileOpCount(), savesAtCompletion[2]) << "saved once";
+}
+
+// The user leaves the menu (the wrist button) while the P-pose runs, or in the second after it
+// reached 100: the calibration the gloves completed is saved all the same, once.
+TEST_F(CalibrationSceneTest, ClosingTheMenuDuringThePPoseStillSavesTheCalibrationOnce) {
+  auto& manager = KOVA_Manager_Thread::Instance();
+  auto* pPose = scene.Button("PPoseStartButton")->gameObject().GetComponent<CalibrationInstance>();
+  for (const int closeAt : {50, 100}) {
+    SCOPED_TRACE("menu closed at " + std::to_string(closeAt) + " %");
+    kovaSim_StickCalibrationPercent(closeAt);
+    scene.menu->SetState(MenuState::Calibration);
+    world.Frame();
+    scene.calibration->SetState(CalibrationState::PPose);
+    const uint32_t savesBefore = kovaSim_CalibrationFileOpCount();
+    Select("PPoseStartButton");
+    ASSERT_TRUE(FrameUntil([&] { return pPose->percentCalibration == closeAt; }));
+    if (closeAt == 100) Run(0.5f);  // inside the second before the finish panel
+    scene.menu->SetState(MenuState::Exit);
+    world.Frame();
+    ASSERT_FALSE(Shown("CalibrationPage"));
+    kovaSim_StickCalibrationPercent(100);
+    ASSERT_TRUE(FrameUntil([&] {
+      return manager._CalibrationState.load() ==
+             KOVA_Manager_Thread::ECalibrationState::ECalibrationPend;
+    }));
+    Run(2.0f);
+    ASSERT_EQ(kovaSim_CalibrationFileOpCount(), savesBefore + 1);
+    KovaSimFileOp op{};
+    ASSERT_EQ(kovaSim_GetCalibrationFileOp(savesBefore, &op), 1);
+    EXPECT_EQ(op.save, 1);
+    EXPECT_EQ(op.ok, 1);
+    EXPECT_EQ(manager.LastCalibrationSave(), KOVA_Manager_Thread::ECalibrationSave::ESaved);
+  }
+  EXPECT_TRUE(std::filesystem::exists(folder / "CalibrationData.xml"));
+}
+
+// After selecting the V-pose start the user keeps looking at it; the B-pose and P-pose start
+// buttons appear at the same spot while their countdowns run by themselves. The gaze must not
+// fill their rings and restart the countdowns: each pose starts three seconds after its panel.
+TEST_F(CalibrationSceneTest, AGazeKeptOnTheStartButtonDoesNotRestartTheNextCountdowns) {
+  auto* countDown = Obj("CalibrationCountDown")->GetComponent<CountDownUI>();
+  kovaSim_StickCalibrationPercent(100);
+  Select("CalibrationButton");
+  ASSERT_TRUE(Shown("VPosePanel"));
+  LookAt(scene.Button("VPoseStartButton")->transform().position());
+  ASSERT_TRUE(FrameUntil([&] { return countDown->Timer() == 3; }));
+
+  const struct {
+    const char* panel;
+    bool (*started)();
+  } poses[] = {{"BPosePanel", &KOVA_Calibration::IsCalibratingBPose},
+               {"PPosePanel", &KOVA_Calibration::IsCalibratingPPose}};
+  for (const auto& pose : poses) {
+    SCOPED_TRACE(pose.panel);
+    ASSERT_TRUE(FrameUntil([&] { return Shown(pose.panel); }));
+    const double shownAt = world.time().sinceStart();
+    std::vector<int> timers{countDown->Timer()};
+    ASSERT_TRUE(FrameUntil([&] {
+      if (countDown->Timer() != timers.back()) timers.push_back(countDown->Timer());
+      return pose.started() || world.time().sinceStart() > shownAt + 8.0;
+    }));
+    EXPECT_NEAR(world.time().sinceStart() - shownAt, 3.0, 0.05);
+    EXPECT_EQ(timers, (std::vector<int>{3, 2, 1, 0})) << "one countdown, never restarted";
+  }
+}
+
+// A second calibration on the same page: its V-pose follows the countdown on the next frame
+// (the V-pose delay is spent once per panel), and its P-pose saves the file again.
+TEST_F(CalibrationSceneTest, ASecondCalibrationStartsItsVPoseAtOnceAndSavesAgain) {
+  auto* countDown = Obj("CalibrationCountDown")->GetComponent<CountDownUI>();
+  auto* vPose = scene.Button("VPoseStartButton")->gameObject().GetComponent<CalibrationInstance>();
+  double countdownEnd = 0.0;
+  countDown->OnCountDownComplete.Add(this, "end",
+                                     [&] { countdownEnd = world.time().sinceStart(); });
+  kovaSim_StickCalibrationPercent(100);
+  Select("CalibrationButton");
+  std::vector<double> vPoseDelays;
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE("calibration " + std::to_string(run + 1));
+    ASSERT_TRUE(Shown("VPosePanel"));
+    Select("VPoseStartButton");
+    ASSERT_TRUE(FrameUntil([&] { return vPose->isRequestVpos; }));
+    ASSERT_TRUE(FrameUntil([&] { return !vPose->isRequestVpos; }));
+    vPoseDelays.push_back(world.time().sinceStart() - countdownEnd);
+    ASSERT_TRUE(FrameUntil([&] { return Shown("FinishPanel"); }));
+    EXPECT_TRUE(Shown("FinishSaved"));
+    EXPECT_EQ(kovaSim_CalibrationFileOpCount(), static_cast<uint32_t>(run + 1));
+    Select("FinishAgainButton");
+  }
+  countDown->OnCountDownComplete.RemoveAll(this);
+  ASSERT_EQ(vPoseDelays.size(), 2u);
+  EXPECT_NEAR(vPoseDelays[0], 0.3, 0.04);
+  EXPECT_LE(vPoseDelays[1], 1.5 * kDt);
+  for (uint32_t i = 0; i < 2; ++i) {
+    KovaSimFileOp op{};
+    ASSERT_EQ(kovaSim_GetCalibrationFileOp(i, &op), 1);
+    EXPECT_EQ(op.save, 1);
+    EXPECT_EQ(op.ok, 1);
+  }
+}
+
+// The library refuses the save: the finish panel says so and offers to save again, which the
+// user does by gaze once the library accepts.
+TEST_F(CalibrationSceneTest, ARefusedSaveShowsOnTheFinishPanelAndSaveAgainWritesTheFile) {
+  const std::filesystem::path file = folder / "CalibrationData.xml";
+  kovaSim_StickCalibrationPercent(100);
+  kovaSim_FailEntryPoint("saveCalibrationData", 1);
+  Select("CalibrationButton");
+  Select("VPoseStartButton");
+  ASSERT_TRUE(FrameUntil([&] { return Shown("FinishPanel"); }));
+  EXPECT_TRUE(Shown("FinishSaveFailed"));
+  EXPECT_TRUE(scene.Button("FinishSaveAgainButton")->gameObject().activeInHierarchy());
+  EXPECT_FALSE(Shown("FinishSaved"));
+  EXPECT_FALSE(std::filesystem::exists(file));
+
+  kovaSim_FailEntryPoint("saveCalibrationData", 0);
+  Select("FinishSaveAgainButton");
+  EXPECT_TRUE(std::filesystem::exists(file));
+  EXPECT_TRUE(Shown("FinishSaved"));
+  EXPECT_FALSE(Shown("FinishSaveFailed"));
+  EXPECT_EQ(kovaSim_CalibrationFileOpCount(), 2u);
 }
 
 TEST_F(CalibrationSceneTest, ReconnectRestartsCaptureAtThreeSecondsAndReturnsToMainAtThirteen) {

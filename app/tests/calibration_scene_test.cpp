@@ -1,6 +1,7 @@
 // The scene "Calibration" end to end on the simulated glove library: the head turns so that the
 // gaze rests on buttons, the way a user calibrates, and the built-in scenario of kova_app.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "engine/sprite_renderer.h"
 #include "engine/world.h"
 #include "glove_sdk/calibration/kova_calibration.h"
+#include "glove_sdk/device/kova_device.h"
 #include "glove_sdk/session/kova_manager_thread.h"
 #include "glove_sdk/session/kova_thread_behaviour.h"
 #include "kova_sim_control.h"
@@ -209,6 +211,53 @@ TEST_F(CalibrationFlow, TheScenarioReportsAStuckPoseWithANonZeroStatus) {
   EXPECT_NE(err.str().find("the time limit of 25 s ran out"), std::string::npos) << err.str();
   EXPECT_NE(err.str().find("progress V 40 %"), std::string::npos) << err.str();
   EXPECT_FALSE(std::filesystem::exists(folder / "CalibrationData.xml"));
+}
+
+TEST_F(CalibrationFlow, TheScenarioTellsARefusedSaveAndEndsWithANonZeroStatus) {
+  kovaSim_FailEntryPoint("saveCalibrationData", 1);
+  std::ostringstream out, err;
+  kova_app::ScenarioOptions options;
+  options.calibrationSeconds = 1.0;
+  EXPECT_EQ(kova_app::RunCalibrationScenario(options, out, err), 1);
+  EXPECT_NE(out.str().find("calibration panel: finished"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("finish panel: the calibration could not be saved"), std::string::npos)
+      << out.str();
+  EXPECT_EQ(out.str().find("calibration file saved"), std::string::npos) << out.str();
+  EXPECT_NE(err.str().find("kova_app: the calibration completed but the glove library did not "
+                           "save the calibration file " +
+                           (folder / "CalibrationData.xml").string()),
+            std::string::npos)
+      << err.str();
+  EXPECT_FALSE(std::filesystem::exists(folder / "CalibrationData.xml"));
+}
+
+// A library file that is missing, or one that loads but is no glove library: the run ends at
+// once (no wait for gloves that cannot come) and the loader's reason shows exactly once.
+TEST_F(CalibrationFlow, TheScenarioEndsAtOnceWithTheErrorOfAGloveLibraryItCannotUse) {
+  struct Case {
+    const char* file;
+    const char* reason;
+  };
+  for (const Case c : {Case{"/nonexistent/libNoGlove.so", "No such file"},
+                       Case{"libm.so.6", "undefined symbol"}}) {
+    SCOPED_TRACE(c.file);
+    calibration_test::ResetSession();
+    setenv(KOVA::KOVA_Device::kLibraryVariable, c.file, 1);
+    KOVA::KOVA_Device::ResetBindingsForTests();
+    std::ostringstream out, err;
+    kova_app::ScenarioOptions options;
+    const int status = kova_app::RunCalibrationScenario(options, out, err);
+    unsetenv(KOVA::KOVA_Device::kLibraryVariable);
+    KOVA::KOVA_Device::ResetBindingsForTests();
+    EXPECT_EQ(status, 1);
+    const std::string all = out.str() + err.str();
+    const size_t first = all.find(c.reason);
+    ASSERT_NE(first, std::string::npos) << all;
+    EXPECT_EQ(all.find(c.reason, first + 1), std::string::npos) << "told once\n" << all;
+    EXPECT_NE(err.str().find(c.file), std::string::npos) << all;
+    EXPECT_EQ(all.find("did not connect"), std::string::npos) << all;
+    EXPECT_EQ(all.find("gloves:"), std::string::npos) << "no frame ran\n" << all;
+  }
 }
 
 TEST_F(CalibrationFlow, TouchingTheWristButtonClosesTheMenuAndTheOpenButtonBringsItBack) {

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <sstream>
 
 #include "engine/log.h"
@@ -14,6 +15,7 @@
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 class GloveMonitorTest : public ::testing::Test {
  protected:
@@ -63,6 +65,24 @@ TEST_F(GloveMonitorTest, AMissingLibraryEndsWithAnError) {
   EXPECT_THAT(out.str(), HasSubstr("/nonexistent/libNoGlove.so"));
 }
 
+// The simulator without its frame-reading entry point: the session opens, and the worker dies
+// on its first read.
+TEST_F(GloveMonitorTest, AWorkerThatDiesEndsTheMonitorWithANonZeroStatusAndTheReason) {
+  setenv(KOVA::KOVA_Device::kLibraryVariable, KOVA_LIBRARY_WITHOUT_FRAMES, 1);
+  KOVA::KOVA_Device::ResetBindingsForTests();
+  kova_app::GloveMonitorOptions options;
+  options.seconds = 30;  // the worker's end, not the time, must end the run
+  options.ansi = false;
+  std::ostringstream out;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(kova_app::RunGloveMonitor(options, out), 1);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(25));
+  EXPECT_THAT(out.str(), HasSubstr("worker stopped"));
+  EXPECT_THAT(out.str(), HasSubstr("\"readBVHData\""));
+  EXPECT_THAT(out.str(), Not(HasSubstr("session closed after")));
+  EXPECT_FALSE(KOVA::KOVA_Manager_Thread::Instance().IsStartDongle.load()) << "closed all the same";
+}
+
 TEST(GloveMonitorFormat, ShowsBothGlovesAndEverySensorModule) {
   kova_app::GloveMonitorSnapshot s;
   s.connected = true;
@@ -75,11 +95,42 @@ TEST(GloveMonitorFormat, ShowsBothGlovesAndEverySensorModule) {
   std::string all;
   for (const std::string& l : lines) all += l + "\n";
   EXPECT_THAT(all, HasSubstr("device LeftGloveAvailable"));
-  EXPECT_THAT(all, HasSubstr("left    yes        Low      Fair      Bad                118.5  42"));
-  EXPECT_THAT(all, HasSubstr("right   no         Unknown"));
+  EXPECT_THAT(all, HasSubstr("left    yes        Low      Fair      Bad          118.5  42\n"));
   EXPECT_THAT(all, HasSubstr(" 7 L thumb   batt  55%  sig  80  mag   3"));
   EXPECT_THAT(all, HasSubstr(" 0 R hand    offline"));
   for (int i = 0; i < 16; ++i) EXPECT_THAT(all, HasSubstr(std::to_string(i) + " ")) << i;
+  EXPECT_THAT(lines.back(), HasSubstr("legend: - unknown"));
+}
+
+// What is not known shows as "-": a glove that is not there has no battery or magnetic state,
+// a rate is unknown until measured, a vibrator has no magnetometer.
+TEST(GloveMonitorFormat, ShowsADashWhereNothingIsKnown) {
+  kova_app::GloveMonitorSnapshot s;
+  s.connected = true;
+  s.hands[1] = {false,
+                KOVA::PowerLevel::Full,
+                KOVA::MagneticStatus::Good,
+                KOVA::MagneticStatus::Good,
+                std::nullopt,
+                0};
+  s.modules[14] = {0, 80, 70, 1};
+  s.modules[5] = {0, 80, 70, 1};
+  std::string all;
+  for (const std::string& l : kova_app::FormatGloveMonitor(s)) all += l + "\n";
+  EXPECT_THAT(all, HasSubstr("device -   worker stopped   engine - fps\n"));
+  EXPECT_THAT(all, HasSubstr("right   no         -        -         -                -  -\n"));
+  EXPECT_THAT(all, HasSubstr("14 vib 3     batt  80%  sig  70\n"));
+  EXPECT_THAT(all, HasSubstr(" 5 R pinky   batt  80%  sig  70  mag   0"));
+  EXPECT_THAT(all, Not(HasSubstr("Unknown")));
+  EXPECT_THAT(all, Not(HasSubstr("Full")));
+
+  s.hands[1].available = true;
+  s.hands[1].power = KOVA::PowerLevel::Unknown;
+  s.engineFramesPerSecond = 89.6;
+  all.clear();
+  for (const std::string& l : kova_app::FormatGloveMonitor(s)) all += l + "\n";
+  EXPECT_THAT(all, HasSubstr("engine 90 fps"));
+  EXPECT_THAT(all, HasSubstr("right   yes        -        Good      Good"));
 }
 
 }  // namespace

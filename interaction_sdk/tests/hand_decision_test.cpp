@@ -12,6 +12,7 @@
 #include "interaction_sdk/hand/kova_glove_property.h"
 #include "interaction_sdk/items/kova_object_property.h"
 #include "interaction_sdk/managers/kova_interaction_object_manager.h"
+#include "interaction_sdk/movement/kova_object_move.h"
 #include "interaction_sdk/states/hand/kova_glove_interaction_state.h"
 #include "interaction_sdk/states/object/kova_object_state_manager.h"
 
@@ -206,6 +207,130 @@ TEST_F(HandDecision, FingertipInAButtonPressesItOnceAndLeavingReleasesIt) {
   EXPECT_EQ(button.item->state, E_Object_State::EStatic);
   EXPECT_THAT(trace.events,
               ElementsAre(ObjectEvent(EEventObjectType::EStatic, 9, EHandType::EHandLeft)));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace interaction_test;
+using KOVA::Hand;
+using object_test::HandEvent;
+using object_test::ObjectEvent;
+using ::testing::ElementsAre;
+
+TEST_F(HandDecision, PalmSlapsACubeAndTheClapLastsItsTime) {
+  Connect();
+  InteractionHandRig& r = AddHand(Hand::LEFT);
+  // Palm down, 10 degrees off: a perfectly level palm does not count as facing down.
+  r.model.root->transform().SetRotation(engine::EulerToQuat({10.f, 0.f, 0.f}));
+  Curl(Hand::LEFT, {0.f, 0.f, 0.f, 0.f, 0.f});
+  const engine::Bounds palm = r.palm->OwnCollider()->bounds();
+  // A cube just under the palm pad, pressed 3 mm into it.
+  const glm::vec3 at = palm.center - glm::vec3(0.f, palm.extents.y + 0.015f - 0.003f, 0.f);
+  TestItem cube = Cube(3, at + glm::vec3(0.f, -0.3f, 0.f), 0.03f);
+  world->RunFrames(2);
+  cube.object->transform().SetPosition(at);
+  bool clapped = false;
+  for (int frame = 0; frame < 5 && !clapped; ++frame) {
+    world->Frame();
+    clapped = Machine(r).mState == E_Hand_State::EClap;
+  }
+  ASSERT_TRUE(clapped);
+  const double start = world->time().sinceStart();
+  EXPECT_EQ(cube.item->state, E_Object_State::EClap);
+  EXPECT_THAT(trace.events,
+              ElementsAre(ObjectEvent(EEventObjectType::EClap, 3, EHandType::EHandLeft),
+                          HandEvent(EEventHandType::EClap, 3, EHandType::EHandLeft)));
+
+  // The hand leaves the cube at once; the clap still lasts Clapcd.
+  trace.events.clear();
+  cube.object->transform().SetPosition(at + glm::vec3(0.f, -0.3f, 0.f));
+  while (Machine(r).mState == E_Hand_State::EClap && world->time().sinceStart() - start < 2.0) {
+    world->Frame();
+  }
+  const double lasted = world->time().sinceStart() - start;
+  EXPECT_GE(lasted, Kova_Interaction_Const::Clapcd - 1e-4);
+  EXPECT_LT(lasted, Kova_Interaction_Const::Clapcd + 0.05);
+  EXPECT_EQ(Machine(r).mState, E_Hand_State::ERelease);
+  EXPECT_EQ(cube.item->state, E_Object_State::EStatic);
+  EXPECT_THAT(trace.events,
+              ElementsAre(ObjectEvent(EEventObjectType::EStatic, 3, EHandType::EHandLeft),
+                          HandEvent(EEventHandType::ERelease, 3, EHandType::EHandLeft)));
+}
+
+struct GestureCase {
+  const char* name;
+  std::array<float, 5> curls;
+  Kova_Glove_Gesture_Recognition_State expected;
+};
+
+TEST_F(HandDecision, GesturesFromCurls) {
+  Connect();
+  InteractionHandRig& r = AddHand(Hand::LEFT);
+  using G = Kova_Glove_Gesture_Recognition_State;
+  const GestureCase cases[] = {
+      {"open hand", {0.f, 0.f, 0.f, 0.f, 0.f}, G::EHandPlane},
+      {"fist", {1.f, 1.f, 1.f, 1.f, 1.f}, G::EFist},
+      {"index pointing", {1.f, 0.f, 1.f, 1.f, 1.f}, G::EIndexPoint},
+      {"half curled", {0.5f, 0.5f, 0.5f, 0.5f, 0.5f}, G::ENone},
+  };
+  for (const GestureCase& c : cases) {
+    Curl(Hand::LEFT, c.curls);
+    EXPECT_EQ(r.hand->GetRecognitionState(), c.expected) << c.name;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace interaction_test;
+using KOVA::Hand;
+
+// Which object states each pinch kind takes an object from: the closing hand meets a cube that
+// is already resting, flying freely or pressed.
+class PinchFromState : public HandDecision {
+ protected:
+  E_Hand_State Meet(const std::array<float, 5>& curls, E_Object_State state) {
+    Connect();
+    InteractionHandRig& r = AddHand(Hand::LEFT);
+    Curl(Hand::LEFT, curls);
+    const glm::vec3 at = (TipPosition(r, 0) + TipPosition(r, 1) + TipPosition(r, 2)) / 3.f;
+    // Beside the hand at the same height: a resting object that drops by more than 0.2 while
+    // unsupported starts to fall.
+    TestItem cube = Cube(1, at + glm::vec3(0.3f, 0.f, 0.f), 0.03f);
+    world->Frame();
+    auto* machine = Kova_Object_State_Manager::Of(cube.item.get());
+    if (state == E_Object_State::EMove) {
+      cube.object->GetComponent<engine::Rigidbody>()->SetUseGravity(false);
+      machine->ChangeState(E_Object_State::EMove);
+      machine->GetMoveState()->SetFreeMove(nullptr);
+    } else if (state == E_Object_State::EPoke) {
+      machine->ChangeState(E_Object_State::EPoke);
+    }
+    cube.object->transform().SetPosition(at);
+    // The hand decides in the first frame that reports the contacts.
+    while (!FingerOf(r, 0).Contacts(4) || FingerOf(r, 0).Contacts(4)->empty()) world->Frame();
+    return Machine(r).mState;
+  }
+};
+
+TEST_F(PinchFromState, RestingCubeIsPinchedEitherWay) {
+  EXPECT_EQ(Meet(kThreeFingerPinch, E_Object_State::EStatic), E_Hand_State::EPinch);
+}
+
+TEST_F(PinchFromState, FreeFlyingCubeIsCaughtByTheTipsOnly) {
+  EXPECT_EQ(Meet(kThreeFingerPinch, E_Object_State::EMove), E_Hand_State::EPinch2)
+      << "the one-hand pinch refuses, the two-finger pinch of the same tips catches it";
+}
+
+TEST_F(PinchFromState, FreeFlyingCubeBetweenTheTips) {
+  EXPECT_EQ(Meet(kTipPinch, E_Object_State::EMove), E_Hand_State::EPinch2);
+}
+
+TEST_F(PinchFromState, PressedObjectIsNotPinched) {
+  EXPECT_EQ(Meet(kThreeFingerPinch, E_Object_State::EPoke), E_Hand_State::ERelease);
 }
 
 }  // namespace

@@ -17,8 +17,10 @@
 #include "panel_test_support.h"
 #include "vr_menu/calibration/calibration_button.h"
 #include "vr_menu/calibration/calibration_instance.h"
+#include "vr_menu/calibration/calibration_save_status.h"
 #include "vr_menu/calibration/calibration_state_machine.h"
 #include "vr_menu/calibration/count_down_ui.h"
+#include "vr_menu/calibration/save_again_button.h"
 #include "vr_menu/calibration/start_button.h"
 #include "vr_menu/calibration/switch_calibration_button_state.h"
 #include "vr_menu/gaze/selection_radial.h"
@@ -116,7 +118,6 @@ class CalibrationPageFixture : public ::testing::Test {
 
     KOVA_Calibration::OnCalibrationComplete.Add(this, "record", [this](KOVA_Pose pose) {
       completed.push_back(pose);
-      savesAtCompletion.push_back(kovaSim_CalibrationFileOpCount());
       panelAtCompletion.push_back(ShownPanel());
     });
 
@@ -143,6 +144,9 @@ class CalibrationPageFixture : public ::testing::Test {
   void Run(float seconds) { world.RunFrames(Frames(seconds)); }
   static void SetProgress(int p) { KOVA_Manager_Thread::Instance().SetCalibrationpercent(p); }
   float BarX(int i) const { return bars[i]->transform().localScale().x; }
+  bool Selectable(int i) const {
+    return starts[i]->gameObject().GetComponent<engine::BoxCollider>()->enabled();
+  }
 
   engine::World world;
   SelectionRadial* radial = nullptr;
@@ -158,7 +162,6 @@ class CalibrationPageFixture : public ::testing::Test {
   SwitchCalibrationButtonState* homes[4] = {};
   engine::GameObject* bars[4] = {};
   std::vector<KOVA_Pose> completed;
-  std::vector<uint32_t> savesAtCompletion;
   std::vector<int> panelAtCompletion;
 };
 
@@ -207,7 +210,7 @@ TEST_F(CalibrationPageFixture, StateEntryIsAnnouncedBeforeThePanelsSwitch) {
   EXPECT_EQ(machine->State(), CalibrationState::VPose);
 }
 
-TEST_F(CalibrationPageFixture, PosesFollowEachOtherThroughTheSharedCountdownAndSaveBeforeFinish) {
+TEST_F(CalibrationPageFixture, PosesFollowEachOtherThroughTheSharedCountdown) {
   OpenPage();
   ASSERT_EQ(ShownPanel(), 1);
   EXPECT_TRUE(homes[1]->IsUsable());
@@ -256,57 +259,86 @@ TEST_F(CalibrationPageFixture, PosesFollowEachOtherThroughTheSharedCountdownAndS
   Run(3.1f);
   EXPECT_TRUE(KOVA_Calibration::IsCalibratingPPose());
 
-  const uint32_t savesBefore = kovaSim_CalibrationFileOpCount();
   SetProgress(100);
   Run(1.1f);
   ASSERT_EQ(completed.size(), 3u);
   EXPECT_EQ(completed[2], KOVA_Pose::PPose);
-  EXPECT_EQ(savesAtCompletion[2], savesBefore + 1) << "saved before the completion is raised";
-  EXPECT_EQ(panelAtCompletion[2], 3) << "and before the finish panel is shown";
-  KovaSimFileOp op{};
-  ASSERT_EQ(kovaSim_GetCalibrationFileOp(savesBefore, &op), 1);
-  EXPECT_EQ(op.save, 1);
-  EXPECT_EQ(std::string(op.path), KOVA_Manager_Thread::Instance().DefaultPathAndName());
+  EXPECT_EQ(panelAtCompletion[2], 3) << "the finish panel follows the completion";
   EXPECT_EQ(ShownPanel(), 4);
-  EXPECT_EQ(savesAtCompletion[0], savesBefore) << "only the P-pose saves";
+  // Saving belongs to the session, which saves what its worker completed; a progress counter
+  // that merely reads 100 is no completed calibration, and the panel writes nothing itself.
+  EXPECT_EQ(kovaSim_CalibrationFileOpCount(), 0u);
 }
 
-TEST_F(CalibrationPageFixture, RefusedSaveIsLoggedAndThePageStillFinishes) {
+TEST_F(CalibrationPageFixture, FinishPanelTellsARefusedSaveAndItsButtonSavesAgain) {
+  auto& finish = *machine->m_StateItems[4];
+  auto& status = finish.AddComponent<CalibrationSaveStatus>();
+  auto& saved = world.CreateObject("Saved", &finish.transform());
+  auto& failed = world.CreateObject("SaveFailed", &finish.transform());
+  auto& again = MakeGazeButton<SaveAgainButton>(world, "SaveAgain", &failed.transform(), radial);
+  again.gameObject().SetActive(true);
+  status.m_SavedElement = &saved;
+  status.m_FailedElement = &failed;
   OpenPage();
-  machine->SetState(CalibrationState::PPose);
-  starts[3]->AutoCali();
-  Run(3.1f);
-  ASSERT_TRUE(KOVA_Calibration::IsCalibratingPPose());
+  auto& manager = KOVA_Manager_Thread::Instance();
+
+  machine->SetState(CalibrationState::Finish);
+  world.Frame();
+  EXPECT_FALSE(saved.activeSelf()) << "nothing saved yet: nothing to tell";
+  EXPECT_FALSE(failed.activeSelf());
+
   kovaSim_FailEntryPoint("saveCalibrationData", 1);
   engine::LogCapture log;
-  SetProgress(100);
-  Run(1.1f);
+  EXPECT_FALSE(manager.SaveCalibrationData());
   kovaSim_FailEntryPoint("saveCalibrationData", 0);
-  ASSERT_EQ(completed, std::vector<KOVA_Pose>{KOVA_Pose::PPose});
-  EXPECT_EQ(ShownPanel(), 4);
-  bool logged = false;
-  for (const auto& t : log.texts(engine::LogLevel::kError))
-    logged |= t.find("could not be saved") != std::string::npos;
-  EXPECT_TRUE(logged) << "a refused save is not passed over in silence";
+  world.Frame();
+  EXPECT_TRUE(failed.activeSelf());
+  EXPECT_FALSE(saved.activeSelf());
+  const std::vector<std::string> errors = log.texts(engine::LogLevel::kError);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find(manager.DefaultPathAndName()), std::string::npos) << errors[0];
+
+  radial->OnSelectionComplete.Invoke();  // a fill on another button
+  EXPECT_EQ(kovaSim_CalibrationFileOpCount(), 1u);
+  again.HandleOver();
+  radial->OnSelectionComplete.Invoke();
+  ASSERT_EQ(kovaSim_CalibrationFileOpCount(), 2u);
+  KovaSimFileOp op{};
+  ASSERT_EQ(kovaSim_GetCalibrationFileOp(1, &op), 1);
+  EXPECT_EQ(op.save, 1);
+  EXPECT_EQ(op.ok, 1);
+  EXPECT_EQ(std::string(op.path), manager.DefaultPathAndName());
+  world.Frame();
+  EXPECT_TRUE(saved.activeSelf()) << "the retry's outcome shows at once";
+  EXPECT_FALSE(failed.activeSelf());
 }
 
-TEST_F(CalibrationPageFixture, StalledPoseGivesTheHomeButtonBackAfterTenSeconds) {
+TEST_F(CalibrationPageFixture, PoseWhoseProgressStopsGivesTheHomeButtonBackTenSecondsLater) {
+  // The progress climbs by 1 % every `stepSeconds`, `steps` times, then stops where it is.
   struct Case {
-    int progress;
-    bool usableAfter;
+    const char* what;
+    int steps;
+    float stepSeconds;
   };
-  for (const Case c : {Case{0, true}, Case{1, false}}) {
+  for (const Case c : {Case{"never moves", 0, 0.0f}, Case{"stops at 4 %", 4, 1.0f},
+                       Case{"moves every 9 s, then stops", 3, 9.0f}}) {
+    SCOPED_TRACE(c.what);
     OpenPage();
     starts[1]->AutoCali();
     Run(3.0f + 0.3f + 2.0f / 64.0f);  // countdown, V-pose delay: the pose has started
     ASSERT_FALSE(instances[1]->isRequestVpos);
-    SetProgress(c.progress);
+    for (int step = 1; step <= c.steps; ++step) {
+      Run(c.stepSeconds);
+      SetProgress(step);
+      world.Frame();
+      EXPECT_FALSE(homes[1]->IsUsable()) << "still moving after " << step << " steps";
+    }
     Run(9.9f);
-    EXPECT_FALSE(homes[1]->IsUsable()) << "progress " << c.progress;
+    EXPECT_FALSE(homes[1]->IsUsable());
     Run(0.2f);
-    EXPECT_EQ(homes[1]->IsUsable(), c.usableAfter) << "progress " << c.progress;
+    EXPECT_TRUE(homes[1]->IsUsable());
     EXPECT_EQ(homes[1]->m_Button->gameObject().GetComponent<engine::UIImage>()->sprite.name,
-              c.usableAfter ? "usable" : "unusable");
+              "usable");
     menu->SetState(MenuState::Main);
     world.Frame();
     SetProgress(0);
@@ -342,10 +374,12 @@ TEST_F(CalibrationPageFixture, CompletedPoseMovesToTheNextPanelBeforeItsHomeButt
     KOVA_Calibration::OnCalibrationComplete.Invoke(KOVA_Pose::VPose);
     EXPECT_EQ(ShownPanel(), 2);
     EXPECT_EQ(countDown->Timer(), 3) << "the next countdown runs";
-    EXPECT_FALSE(starts[1]->gameObject().GetComponent<engine::BoxCollider>()->enabled());
+    EXPECT_FALSE(Selectable(1));
+    EXPECT_FALSE(Selectable(2)) << "the automatic countdown cannot be restarted by a gaze";
     EXPECT_EQ(homes[2]->IsUsable(), inertia) << "freed after the countdown start, not before";
     KOVA_Calibration::OnCalibrationComplete.Invoke(KOVA_Pose::BPose);
     EXPECT_EQ(ShownPanel(), 3);
+    EXPECT_FALSE(Selectable(3));
     EXPECT_EQ(homes[3]->IsUsable(), inertia);
     KOVA_Calibration::OnCalibrationComplete.Invoke(KOVA_Pose::Unknown);
     EXPECT_EQ(ShownPanel(), 3) << "another pose changes nothing";

@@ -31,6 +31,7 @@
 
 namespace {
 
+using KOVA::CalibrationPose;
 using KOVA::KOVA_Pose;
 using KOVA::VRCalibration::KOVA_Glove_Calibration_Process_Interface;
 using TestState = KOVA_Glove_Calibration_Process_Interface::InertiaTestState;
@@ -39,16 +40,21 @@ constexpr float kDt = 1.0f / 90.0f;
 
 using kova_test::WaitFor;
 
-// Calibration entry points the session called, in order ("calibrationPrepare()",
-// "startCalibration(...)").
+// Calibration entry points the session called, in order, with their arguments: the pose a
+// start names matters, not only that a start was made.
 std::vector<std::string> CalibrationCalls() {
   std::vector<std::string> calls;
   for (const std::string& call : kova_sim::CallLog()) {
     if (call.rfind("calibrationPrepare", 0) == 0 || call.rfind("startCalibration", 0) == 0) {
-      calls.push_back(call.substr(0, call.find('(')));
+      calls.push_back(call);
     }
   }
   return calls;
+}
+
+const std::string kPrepare = "calibrationPrepare()";
+std::string Start(CalibrationPose pose) {
+  return "startCalibration(" + std::to_string(static_cast<int>(pose)) + ")";
 }
 
 // A connected session on the simulator's manual clock, with the keyboard driver and its readout.
@@ -120,7 +126,7 @@ TEST_F(DriverFixture, VKeyCountsDownFourSecondsThenPreparesAndStartsTheVPoseUnti
 
   ASSERT_TRUE(WaitFor([] { return CalibrationCalls().size() >= 2; }));
   EXPECT_EQ(CalibrationCalls(),
-            (std::vector<std::string>{"calibrationPrepare", "startCalibration"}));
+            (std::vector<std::string>{kPrepare, Start(CalibrationPose::GCP_VPose)}));
 
   // The readout follows the progress and the driver ends once it reads 100.
   kovaSim_SetCalibrationSeconds(1.0);
@@ -147,7 +153,8 @@ TEST_F(DriverFixture, PKeyStartsAfterThreeSecondsAndBKeyLeavesTheServiceFlagAlon
   EXPECT_EQ(driver->mPose, KOVA_Pose::BPose);
   EXPECT_FALSE(KOVA::KOVA_Calibration::IsCalibratingBPose());
   ASSERT_TRUE(WaitFor([] { return CalibrationCalls().size() >= 2; }));
-  EXPECT_EQ(CalibrationCalls(), (std::vector<std::string>{"startCalibration", "startCalibration"}));
+  EXPECT_EQ(CalibrationCalls(), (std::vector<std::string>{Start(CalibrationPose::GCP_PPose),
+                                                          Start(CalibrationPose::GCP_BPose)}));
 }
 
 TEST_F(DriverFixture, WithTheDongleGoneTheReadoutStaysAtZeroAndTheDriverWaits) {
@@ -169,7 +176,7 @@ TEST_F(DriverFixture, PointerDriverStartsAPoseItselfAndEndsOnceItReadsFull) {
   pointer.StartCalibration(KOVA_Pose::PPose);
   EXPECT_EQ(pointer.mPose, KOVA_Pose::PPose);
   ASSERT_TRUE(WaitFor([] { return !CalibrationCalls().empty(); }));
-  EXPECT_EQ(CalibrationCalls(), (std::vector<std::string>{"startCalibration"}));
+  EXPECT_EQ(CalibrationCalls(), (std::vector<std::string>{Start(CalibrationPose::GCP_PPose)}));
   EXPECT_FALSE(KOVA::KOVA_Calibration::IsCalibratingPPose());
 
   kovaSim_SetCalibrationSeconds(1.0);

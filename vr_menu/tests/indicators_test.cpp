@@ -118,15 +118,28 @@ TEST_F(IndicatorFixture, HandIconsFollowTheirLevelTables) {
   EXPECT_EQ(batterySprite(), "none");
   EXPECT_EQ(magneticSprite(), "none");
 
-  const std::pair<int, const char*> batteryCases[] = {
-      {100, "full"},  {0, "none"},  {24, "low"},  {30, "low"},   {49, "low"},
-      {50, "normal"}, {75, "good"}, {99, "good"}, {124, "full"}, {125, "full"}};
-  for (auto [value, sprite] : batteryCases) {
-    battery.Fresh(value);
-    EXPECT_EQ(batterySprite(), sprite) << "energy " << value;
+  // In order: 25 to 49 and above 124 map to no level, so each of them follows a value of
+  // another level and must leave that level's icon in place.
+  struct BatteryCase {
+    int value;
+    const char* sprite;
+    PowerLevel level;
+  };
+  const BatteryCase batteryCases[] = {
+      {100, "full", PowerLevel::Full},    {0, "none", PowerLevel::None},
+      {1, "low", PowerLevel::Low},        {24, "low", PowerLevel::Low},
+      {25, "low", PowerLevel::Low},                                            // kept
+      {75, "good", PowerLevel::Good},     {30, "good", PowerLevel::Good},      // kept
+      {50, "normal", PowerLevel::Normal}, {49, "normal", PowerLevel::Normal},  // kept
+      {74, "normal", PowerLevel::Normal}, {99, "good", PowerLevel::Good},
+      {125, "good", PowerLevel::Good},                                     // kept
+      {124, "full", PowerLevel::Full},    {40, "full", PowerLevel::Full},  // kept
+  };
+  for (const BatteryCase& c : batteryCases) {
+    battery.Fresh(c.value);
+    EXPECT_EQ(batterySprite(), c.sprite) << "energy " << c.value;
+    EXPECT_EQ(battery.m_CurrentLevel, c.level) << "energy " << c.value;
   }
-  battery.Fresh(40);
-  EXPECT_EQ(battery.m_CurrentLevel, PowerLevel::Full) << "25 to 49 keep the level";
 
   const std::pair<int, const char*> magneticCases[] = {{75, "good"}, {74, "fair"}, {50, "fair"},
                                                        {49, "bad"},  {25, "bad"},  {24, "none"}};

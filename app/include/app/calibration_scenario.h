@@ -20,6 +20,7 @@ struct SceneView {
   float ringFill = 0.0f;         // selection radial fill 0..1 (0 while hidden)
   std::string gazedButton;       // name of the gaze button under the gaze, or ""
   std::string gloves;            // per glove availability, power and magnetic state
+  std::string saveOutcome;       // on the finish panel: "saved", "failed", or "" (nothing yet)
 
   static SceneView Read(const CalibrationScene& scene);
 };
@@ -33,7 +34,8 @@ struct ScenarioOptions {
 };
 
 // Runs the scenario, printing to `out`; returns the process exit status (0: the calibration
-// completed and the calibration file was saved).
+// completed and the calibration file was saved; 1 at once when the glove library cannot be
+// loaded or the session cannot open, and when the flow stalls or the save is refused).
 int RunCalibrationScenario(const ScenarioOptions& options, std::ostream& out, std::ostream& err);
 
 // The subcommand "calibrate [--frame-time S] [--time-limit S] [--inertia] [--verbose]

@@ -22,14 +22,15 @@ struct GloveMonitorOptions {
   std::optional<bool> ansi;       // refresh in place; default: when the output is a terminal
 };
 
-// One glove as the monitor shows it.
+// One glove as the monitor shows it. Power and magnetic states mean something only while the
+// glove is available; a rate is known only once it has been measured.
 struct GloveMonitorHand {
   bool available = false;
   KOVA::PowerLevel power = KOVA::PowerLevel::Unknown;
-  KOVA::MagneticStatus magnetic = KOVA::MagneticStatus::Unknown;       // delayed warning
-  KOVA::MagneticStatus frameMagnetic = KOVA::MagneticStatus::Unknown;  // frame-driven
-  double framesPerSecond = 0.0;  // frames read from the library
-  int32_t frameIndex = 0;        // of the last frame the engine took
+  KOVA::MagneticStatus magnetic = KOVA::MagneticStatus::Unknown;       // Bad after 15 s
+  KOVA::MagneticStatus frameMagnetic = KOVA::MagneticStatus::Unknown;  // Bad after 5 s of frames
+  std::optional<double> framesPerSecond;  // frames read from the library
+  int32_t frameIndex = 0;                 // of the last frame the engine took; 0: none yet
 };
 
 struct GloveMonitorModule {
@@ -45,16 +46,18 @@ struct GloveMonitorSnapshot {
   bool connected = false;
   bool workerRunning = false;
   KOVA::GloveStatus deviceStatus = KOVA::GloveStatus::Unknown;
-  double engineFramesPerSecond = 0.0;
-  std::array<GloveMonitorHand, 2> hands{};  // left, right
+  std::optional<double> engineFramesPerSecond;  // once measured
+  std::array<GloveMonitorHand, 2> hands{};      // left, right
   std::array<GloveMonitorModule, 16> modules{};
 };
 
-// The display lines of one snapshot (no terminal control codes).
+// The display lines of one snapshot (no terminal control codes); "-" stands for what is not
+// known, and the last line is the legend.
 std::vector<std::string> FormatGloveMonitor(const GloveMonitorSnapshot& snapshot);
 
-// Runs the monitor until the time is up or SIGINT arrives; closes the session before it
-// returns. Returns the process exit code (0 on a clean end, 1 when the session could not open).
+// Runs the monitor until the time is up or SIGINT arrives, or until the session worker stops by
+// itself; closes the session before it returns. Returns the process exit code (0 on a clean
+// end, 1 when the session could not open or its worker died, with the reason printed).
 int RunGloveMonitor(const GloveMonitorOptions& options, std::ostream& out);
 
 // `kova_app monitor [--seconds N] [--inertia]`: argv[0] is "monitor".

@@ -37,7 +37,8 @@ struct MenuPageContext {
 // Each pose panel has "<Pose>StartButton" (StartButton and CalibrationInstance),
 // "<Pose>Progress" (bar) and "<Pose>HomeButton" (back to the main page, usable or not);
 // the warning panel "WarningContinueButton" (to the V-pose) and "WarningHomeButton"; the
-// finish panel "FinishHomeButton" and "FinishAgainButton" (a new V-pose).
+// finish panel "FinishHomeButton", "FinishAgainButton" (a new V-pose) and the outcome of the
+// save: "FinishSaved", or "FinishSaveFailed" with "FinishSaveAgainButton".
 KOVA::VRCalibration::CalibrationStateMachine& BuildCalibrationPage(engine::World& world,
                                                                    engine::GameObject& page,
                                                                    const MenuPageContext& context);

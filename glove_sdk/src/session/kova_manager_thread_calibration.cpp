@@ -57,7 +57,15 @@ bool KOVA_Manager_Thread::SaveCalibrationData() {
   const std::string path = DefaultPathAndName();
   if (!CheckDirectoryExists(m_Path())) CreateDirectory(m_Path());
   engine::Log::Info("m_Path =" + m_Path());
-  return KOVA_Device::SaveCalibrationData(path);
+  _lastCalibrationSave = ECalibrationSave::EFailed;  // also when the library call throws
+  const bool saved = KOVA_Device::SaveCalibrationData(path);
+  if (saved) _lastCalibrationSave = ECalibrationSave::ESaved;
+  if (!saved) engine::Log::Error("The glove library did not save the calibration file " + path);
+  return saved;
+}
+
+void KOVA_Manager_Thread::SaveCompletedCalibration() {
+  if (_calibrationSavePending.exchange(false)) SaveCalibrationData();
 }
 
 // ---- Progress ----
@@ -89,6 +97,7 @@ int64_t KOVA_Manager_Thread::AsyGetClibrationPercent() {
       }
       _CalibrationState.store(ECalibrationState::ECalibrationPend);
       IsCalibrationComplete.store(true);
+      _calibrationSavePending.store(true);
       return 100;
     }
     case ECalibrationState::ECalibrationBing: {

@@ -21,7 +21,7 @@ void Kova_Glove_Collider_Palm::OnUpdate() {
 
 bool Kova_Glove_Collider_Palm::IsClap(Kova_Id_Result& collisions) const {
   collisions.reset();
-  if (m_Triggers.empty()) return false;
+  if (!HasLiveTriggers()) return false;
   collisions = GetObjectIdByCollider(&m_Triggers);
   return true;
 }

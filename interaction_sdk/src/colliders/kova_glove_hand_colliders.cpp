@@ -44,7 +44,7 @@ Kova_Glove_Interaction_Item_Base* SimpleItemOn(engine::GameObject* o) {
 
 bool Kova_Glove_Hand_Collider::IsPinch(Kova_Id_Result& collisions) const {
   collisions.reset();
-  if (m_Triggers.empty()) return false;
+  if (!HasLiveTriggers()) return false;
   collisions = GetObjectIdByCollider(m_Triggers);
   return true;
 }
@@ -61,7 +61,7 @@ Kova_Id_Result Kova_Glove_Hand_Collider::GetObjectIdByCollider(const Kova_Trigge
 
 bool Kova_Glove_Hand_Fly_Collider::IsFlyPinch(Kova_Id_Result& collisions) const {
   collisions.reset();
-  if (m_Triggers.empty()) return false;
+  if (!HasLiveTriggers()) return false;
   collisions = GetObjectIdByCollider(m_Triggers);
   return true;
 }

@@ -32,6 +32,24 @@ void Kova_Glove_Interaction_Collider::OnDisable() {
   Unsubscribe();
 }
 
+namespace {
+bool Gone(const engine::Collider* c) {
+  return c == nullptr || !c->isActiveAndEnabled();
+}
+}  // namespace
+
+bool Kova_Glove_Interaction_Collider::HasLiveTrigger(
+    const std::vector<engine::Ref<engine::Collider>>& list) {
+  return std::any_of(list.begin(), list.end(), [](const auto& c) { return !Gone(c.get()); });
+}
+
+void Kova_Glove_Interaction_Collider::OnFixedUpdate() {
+  // A contact that can no longer end through the engine would stay listed for good.
+  auto gone = [](const engine::Collider* c) { return Gone(c); };
+  std::erase_if(m_Triggers, [&](const engine::Ref<engine::Collider>& c) { return gone(c.get()); });
+  std::erase_if(m_Colliders, [&](const engine::Collision& c) { return gone(c.collider.get()); });
+}
+
 void Kova_Glove_Interaction_Collider::Subscribe() {
   Bus().RegisterMessage(this, &Kova_Glove_Interaction_Collider::RemoveTrigger,
                         Kova_MessageKey::messageObjectRemoveTrigger);

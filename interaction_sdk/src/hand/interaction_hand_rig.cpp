@@ -174,10 +174,12 @@ InteractionHandRig BuildInteractionHandRig(engine::World& world, KOVA::Hand side
   Kinematic(cover);
   r.handCollider = cover.AddComponent<Kova_Glove_Hand_Collider>();
 
-  // The fly collider reaches ahead of and below the palm.
+  // The fly collider reaches ahead of and below the palm. Like the palm and hand colliders it
+  // contains the palm's centre, so a ray cast from the palm (the ray distance to an item)
+  // starts inside all three and none of them blocks it.
   engine::GameObject& fly = world.CreateObject("HandFlyCollider", &handBone);
   fly.SetLayer(volumeLayer);
-  TriggerBox(fly, glm::vec3(0, -0.07f, 0.12f) * s, glm::vec3(0.10f, 0.10f, 0.16f) * s);
+  TriggerBox(fly, glm::vec3(0, -0.06f, 0.11f) * s, glm::vec3(0.10f, 0.12f, 0.18f) * s);
   Kinematic(fly);
   r.flyCollider = fly.AddComponent<Kova_Glove_Hand_Fly_Collider>();
 

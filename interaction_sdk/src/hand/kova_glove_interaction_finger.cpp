@@ -5,6 +5,7 @@
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "interaction_sdk/colliders/kova_glove_collider_finger.h"
+#include "interaction_sdk/colliders/kova_glove_interaction_collider.h"
 #include "interaction_sdk/constants/kova_angle.h"
 #include "interaction_sdk/constants/kova_interaction_const.h"
 #include "interaction_sdk/hand/kova_glove_interaction_hand.h"
@@ -34,8 +35,9 @@ Item* ItemOnOrAbove(const engine::Collider& c) {
   return nullptr;
 }
 
+// A contact list with a live entry (see Kova_Glove_Interaction_Collider::HasLiveTrigger).
 bool NonEmpty(const Kova_Trigger_List* l) {
-  return l != nullptr && !l->empty();
+  return l != nullptr && Kova_Glove_Interaction_Collider::HasLiveTrigger(*l);
 }
 
 }  // namespace

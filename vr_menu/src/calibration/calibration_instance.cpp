@@ -1,6 +1,5 @@
 #include "vr_menu/calibration/calibration_instance.h"
 
-#include "engine/log.h"
 #include "engine/world.h"
 #include "glove_sdk/calibration/kova_calibration.h"
 #include "glove_sdk/session/kova_manager_thread.h"
@@ -73,20 +72,30 @@ engine::Routine CalibrationInstance::ProgressRoutine() {
     if (p >= 100) break;
   }
   co_await engine::WaitSeconds{1.0f};
-  if (m_Pose == KOVA_Pose::PPose) {
-    if (!KOVA_Manager_Thread::Instance().SaveCalibrationData()) {
-      engine::Log::Error("CalibrationInstance: the calibration file could not be saved");
-    }
-  }
+  // The session saves a completed calibration by itself, once, on the engine step after the
+  // P-pose reached 100, so a menu closed meanwhile loses nothing. Asking here only makes sure
+  // the save is done before the finish panel tells its outcome.
+  if (m_Pose == KOVA_Pose::PPose) KOVA_Manager_Thread::Instance().SaveCompletedCalibration();
   KOVA_Calibration::OnCalibrationComplete.Invoke(m_Pose);
 }
 
 engine::Routine CalibrationInstance::StallCheck() {
-  co_await engine::WaitSeconds{kStallSeconds};
-  if (percentCalibration == 0) {
-    auto* start = GetComponent<StartButton>();
-    if (auto* home = start ? start->_HomeButton.get() : nullptr) home->EnableButton(true);
+  // A pose whose progress stopped at 40 % is as stuck as one that never left 0: once the
+  // progress has not moved for the stall time the user gets the home button back.
+  int last = percentCalibration;
+  float still = 0.0f;
+  while (still < kStallSeconds) {
+    co_await engine::NextFrame{};
+    if (percentCalibration >= 100) co_return;
+    if (percentCalibration != last) {
+      last = percentCalibration;
+      still = 0.0f;
+    } else {
+      still += world().deltaTime();
+    }
   }
+  auto* start = GetComponent<StartButton>();
+  if (auto* home = start ? start->_HomeButton.get() : nullptr) home->EnableButton(true);
   // One stall check is enough: the others started on this panel are dropped.
   StopRoutine(std::string_view(kStallRoutineName));
 }

@@ -10,6 +10,20 @@ void StartButton::OnWake() {
   m_CalibrationInstance = GetComponent<CalibrationInstance>();
 }
 
+void StartButton::OnEnable() {
+  VRSelectButton::OnEnable();
+  if (auto* cd = m_CountDownUI.get()) {
+    cd->OnCountDwonStart.Add(this, &StartButton::HandleCountDownStart);
+  }
+}
+
+void StartButton::OnDisable() {
+  VRSelectButton::OnDisable();
+  if (auto* cd = m_CountDownUI.get()) {
+    cd->OnCountDwonStart.Remove(this, &StartButton::HandleCountDownStart);
+  }
+}
+
 void StartButton::AutoCali() {
   StartCountDown();
 }

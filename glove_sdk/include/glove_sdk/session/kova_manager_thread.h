@@ -21,6 +21,7 @@
 #include "glove_sdk/frames/kova_bvh_data_quene.h"
 #include "glove_sdk/frames/kova_source.h"
 #include "glove_sdk/session/kova_operate_command.h"
+#include "glove_sdk/session/worker_wake.h"
 #include "glove_sdk/status/kova_glove_status.h"
 #include "glove_sdk/status/kova_magnetic_status.h"
 #include "glove_sdk/status/kova_status.h"
@@ -52,8 +53,9 @@ class KOVA_Manager_Thread {
   static inline glm::vec3 rightOffset{0.04f, -0.052f, -0.04f};  // scene axes (m)
   static inline std::array<float, 3> leftTrackerInitOffset{-0.025f, 0.063f, 0.04f};  // library
   static inline std::array<float, 3> rightTrackerInitOffset{0.04f, -0.052f, 0.04f};  // library
-  // Calibration file folder; the application's persistent data folder when first used.
-  static std::string& m_Path();
+  // Calibration file folder; the application's persistent data folder when first used. Any
+  // thread; a copy, so that no caller holds the shared text.
+  static std::string m_Path();
   static inline const std::string m_Name = "/CalibrationData.xml";
   static inline const std::string m_InertiaName = "/CalibrationInertiaData.xml";
   // Magnetic and glove status of the session; shared with the library callback thread, the
@@ -88,6 +90,13 @@ class KOVA_Manager_Thread {
   bool IsLoadData = false;                         // engine thread; set at connect
   bool IsHaveLoadFile = false;                     // engine thread; a file existed at creation
   std::atomic<bool> isConnectedTem{false};         // dongle available (engine writes)
+  // How the worker waits between cycles; any thread may change it, the worker reads it every
+  // cycle.
+  std::atomic<WorkerWait> workerWait{DefaultWorkerWait()};
+  // Low-latency mode: the longest the engine step waits for the worker's cycle (microseconds).
+  // A worker held up by a slow library call costs the engine at most this; its frames are
+  // taken a frame later. Tests raise it so that a busy machine cannot change what they see.
+  std::atomic<int64_t> engineWaitLimitUs{1000};
 
   KOVA_Operate_Command& GetCommand() { return _Commands; }
   KOVA_Source& GetKOVASource() { return m_KOVASource; }
@@ -112,8 +121,17 @@ class KOVA_Manager_Thread {
   bool SetBindTrackedObjectInfo(bool isLoad);
 
   // ---- Calibration files (engine thread) ----
+  // Outcome of the last SaveCalibrationData(), for the finish screen and the program's status.
+  enum class ECalibrationSave : int32_t { ENone = 0, ESaved = 1, EFailed = 2 };
   bool LoadCalibrationData();
+  // Saves the calibration file of the current mode; records (and on failure logs) the outcome.
   bool SaveCalibrationData();
+  // Saves the calibration the worker has completed (its P-pose reached 100) since the last such
+  // save, once; does nothing when there is none. The engine step calls it every frame, so a
+  // completed calibration is saved whatever the menu shows, and callers that must see the
+  // outcome may call it too.
+  void SaveCompletedCalibration();
+  ECalibrationSave LastCalibrationSave() const { return _lastCalibrationSave; }
   bool CheckLoadFile();
   std::string DefaultPathAndName() const;
   static bool CheckDirectoryExists(const std::string& path);
@@ -178,6 +196,8 @@ class KOVA_Manager_Thread {
   void AsynReceivThreadData();
   void AsynSendOpticData(const KOVA_Optic_Data& data);
   void AsynSendOpticBindData(const OptiSensorBindData& data);
+  // Engine step, low-latency mode: wakes the worker and waits up to 1 ms for its cycle.
+  void WakeWorkerForFrame();
 
   // Whether the worker thread is running its loop now (tests, monitor). Any thread.
   bool IsWorkerRunning() const { return _workerRunning.load(); }
@@ -203,14 +223,20 @@ class KOVA_Manager_Thread {
   Kova_BVHDataQuene m_Kova_BVHDataQuene;        // shared: one lock per hand
   SensorInforS _sensorInfor;                    // shared: one lock for the table
   std::atomic<int64_t> _calibrationpercent{0};  // shared: atomic exchange and read only
+  // Set by the worker when the P-pose completes, before the 100 reaches _calibrationpercent;
+  // taken by the engine thread, which saves.
+  std::atomic<bool> _calibrationSavePending{false};
+  ECalibrationSave _lastCalibrationSave = ECalibrationSave::ENone;  // engine thread only
   std::atomic<bool> _workerRunning{false};
   std::atomic<uint64_t> framesReadLeft{0};  // worker writes, any thread reads
   std::atomic<uint64_t> framesReadRight{0};
   std::atomic<uint64_t> _cycles{0};  // worker writes, any thread reads
+  WorkerWake _wake;                  // shared: engine requests cycles, worker serves them
 
   // Worker only.
   SensorModulesOfDeviceStatus _SensorModulestatus{};  // size field 0 on the first read
   GloveBVHData gloveData{};
+  uint64_t _servingRequest = 0;  // the engine request this cycle serves (low-latency mode)
 
   // Engine thread only: the frames taken from the mailbox.
   GloveBVHData _engineLeft{};

@@ -33,6 +33,9 @@ class Kova_Glove_Interaction_Collider : public engine::Component {
   void OnWake() override;
   void OnEnable() override;
   void OnDisable() override;
+  // Before each physics step: drops contacts whose collider was destroyed, disabled or
+  // deactivated, for which the engine sends no end report.
+  void OnFixedUpdate() override;
 
   // Enables the collider on the own object, if any.
   virtual void OpenCollider();
@@ -65,6 +68,12 @@ class Kova_Glove_Interaction_Collider : public engine::Component {
   const std::vector<engine::Ref<engine::Collider>>& GetTriggers() const { return m_Triggers; }
   const std::vector<engine::Collision>& GetCollisions() const { return m_Colliders; }
   int GetCollisiponLayer() const;
+
+  // Whether a listed trigger contact is still live: the lists are pruned before each physics
+  // step, and between steps a contact of a collider destroyed or switched off meanwhile does
+  // not count.
+  bool HasLiveTriggers() const { return HasLiveTrigger(m_Triggers); }
+  static bool HasLiveTrigger(const std::vector<engine::Ref<engine::Collider>>& list);
 
   // The collider on the own object, or nullptr.
   engine::Collider* OwnCollider() const;

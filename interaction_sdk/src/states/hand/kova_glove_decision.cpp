@@ -48,8 +48,10 @@ MessageParam ListParam(Kova_Id_Result& list) {
 }
 }  // namespace
 
-bool Kova_Glove_Decision::Allowed(bool (*flag)(const Kova_Glove_Interaction_Hand&)) const {
-  return mHand == nullptr || mHand->GetComponent<Kova_Glove_Property>() == nullptr || flag(*mHand);
+bool Kova_Glove_Decision::Allowed(bool (Kova_Glove_Property::*flag)() const) const {
+  const Kova_Glove_Property* property =
+      mHand != nullptr ? mHand->GetComponent<Kova_Glove_Property>() : nullptr;
+  return property == nullptr || (property->*flag)();
 }
 
 bool Kova_Glove_Decision::GestureBlocksPinch() const {
@@ -61,11 +63,7 @@ bool Kova_Glove_Decision::GestureBlocksPinch() const {
 bool Kova_Glove_Decision::IsPinch(int32_t& pinchId) {
   pinchId = kNoObjectId;
   if (mHand == nullptr || mJudgeMent == nullptr || mState == nullptr) return false;
-  if (!Allowed([](const Kova_Glove_Interaction_Hand& h) {
-        return h.GetComponent<Kova_Glove_Property>()->IsPinch();
-      })) {
-    return false;
-  }
+  if (!Allowed(&Kova_Glove_Property::IsPinch)) return false;
   Kova_Id_Result candidates;
   int32_t id = kNoObjectId;
   if (!mJudgeMent->IsPinchOne(candidates, id)) return false;
@@ -105,11 +103,7 @@ bool Kova_Glove_Decision::IsPinch(int32_t& pinchId) {
 bool Kova_Glove_Decision::IsPinch2(int32_t& pinchId) {
   pinchId = kNoObjectId;
   if (mHand == nullptr || mJudgeMent == nullptr || mState == nullptr) return false;
-  if (!Allowed([](const Kova_Glove_Interaction_Hand& h) {
-        return h.GetComponent<Kova_Glove_Property>()->IsPinch();
-      })) {
-    return false;
-  }
+  if (!Allowed(&Kova_Glove_Property::IsPinch)) return false;
   Kova_Id_Result candidates;
   Kova_Object_JudgeMent::FingerList fingers;
   int32_t id = kNoObjectId;
@@ -139,11 +133,7 @@ bool Kova_Glove_Decision::IsPinch2(int32_t& pinchId) {
 
 bool Kova_Glove_Decision::IsClap() {
   if (mHand == nullptr || mJudgeMent == nullptr || mState == nullptr) return false;
-  if (!Allowed([](const Kova_Glove_Interaction_Hand& h) {
-        return h.GetComponent<Kova_Glove_Property>()->IsClap();
-      })) {
-    return false;
-  }
+  if (!Allowed(&Kova_Glove_Property::IsClap)) return false;
   int32_t id = kNoObjectId;
   auto f1 = Kova_Glove_Interaction_Finger_Type::ENone;
   auto f2 = Kova_Glove_Interaction_Finger_Type::ENone;
@@ -178,11 +168,7 @@ bool Kova_Glove_Decision::IsClap() {
 
 bool Kova_Glove_Decision::IsLift() {
   if (mHand == nullptr || mJudgeMent == nullptr || mState == nullptr) return false;
-  if (!Allowed([](const Kova_Glove_Interaction_Hand& h) {
-        return h.GetComponent<Kova_Glove_Property>()->IsLift();
-      })) {
-    return false;
-  }
+  if (!Allowed(&Kova_Glove_Property::IsLift)) return false;
   int32_t id = kNoObjectId;
   const bool judged = mJudgeMent->IsLift(id);
   Kova_Glove_State_Lift* lift = mState->GetLift();

@@ -12,7 +12,8 @@ class CalibrationStateMachine;
 class CountDownUI;
 
 // The calibration of one pose on its panel: starts the pose when the countdown ends, shows its
-// progress, and moves the machine on one second after the progress reaches 100.
+// progress, and moves the machine on one second after the progress reaches 100. A pose whose
+// progress has not moved for kStallSeconds gives the panel's home button back.
 class CalibrationInstance : public engine::Component {
  public:
   KOVA_Pose m_Pose = KOVA_Pose::BPose;

@@ -13,7 +13,10 @@ class SwitchCalibrationButtonState;
 
 enum class CalibrationState : int32_t;
 
-// Start button of a pose panel: starts the countdown after which the pose is calibrated.
+// Start button of a pose panel: starts the countdown after which the pose is calibrated. It is
+// unselectable from the moment its countdown starts (by itself or, for the pose that follows
+// a completed one, automatically) until its panel opens again: a user looking at it while the
+// countdown runs must not fill its ring and restart the countdown.
 class StartButton : public KOVA::VRInteraction::VRSelectButton {
  public:
   engine::Ref<CountDownUI> m_CountDownUI;
@@ -24,6 +27,8 @@ class StartButton : public KOVA::VRInteraction::VRSelectButton {
   engine::Ref<CalibrationStateMachine> mCalibrationStateMachine;  // not read
 
   void OnWake() override;
+  void OnEnable() override;
+  void OnDisable() override;
 
   // Starts the countdown now and makes this button unselectable.
   void AutoCali();
@@ -35,6 +40,7 @@ class StartButton : public KOVA::VRInteraction::VRSelectButton {
 
  private:
   void StartCountDown();
+  void HandleCountDownStart() { SetOwnColliderEnabled(false); }
 };
 
 }  // namespace KOVA::VRCalibration

@@ -5,6 +5,7 @@
 namespace Kova_Interaction_Core {
 
 class Kova_Glove_Interaction_Hand;
+class Kova_Glove_Property;
 class Kova_Glove_Interaction_State;
 class Kova_Object_JudgeMent;
 
@@ -26,7 +27,8 @@ class Kova_Glove_Decision {
   bool IsLift();
 
  private:
-  bool Allowed(bool (*flag)(const Kova_Glove_Interaction_Hand&)) const;
+  // The hand's property, when it has one, allows the interaction.
+  bool Allowed(bool (Kova_Glove_Property::*flag)() const) const;
   bool GestureBlocksPinch() const;
 };
 
