@@ -1,6 +1,7 @@
 #include "interaction_sdk/hand/kova_hand_visible_hand.h"
 
 #include "engine/game_object.h"
+#include "engine/renderer.h"
 #include "interaction_sdk/hand/kova_glove_interaction_hand.h"
 #include "interaction_sdk/hand/kova_hand_palm.h"
 
@@ -15,9 +16,21 @@ void Kova_Hand_Visible_Hand::Register() {
   if (Kova_Glove_Interaction_Hand* hand = GetHand()) hand->mVisibleHand = this;
 }
 
+namespace {
+engine::Renderer* RendererOn(const engine::Ref<engine::Transform>& node) {
+  engine::Transform* t = node.get();
+  return t != nullptr ? t->gameObject().GetComponent<engine::Renderer>() : nullptr;
+}
+}  // namespace
+
 void Kova_Hand_Visible_Hand::OnWake() {
   Register();
   if (auto* p = GetComponentInChildren<Kova_Hand_Palm>(true)) palm = &p->transform();
+  if (engine::Renderer* r = RendererOn(renderTransform)) orgColor = r->material.color;
+}
+
+void Kova_Hand_Visible_Hand::ChangeColor(const engine::Color& color) {
+  if (engine::Renderer* r = RendererOn(renderTransform)) r->material.color = color;
 }
 
 void Kova_Hand_Visible_Hand::OnUpdate() {
