@@ -285,7 +285,18 @@ void PhysicsSystem::Sync() {
 }
 
 void PhysicsSystem::WriteBack() {
-  for (Rigidbody* rb : bodies_) {
+  // Only the bodies the step may have moved, in the order of registration as before.
+  movedSlots_.clear();
+  for (const PhysicsMovedBody& m : physics_.movedBodies()) {
+    Object* o = Object::Resolve(Unpack(m.userData));
+    auto* rb = static_cast<Rigidbody*>(o);
+    if (rb != nullptr && rb->system_ == this && rb->handle_ == m.body) {
+      movedSlots_.push_back(rb->slot_);
+    }
+  }
+  std::sort(movedSlots_.begin(), movedSlots_.end());
+  for (const int32_t slot : movedSlots_) {
+    Rigidbody* rb = bodies_[static_cast<size_t>(slot)];
     // Frozen on every axis, the simulation cannot move it: its transform stays its own (a
     // write-back would only feed float noise into the local pose of, say, an animated bone).
     if (rb->isKinematic_ || rb->constraints_ == RigidbodyConstraints::kFreezeAll) continue;
@@ -312,12 +323,18 @@ void PhysicsSystem::Step(float dt) {
 
 template <class Hook>
 void PhysicsSystem::Deliver(Collider& receiver, const char* hookName, Hook&& hook) {
-  // Ids first: hooks may add or destroy components while we call them.
+  // Ids first: hooks may add or destroy components while we call them. Types that override
+  // no contact hook (transforms, colliders, bodies, most behaviours) are passed by.
   targets_.clear();
-  for (const auto& comp : receiver.gameObject().components()) targets_.push_back(comp->id());
+  const auto collect = [this](const GameObject& o) {
+    for (const auto& comp : o.components()) {
+      if (comp->hearsContacts()) targets_.push_back(comp->id());
+    }
+  };
+  collect(receiver.gameObject());
   if (Rigidbody* rb = receiver.body_.get();
       rb != nullptr && &rb->gameObject() != &receiver.gameObject()) {
-    for (const auto& comp : rb->gameObject().components()) targets_.push_back(comp->id());
+    collect(rb->gameObject());
   }
   for (size_t i = 0; i < targets_.size(); ++i) {
     Object* o = Object::Resolve(targets_[i]);

@@ -82,6 +82,7 @@ class PhysicsSystem final : public FixedStepSystem {
   std::vector<Collider*> colliders_;
   std::vector<ObjectId> targets_;      // scratch: components to call
   std::vector<Collider*> reassign_;    // scratch: colliders whose body changed
+  std::vector<int32_t> movedSlots_;    // scratch: bodies_ positions the step may have moved
   Collision collisionA_, collisionB_;  // scratch records, reused
 };
 

@@ -98,6 +98,11 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
     return false;
   }
   bool HasPredictive() const { return m_predictiveManifolds.size() > 0; }
+  // Dynamic and kinematic bodies (and animated colliders), in one array: the step walks it
+  // instead of every body slot.
+  const btAlignedObjectArray<btRigidBody*>& NonStaticBodies() const {
+    return m_nonStaticRigidBodies;
+  }
 };
 
 struct PhysicsWorld::Impl {
@@ -165,6 +170,10 @@ struct PhysicsWorld::Impl {
   glm::vec3 gravity{0.f, -9.81f, 0.f};
   uint64_t stepCount = 0;
   std::vector<ObjectRecord*> dirtyAabbs;
+  // Dynamic bodies awake after the last step, and those the last step may have moved (awake
+  // after it, or before it: a body that fell asleep in it).
+  std::vector<PhysicsBodyHandle> awake;
+  std::vector<PhysicsMovedBody> moved;
 
   std::vector<Pair> prevPairs, curPairs;
   std::vector<Touch> touches;
@@ -279,6 +288,31 @@ struct PhysicsWorld::Impl {
     Forget(b.rec);
     world.removeRigidBody(b.rb.get());
     b.inWorld = false;
+  }
+
+  // After a step: the awake dynamic bodies carry their triggers along, and `moved` and
+  // `awake` are brought up to date. Sleeping bodies are not visited.
+  void FollowAwakeBodies() {
+    moved.clear();
+    for (const PhysicsBodyHandle h : awake) {
+      const Body* b = GetBody(h);
+      if (b != nullptr && !b->desc.kinematic && !b->rb->isActive()) {
+        moved.push_back({h, b->desc.userData});
+      }
+    }
+    awake.clear();
+    const auto& all = world.NonStaticBodies();
+    for (int i = 0; i < all.size(); ++i) {
+      const btRigidBody* rb = all[i];
+      if (rb->isStaticOrKinematicObject() || !rb->isActive()) continue;
+      const auto* rec = static_cast<const ObjectRecord*>(rb->getUserPointer());
+      if (rec->role != ObjectRecord::Role::kBodySolids) continue;
+      Body& b = *bodies[rec->body];
+      SyncBodyTriggers(b);
+      const PhysicsBodyHandle h{rec->body, b.generation};
+      awake.push_back(h);
+      moved.push_back({h, b.desc.userData});
+    }
   }
 
   void DropPairsOf(uint32_t slot) {
