@@ -70,11 +70,12 @@ void PhysicsWorld::Impl::CollectTouches() {
   touchPoints.clear();
   const bool anyPredictive = world.HasPredictive();
   const int n = dispatcher.getNumManifolds();
+  if (anyPredictive) world.MarkPredictive(predictive, n);
   for (int i = 0; i < n; ++i) {
     const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
     const int count = m->getNumContacts();
     if (count == 0) continue;
-    if (anyPredictive && world.IsPredictive(m)) continue;
+    if (anyPredictive && predictive[static_cast<size_t>(i)] != 0) continue;
     const auto* r0 = static_cast<const ObjectRecord*>(m->getBody0()->getUserPointer());
     const auto* r1 = static_cast<const ObjectRecord*>(m->getBody1()->getUserPointer());
     if (!m->getBody0()->isActive() && !m->getBody1()->isActive() && CarryOver(*m, *r0, *r1)) {

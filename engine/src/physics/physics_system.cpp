@@ -108,6 +108,12 @@ Collider* PhysicsSystem::ColliderOf(uint64_t userData, PhysicsColliderHandle han
 // --- Registration ---------------------------------------------------------------------------
 
 Rigidbody* PhysicsSystem::OwnerOf(const Collider& collider) const {
+  // A body on the collider's own object is the nearest one whatever moved (the search below
+  // would find it first); fingertips and items are built so.
+  if (Rigidbody* own = collider.body_.get();
+      own != nullptr && own->system_ == this && &own->gameObject() == &collider.gameObject()) {
+    return own;
+  }
   for (const Transform* t = &collider.transform(); t != nullptr; t = t->parent()) {
     for (const auto& c : t->gameObject().components()) {
       auto* rb = dynamic_cast<Rigidbody*>(c.get());
@@ -157,6 +163,7 @@ void PhysicsSystem::Register(Collider& c, Rigidbody* owner) {
 }
 
 void PhysicsSystem::Unregister(Collider& c) {
+  ++unregistered_;
   physics_.DestroyCollider(c.handle_);
   SwapRemove(colliders_, c);
   c.handle_ = {};
@@ -345,6 +352,16 @@ void PhysicsSystem::Deliver(Collider& receiver, const char* hookName, Hook&& hoo
   }
 }
 
+// After the hooks of one side: are both colliders of the event still registered? Only an
+// unregistration can change that, so the handles are resolved again only after one.
+bool PhysicsSystem::StillRegistered(const ContactEvent& e, Collider*& a, Collider*& b) {
+  if (unregistered_ == resolvedAt_) return true;
+  resolvedAt_ = unregistered_;
+  a = ColliderOf(e.userA, e.a);
+  b = ColliderOf(e.userB, e.b);
+  return a != nullptr && b != nullptr;
+}
+
 void PhysicsSystem::DispatchEvents() {
   const std::vector<ContactEvent>& events = physics_.events();
   const std::vector<ContactPoint>& points = physics_.eventPoints();
@@ -364,6 +381,7 @@ void PhysicsSystem::DispatchEvents() {
     const ContactEvent e = events[i];
     Collider* a = ColliderOf(e.userA, e.a);
     Collider* b = ColliderOf(e.userB, e.b);
+    resolvedAt_ = unregistered_;
     if (a == nullptr || b == nullptr) continue;
     using T = ContactEventType;
     switch (e.type) {
@@ -382,9 +400,7 @@ void PhysicsSystem::DispatchEvents() {
             c.OnTriggerEnd(other);
         };
         Deliver(*a, name, [&](Component& c) { call(c, *b); });
-        a = ColliderOf(e.userA, e.a);
-        b = ColliderOf(e.userB, e.b);
-        if (a == nullptr || b == nullptr) break;
+        if (!StillRegistered(e, a, b)) break;
         Deliver(*b, name, [&](Component& c) { call(c, *a); });
         break;
       }
@@ -405,9 +421,7 @@ void PhysicsSystem::DispatchEvents() {
         fill(collisionA_, *b, e, false);
         fill(collisionB_, *a, e, true);
         Deliver(*a, name, [&](Component& c) { call(c, collisionA_); });
-        a = ColliderOf(e.userA, e.a);
-        b = ColliderOf(e.userB, e.b);
-        if (a == nullptr || b == nullptr) break;
+        if (!StillRegistered(e, a, b)) break;
         Deliver(*b, name, [&](Component& c) { call(c, collisionB_); });
         break;
       }

@@ -90,12 +90,15 @@ struct ObjectRecord {
 class DynamicsWorld final : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
-  // Contacts Bullet made up for continuous detection; they are not touches.
-  bool IsPredictive(const btPersistentManifold* m) const {
+  // Contacts Bullet made up for continuous detection; they are not touches. Marks them in
+  // `marks`, one entry per dispatcher manifold (the manifold keeps its index there), so the
+  // contact walk tells them apart without a search per manifold.
+  void MarkPredictive(std::vector<uint8_t>& marks, int manifolds) const {
+    marks.assign(static_cast<size_t>(manifolds), 0);
     for (int i = 0; i < m_predictiveManifolds.size(); ++i) {
-      if (m_predictiveManifolds[i] == m) return true;
+      const int index = m_predictiveManifolds[i]->m_index1a;
+      if (index >= 0 && index < manifolds) marks[static_cast<size_t>(index)] = 1;
     }
-    return false;
   }
   bool HasPredictive() const { return m_predictiveManifolds.size() > 0; }
   // Dynamic and kinematic bodies (and animated colliders), in one array: the step walks it
@@ -178,6 +181,7 @@ struct PhysicsWorld::Impl {
   std::vector<Pair> prevPairs, curPairs;
   std::vector<Touch> touches;
   std::vector<ContactPoint> touchPoints;
+  std::vector<uint8_t> predictive;   // per dispatcher manifold, while any is predictive
   std::vector<ContactPoint> points;  // of curPairs, referenced by events
   std::vector<ContactEvent> events;
 
