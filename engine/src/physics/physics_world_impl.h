@@ -138,6 +138,7 @@ struct PhysicsWorld::Impl {
     uint64_t key;
     uint32_t a, b;  // collider slots, a < b
     bool trigger;
+    bool asleep;  // both sides known asleep from the walk (else asked in the diff)
     uint32_t firstPoint, pointCount;
   };
   // A run of touching points of one collider pair within one manifold.
@@ -145,6 +146,7 @@ struct PhysicsWorld::Impl {
     uint64_t key;
     uint32_t a, b;
     bool trigger;
+    bool asleep;
     uint32_t order;                   // position in the walk, for a stable sort
     uint32_t firstPoint, pointCount;  // in touchPoints; none for triggers
   };
@@ -181,7 +183,12 @@ struct PhysicsWorld::Impl {
   std::vector<Pair> prevPairs, curPairs;
   std::vector<Touch> touches;
   std::vector<ContactPoint> touchPoints;
-  std::vector<uint8_t> predictive;   // per dispatcher manifold, while any is predictive
+  std::vector<uint8_t> predictive;  // per dispatcher manifold, while any is predictive
+  // The touches in pair order: packed (a, b, position in `touches`), or the position alone
+  // when the slots are too many to pack (the touches are then sorted in place).
+  static constexpr unsigned kSlotBits = 20, kOrderBits = 24;
+  static constexpr uint64_t kOrderMask = (uint64_t{1} << kOrderBits) - 1;
+  std::vector<uint64_t> touchOrder;
   std::vector<ContactPoint> points;  // of curPairs, referenced by events
   std::vector<ContactEvent> events;
 
@@ -346,6 +353,7 @@ struct PhysicsWorld::Impl {
   // physics_events.cpp
   void CollectTouches();
   void DiffPairs();
+  inline void SortTouches();
   inline bool Asleep(const Collider& c) const;
   inline uint32_t ColliderOf(const ObjectRecord& rec, int index) const;
   inline bool SingleCollider(const ObjectRecord& r) const;
