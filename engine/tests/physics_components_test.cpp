@@ -406,6 +406,34 @@ TEST_F(PhysicsScene, ContactHooksReachEveryTypeThatOverridesOne) {
   EXPECT_THAT(Frame(), ElementsAre("Tip trigger begin Zone", "Holder trigger begin Zone"));
 }
 
+TEST_F(PhysicsScene, ListenersJoiningOrLeavingAContactHearFromTheNextStep) {
+  GameObject& zone = Object("Zone", {0, 0, 0});
+  Box(zone, {0.2f, 0.2f, 0.2f}, true);
+  GameObject& item = Object("Item", {0, 0, 0});
+  Body(item, true);
+  GameObject& child = Object("Child", {0, 0, 0}, &item.transform());
+  child.AddComponent<SphereCollider>().SetRadius(0.02f);
+  std::vector<std::string> second;
+  EXPECT_THAT(Frame(), IsEmpty());  // no listener yet
+
+  ContactLog& first = Listen(child);
+  EXPECT_THAT(Frame(), ElementsAre("Child trigger stay Zone"));
+  // One leaves and another joins in the same frame: the count of components is as before.
+  world.Destroy(&first);
+  world.Frame();
+  log.clear();
+  child.AddComponent<ContactLog>(second);
+  EXPECT_THAT(Frame(), IsEmpty());
+  EXPECT_THAT(second, ElementsAre("Child trigger stay Zone"));
+  // On the body's object too, and disabled ones are skipped while they stay listed.
+  ContactLog& onBody = Listen(item);
+  second.clear();
+  EXPECT_THAT(Frame(), ElementsAre("Item trigger stay Zone"));
+  onBody.SetEnabled(false);
+  EXPECT_THAT(Frame(), IsEmpty());
+  EXPECT_THAT(second, ElementsAre("Child trigger stay Zone", "Child trigger stay Zone"));
+}
+
 // --- Sizes and speeds ----------------------------------------------------------------------------
 
 TEST_F(PhysicsScene, ScaledMillimetreCollidersTouchAtTheirRealSize) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <typeinfo>
+#include <utility>
 
 #include "engine/game_object.h"
 #include "engine/hook_call.h"
@@ -328,21 +329,49 @@ void PhysicsSystem::Step(float dt) {
 
 // --- Events ---------------------------------------------------------------------------------
 
+namespace {
+
+// Count and last id of an object's components: components are only appended or erased in
+// place, so any change since the last look changes one of the two.
+std::pair<size_t, ObjectId> ComponentsMark(const GameObject* o) {
+  if (o == nullptr || o->components().empty()) return {0, ObjectId{}};
+  return {o->components().size(), o->components().back()->id()};
+}
+
+}  // namespace
+
+const std::vector<ObjectId>& PhysicsSystem::CurrentListeners(Collider& c) {
+  Collider::ContactListeners& l = c.listeners_;
+  const Rigidbody* rb = c.body_.get();
+  const GameObject* own = &c.gameObject();
+  const GameObject* other = rb != nullptr && &rb->gameObject() != own ? &rb->gameObject() : nullptr;
+  const auto [ownCount, ownLast] = ComponentsMark(own);
+  const auto [bodyCount, bodyLast] = ComponentsMark(other);
+  if (l.valid && l.body == rb && l.ownCount == ownCount && l.ownLast == ownLast &&
+      l.bodyCount == bodyCount && l.bodyLast == bodyLast) {
+    return l.ids;
+  }
+  l.ids.clear();
+  for (const GameObject* o : {own, other}) {
+    if (o == nullptr) continue;
+    for (const auto& comp : o->components()) {
+      if (comp->hearsContacts()) l.ids.push_back(comp->id());
+    }
+  }
+  l.body = rb;
+  l.ownCount = ownCount;
+  l.ownLast = ownLast;
+  l.bodyCount = bodyCount;
+  l.bodyLast = bodyLast;
+  l.valid = true;
+  return l.ids;
+}
+
 template <class Hook>
 void PhysicsSystem::Deliver(Collider& receiver, const char* hookName, Hook&& hook) {
   // Ids first: hooks may add or destroy components while we call them. Types that override
   // no contact hook (transforms, colliders, bodies, most behaviours) are passed by.
-  targets_.clear();
-  const auto collect = [this](const GameObject& o) {
-    for (const auto& comp : o.components()) {
-      if (comp->hearsContacts()) targets_.push_back(comp->id());
-    }
-  };
-  collect(receiver.gameObject());
-  if (Rigidbody* rb = receiver.body_.get();
-      rb != nullptr && &rb->gameObject() != &receiver.gameObject()) {
-    collect(rb->gameObject());
-  }
+  targets_ = CurrentListeners(receiver);
   for (size_t i = 0; i < targets_.size(); ++i) {
     Object* o = Object::Resolve(targets_[i]);
     if (o == nullptr) continue;

@@ -73,6 +73,8 @@ class PhysicsSystem final : public FixedStepSystem {
   static bool Usable(const PhysicsPose& pose, C& component);
   template <class T>
   static void SwapRemove(std::vector<T*>& list, T& item);
+  // The contact listeners of a collider (see Collider::ContactListeners), brought up to date.
+  static const std::vector<ObjectId>& CurrentListeners(Collider& collider);
   template <class Hook>
   void Deliver(Collider& receiver, const char* hookName, Hook&& hook);
 
