@@ -110,7 +110,7 @@ Collider* PhysicsSystem::ColliderOf(uint64_t userData, PhysicsColliderHandle han
 
 Rigidbody* PhysicsSystem::OwnerOf(const Collider& collider) const {
   // A body on the collider's own object is the nearest one whatever moved (the search below
-  // would find it first); fingertips and items are built so.
+  // would find it first): the common case, spared the search on every move.
   if (Rigidbody* own = collider.body_.get();
       own != nullptr && own->system_ == this && &own->gameObject() == &collider.gameObject()) {
     return own;
