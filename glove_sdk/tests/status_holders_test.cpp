@@ -2,6 +2,9 @@
 // the sensor table and the change cell.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "glove_sdk/status/kova_data_tread.h"
 #include "glove_sdk/status/kova_glove_status.h"
 #include "glove_sdk/status/kova_magnetic_status.h"
@@ -172,6 +175,31 @@ TEST(SensorInforS, SetCopiesEveryModuleAndGetReturnsASnapshot) {
   table.CleanData();
   EXPECT_EQ(table.Get(15)._signalValue, 0u);
   EXPECT_EQ(table.Count(), 16);
+}
+
+// The engine copies the table once a frame while the worker writes it: every copy must come
+// from one worker read, never half from the one before.
+TEST(SensorInforS, GetAllNeverMixesTwoWorkerReads) {
+  KOVA::SensorInforS table;
+  table.init();
+  std::atomic<bool> stop{false};
+  std::thread worker([&] {
+    SensorModulesOfDeviceStatus record{};
+    record.cbSize = sizeof(record);
+    for (uint32_t read = 1; !stop.load(); ++read) {
+      for (auto& m : record.sensorModuleStatus) m = {read, read, read, 1};
+      table.Set(record);
+    }
+  });
+  int mixed = 0;
+  for (int frame = 0; frame < 20000 && mixed == 0; ++frame) {
+    const auto all = table.GetAll();
+    for (const KOVA::SensorInfor& s : all) mixed += s._energyValue != all[0]._energyValue;
+  }
+  stop.store(true);
+  worker.join();
+  EXPECT_EQ(mixed, 0);
+  EXPECT_EQ(table.GetAll()[15]._energyValue, table.Get(15)._energyValue);
 }
 
 TEST(KovaStatus, ReadingClearsTheChangeFlag) {

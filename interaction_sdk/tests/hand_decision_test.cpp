@@ -159,7 +159,8 @@ TEST_F(HandDecision, FlatUpturnedHandLiftsTheBoxAndTippingItOverLetsGo) {
   InteractionHandRig& r = AddHand(Hand::LEFT);
   // Palm up, 10 degrees off: a perfectly level palm does not count as lifting.
   r.model.root->transform().SetRotation(engine::EulerToQuat({0.f, 0.f, 170.f}));
-  Curl(Hand::LEFT, {0.f, 0.f, 0.f, 0.f, 0.f});
+  // The open hand as built, no glove frame sent, standing two engine frames.
+  world->RunFrames(2);
   ASSERT_EQ(r.hand->GetRecognitionState(), Kova_Glove_Gesture_Recognition_State::EHandPlane);
   // A flat box lying on the palm and on the index and middle fingers.
   const glm::vec3 palm = r.palm->OwnCollider()->bounds().center;
@@ -224,7 +225,8 @@ TEST_F(HandDecision, PalmSlapsACubeAndTheClapLastsItsTime) {
   InteractionHandRig& r = AddHand(Hand::LEFT);
   // Palm down, 10 degrees off: a perfectly level palm does not count as facing down.
   r.model.root->transform().SetRotation(engine::EulerToQuat({10.f, 0.f, 0.f}));
-  Curl(Hand::LEFT, {0.f, 0.f, 0.f, 0.f, 0.f});
+  // The open hand as built, no glove frame sent, standing two engine frames.
+  world->RunFrames(2);
   const engine::Bounds palm = r.palm->OwnCollider()->bounds();
   // A cube just under the palm pad, pressed 3 mm into it.
   const glm::vec3 at = palm.center - glm::vec3(0.f, palm.extents.y + 0.015f - 0.003f, 0.f);

@@ -81,6 +81,14 @@ class InteractionScene : public hands_test::GloveScene {
     engine::Physics::ResetLayerNamesForTests();
   }
 
+  // Connects with the worker in lock-step: every glove frame a test sends is taken in the next
+  // engine frame, so contacts, hand-position histories and timers see the same frames on every
+  // machine.
+  void Connect() {
+    hands_test::GloveScene::Connect();
+    LockStepWorker();
+  }
+
   // Builds the hand (root at `origin`) and stands its hand bone in for the rendered hand's
   // root: the rendered hand copies that bone's world pose every frame.
   InteractionHandRig& AddHand(KOVA::Hand side, const glm::vec3& origin = {0, 0, 0}) {
@@ -98,11 +106,12 @@ class InteractionScene : public hands_test::GloveScene {
     return r;
   }
 
-  // Sends the curls (thumb .. pinky) and steps until the index joint 2 shows them.
+  // Sends the curls (thumb .. pinky), steps until the engine has taken the frame carrying them
+  // and checks that the index and middle joint 2 show them.
   void Curl(KOVA::Hand side, const std::array<float, 5>& curls) {
     InteractionHandRig& r = side == KOVA::Hand::LEFT ? left : right;
     for (int f = 0; f < 5; ++f) kovaSim_SetFingerCurl(GloveOf(side), f, curls[size_t(f)]);
-    ASSERT_GE(kovaSim_GenerateFrames(1), 1u);
+    SendFrame(side);
     const glm::quat target = engine::EulerToQuat({95.0f * curls[1], 0, 0});
     const glm::quat middle = engine::EulerToQuat({95.0f * curls[2], 0, 0});
     ASSERT_TRUE(StepUntil([&] {
@@ -121,15 +130,13 @@ class InteractionScene : public hands_test::GloveScene {
     return pose;
   }
 
-  // Sends a whole hand pose and steps until the session has read the frame and the hand-pose
+  // Sends a whole hand pose and steps until the engine has taken the frame and the hand-pose
   // component has applied it (the index and middle joint 2 show their bends), then one more
   // frame for physics and the finger angles.
   void Pose(KOVA::Hand side, const KovaSimHandPose& pose) {
     InteractionHandRig& r = side == KOVA::Hand::LEFT ? left : right;
     ASSERT_EQ(kovaSim_SetHandPose(GloveOf(side), &pose), 1);
-    ASSERT_GE(kovaSim_GenerateFrames(1), 1u);
-    ASSERT_TRUE(StepUntil([] { return kovaSim_PendingFrames() == 0; }));
-    ASSERT_TRUE(StepWorkerCycles(2));
+    SendFrame(side);
     const glm::quat index = engine::EulerToQuat({pose.finger[1].bend[1], 0, 0});
     const glm::quat middle = engine::EulerToQuat({pose.finger[2].bend[1], 0, 0});
     ASSERT_TRUE(StepUntil([&] {

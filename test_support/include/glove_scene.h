@@ -103,6 +103,16 @@ class GloveScene : public ::testing::Test {
   }
   KOVA::KOVA_Manager_Thread& manager() { return KOVA::KOVA_Manager_Thread::Instance(); }
 
+  // Puts the session worker in lock-step with the engine: every engine frame wakes the worker
+  // and waits for its whole cycle, however long it takes, so the glove frames and the status
+  // the library holds before a frame are taken in that very frame on any machine. Scenes whose
+  // physics and histories see every frame need that; the plain waits only bound how late.
+  void LockStepWorker() {
+    manager().engineWaitLimitUs =
+        std::chrono::duration_cast<std::chrono::microseconds>(kova_test::kPatience).count();
+    manager().workerWait = KOVA::WorkerWait::LowLatency;
+  }
+
   // Steps the engine one fixed frame at a time until `done` holds, giving the session worker
   // (17 ms cycles) real time between frames. The bound is generous for sanitizer builds; the
   // result never depends on how fast the machine is, only whether the condition is reached.
@@ -116,6 +126,19 @@ class GloveScene : public ::testing::Test {
   bool StepWorkerCycles(int cycles) {
     const uint64_t start = kovaSim_CallCount("readDeviceStatus");
     return StepUntil([&] { return kovaSim_CallCount("readDeviceStatus") >= start + cycles + 1; });
+  }
+
+  // Generates one frame per connected glove from the simulator's pose model and steps until the
+  // engine has taken `side`'s, so the hand components have applied it in that same engine frame
+  // (the session host updates first). Waiting on the joints alone is not enough: a pose the
+  // hand shows already (open fingers before any frame) passes at once, and the frame, which also
+  // turns the wrist, then lands whenever the worker happens to read it.
+  void SendFrame(KOVA::Hand side) {
+    const uint64_t taken = manager().FramesTaken(side);
+    ASSERT_GE(kovaSim_GenerateFrames(1), 1u);
+    ASSERT_TRUE(StepUntil([&] {
+      return kovaSim_PendingFrames() == 0 && manager().FramesTaken(side) > taken;
+    })) << "the engine never took the glove frame";
   }
 
   kova_test::ScratchFolder scratch;

@@ -55,14 +55,17 @@ void KOVA_Glove_TransformData_Interface::BuildSensors() {
 void KOVA_Glove_TransformData_Interface::SetSensorData() {
   KOVA_Manager_Thread* manager = KOVA_Manager_Thread::Existing();
   if (manager == nullptr) return;
-  SensorInforS& sensors = manager->sensorInfor();
+  // One snapshot: read entry by entry, a worker read landing in between would give the frame
+  // records from two different reads.
+  const auto sensors = manager->sensorInfor().GetAll();
   for (int i = 0; i <= 5; ++i) {
-    RightHandBonesSensorInfor[static_cast<EKova_Glove_Sensor>(i + 1)] = ToRecord(sensors.Get(i));
+    RightHandBonesSensorInfor[static_cast<EKova_Glove_Sensor>(i + 1)] =
+        ToRecord(sensors[size_t(i)]);
   }
   for (int i = 6; i <= 11; ++i) {
-    LeftHandBonesSensorInfor[static_cast<EKova_Glove_Sensor>(i - 5)] = ToRecord(sensors.Get(i));
+    LeftHandBonesSensorInfor[static_cast<EKova_Glove_Sensor>(i - 5)] = ToRecord(sensors[size_t(i)]);
   }
-  for (int i = 12; i <= 15; ++i) VibrateSensorInfor[i - 11] = ToRecord(sensors.Get(i));
+  for (int i = 12; i <= 15; ++i) VibrateSensorInfor[i - 11] = ToRecord(sensors[size_t(i)]);
 }
 
 KOVASensorInfor* KOVA_Glove_TransformData_Interface::GetRumblerSensorInfor(int RumblerIndex) {

@@ -37,6 +37,13 @@ SensorInfor SensorInforS::Get(int index) {
   return _Sensors[static_cast<size_t>(index)];
 }
 
+std::array<SensorInfor, SensorInforS::kModuleCount> SensorInforS::GetAll() {
+  std::array<SensorInfor, kModuleCount> all{};
+  std::lock_guard lock(_lock);
+  std::copy_n(_Sensors.begin(), std::min<size_t>(_Sensors.size(), all.size()), all.begin());
+  return all;
+}
+
 int SensorInforS::Count() {
   std::lock_guard lock(_lock);
   return static_cast<int>(_Sensors.size());

@@ -2,6 +2,7 @@
 // pinky), 6..11 left glove in the same order, 12..15 vibrators 1..4.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -33,6 +34,8 @@ class SensorInforS {
   void Set(const SensorModulesOfDeviceStatus& statu);
   // A snapshot of entry `index`; an index outside the table gives a zeroed entry.
   SensorInfor Get(int index);
+  // A snapshot of the whole table, all from one worker read (entries Get would give).
+  std::array<SensorInfor, kModuleCount> GetAll();
   // Entries in the table (16 after init()).
   int Count();
 
