@@ -475,7 +475,6 @@ TEST_F(SessionTest, DongleRemovalClearsSensorsAndPausesReadingUntilItReturns) {
   ASSERT_TRUE(WaitFor([&] { return manager().sensorInfor().Get(3)._energyValue == 80; }));
   ASSERT_EQ(kovaSim_GenerateFrames(1), 2u);
   ASSERT_TRUE(FrameUntil([&] { return manager().FramesTaken(KOVA::Hand::LEFT) == 1; }));
-  const KOVA::GloveStatus statusBefore = KOVA_Manager_Thread::GetGloveStatus().Status();
 
   kovaSim_RemoveDongle();
   ASSERT_EQ(kovaSim_FlushEvents(5000), 1);
@@ -485,13 +484,17 @@ TEST_F(SessionTest, DongleRemovalClearsSensorsAndPausesReadingUntilItReturns) {
   EXPECT_EQ(cleared._online, 0);
   ASSERT_TRUE(FrameUntil([&] { return !manager().IsConected(); }));
   ASSERT_TRUE(WaitCycles(2));
+  // One cycle may still have read the status between the removal and the engine step that
+  // paused the worker; from here on nothing is read.
+  const KOVA::GloveStatus statusPaused = KOVA_Manager_Thread::GetGloveStatus().Status();
   const uint64_t reads = kovaSim_CallCount("readBVHData");
+  const uint64_t statusReads = kovaSim_CallCount("readDeviceStatus");
   ASSERT_TRUE(WaitCycles(3));
   EXPECT_EQ(kovaSim_CallCount("readBVHData"), reads);  // the worker only sleeps
+  EXPECT_EQ(kovaSim_CallCount("readDeviceStatus"), statusReads);
   world.Frame();
   EXPECT_EQ(manager().FramesTaken(KOVA::Hand::LEFT), 1u);  // the last frame is not delivered again
-  EXPECT_EQ(KOVA_Manager_Thread::GetGloveStatus().Status(), statusBefore);
-  EXPECT_TRUE(KOVA_Manager_Thread::GetGloveStatus().IsLeftGloveAvailable());
+  EXPECT_EQ(KOVA_Manager_Thread::GetGloveStatus().Status(), statusPaused);
 
   kovaSim_ReturnDongle();
   ASSERT_TRUE(FrameUntil([&] { return manager().IsConected(); }));

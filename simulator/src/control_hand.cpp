@@ -10,15 +10,16 @@
 using kova_sim::Device;
 using kova_sim::HandIndex;
 using kova_sim::LogLine;
-using Lock = std::lock_guard<std::mutex>;
+using Lock = kova_sim::CallerLock;
 
 extern "C" {
 
 int32_t kovaSim_SetHandPose(GloveMod hand, const KovaSimHandPose* pose) {
   const int h = HandIndex(hand);
   if (h < 0 || pose == nullptr || !kova_sim::IsFinite(*pose)) {
-    LogLine("kovaSim_SetHandPose ignored: %s",
-            h < 0 ? "not a glove" : pose == nullptr ? "no pose" : "an angle is not a number");
+    LogLine("kovaSim_SetHandPose ignored: %s", h < 0             ? "not a glove"
+                                               : pose == nullptr ? "no pose"
+                                                                 : "an angle is not a number");
     return 0;
   }
   Device& d = Device::Get();

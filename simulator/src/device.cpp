@@ -394,6 +394,9 @@ void Device::GenerateDueFramesReleasing(std::unique_lock<std::mutex>& lk, double
     for (BuildStep& step : steps)
       for (int h = 0; h < 2; ++h)
         if (step.hands[h]) HandOut(h, step.frames[h]);
+    // A caller waiting for the lock goes first; the mutex alone does not promise it a turn.
+    callerServed.wait(lk, [this] { return callersWaiting.load() == 0; });
+    if (stopRequested || gen != generation || !Available()) return;
   }
 }
 

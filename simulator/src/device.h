@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdarg>
@@ -89,6 +90,11 @@ class Device {
   ~Device();
 
   std::mutex mu;
+  // Callers of the library (entry points, control calls) waiting for `mu`. The device thread,
+  // catching up with a backlog, lets them in at the end of each batch (see CallerLock), so a
+  // call never waits for the whole backlog however busy the machine is.
+  std::atomic<int> callersWaiting{0};
+  std::condition_variable callerServed;
 
   // ---- called with `mu` held ----
   // Counts the call, logs it unless it is a polling call, and returns true when the entry
@@ -252,5 +258,23 @@ inline void CopyCut(char* dst, size_t size, const char* src) {
   std::strncpy(dst, src, size - 1);
   dst[size - 1] = '\0';
 }
+
+// The device lock as a caller of the library takes it: counted as waiting until it holds the
+// lock, so the device thread's backlog loop yields to it.
+class CallerLock {
+ public:
+  explicit CallerLock(std::mutex& mu) : d_(Device::Get()) {
+    d_.callersWaiting.fetch_add(1);
+    lk_ = std::unique_lock<std::mutex>(mu);
+    d_.callersWaiting.fetch_sub(1);
+    d_.callerServed.notify_all();
+  }
+  CallerLock(const CallerLock&) = delete;
+  CallerLock& operator=(const CallerLock&) = delete;
+
+ private:
+  Device& d_;
+  std::unique_lock<std::mutex> lk_;
+};
 
 }  // namespace kova_sim

@@ -12,7 +12,7 @@ using kova_sim::Device;
 using kova_sim::Ep;
 using kova_sim::HandIndex;
 using kova_sim::LogLine;
-using Lock = std::lock_guard<std::mutex>;
+using Lock = kova_sim::CallerLock;
 
 namespace {
 
