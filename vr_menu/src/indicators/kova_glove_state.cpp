@@ -39,11 +39,13 @@ void KOVAGloveState::OnUpdate() {
     if (auto* bg = mBg.get()) bg->SetActive(false);
   }
 
+  // One snapshot of the table, so a worker read landing mid-frame cannot mix two reads.
   SensorInforS& sensors = KOVA_Manager_Thread::Instance().sensorInfor();
-  const int count = std::min(kShownModules, sensors.Count());
+  const auto table = sensors.GetAll();
+  const int count = std::min({kShownModules, sensors.Count(), static_cast<int>(table.size())});
   uint32_t rightEnergy = 100, rightMagnetic = 100, leftEnergy = 100, leftMagnetic = 100;
   for (int i = 0; i < count; ++i) {
-    const SensorInfor info = sensors.Get(i);
+    const SensorInfor& info = table[static_cast<size_t>(i)];
     if (i < kGloveModules) {
       if (auto* m = At(magnetics, i)) m->fresh(AsPercent(info._magneticValue));
       uint32_t& energy = i < 6 ? rightEnergy : leftEnergy;
@@ -68,10 +70,11 @@ void KOVAGloveState::SetGloveStateVisible(bool v) {
 
 bool KOVAGloveState::IsOpenWarning() {
   SensorInforS& sensors = KOVA_Manager_Thread::Instance().sensorInfor();
-  const int count = std::min(kGloveModules, sensors.Count());
+  const auto table = sensors.GetAll();
+  const int count = std::min({kGloveModules, sensors.Count(), static_cast<int>(table.size())});
   uint32_t minMagnetic = 100, minEnergy = 100;
   for (int i = 0; i < count; ++i) {
-    const SensorInfor info = sensors.Get(i);
+    const SensorInfor& info = table[static_cast<size_t>(i)];
     minMagnetic = std::min(minMagnetic, info._magneticValue);
     minEnergy = std::min(minEnergy, info._energyValue);
   }
