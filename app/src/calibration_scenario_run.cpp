@@ -9,6 +9,7 @@
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/calibration_scenario.h"
@@ -239,6 +240,10 @@ int RunCalibrationScenario(const ScenarioOptions& options, std::ostream& out, st
     return 1;
   }
   driver.LookAt(PositionOf(scene, "MenuFrame"));
+  auto step = [&](const std::string& name) {
+    if (options.onStep) options.onStep(name, world, scene);
+  };
+  step("scene loaded");
 
   double deadline = driver.time() + options.timeLimit;
   auto until = [&](const std::function<bool(const SceneView&)>& done, float limit) {
@@ -286,6 +291,7 @@ int RunCalibrationScenario(const ScenarioOptions& options, std::ostream& out, st
     for (uint32_t i = 0; i < 14; ++i) link.SetSensorModule(i, &healthy);
   }
   driver.Run(0.5f);
+  step("gloves connected");
 
   // 2. Look at the calibration button until it is selected.
   driver.LookAt(PositionOf(scene, "CalibrationButton"));
@@ -293,6 +299,7 @@ int RunCalibrationScenario(const ScenarioOptions& options, std::ostream& out, st
     return fail("the calibration page did not open");
   }
   driver.Run(0.2f);
+  step("calibration page");
   if (SceneView::Read(scene).calibrationPanel == "WarningPanel") {
     printer.Line() << "the warning panel asks to move away from magnetic fields; continuing\n";
     driver.LookAt(PositionOf(scene, "WarningContinueButton"));
@@ -306,6 +313,7 @@ int RunCalibrationScenario(const ScenarioOptions& options, std::ostream& out, st
   if (!until([](const SceneView& v) { return v.countdownDigit == 3; }, 8.0f)) {
     return fail("the V-pose start button was not selected");
   }
+  step("V-pose countdown");
   driver.LookAt(PositionOf(scene, "VPoseProgress"));
   const float poseLimit = static_cast<float>(3.0 + 0.3 + options.calibrationSeconds * 2 + 12.0);
   const char* order[3][2] = {
@@ -316,6 +324,8 @@ int RunCalibrationScenario(const ScenarioOptions& options, std::ostream& out, st
     if (!until([&](const SceneView& v) { return v.calibrationPanel == next; }, poseLimit)) {
       return fail(std::string("the ") + poseNames[i] + " did not complete");
     }
+    const char* reached[3] = {"B-pose panel", "P-pose panel", "finish panel"};
+    step(reached[i]);
     if (*order[i][1]) driver.LookAt(PositionOf(scene, order[i][1]));
   }
 
@@ -335,6 +345,7 @@ int RunCalibrationScenario(const ScenarioOptions& options, std::ostream& out, st
   }
   driver.Run(1.0f);
   printer.Update(SceneView::Read(scene), driver.time());
+  step("calibration saved");
   printer.Line() << "calibration complete; calibration file saved: " << file << '\n';
   return 0;
 }
@@ -354,9 +365,20 @@ std::string ScenarioDataFolder(const std::string& chosen) {
 
 }  // namespace
 
+namespace {
+PictureHookFactory& PictureHooks() {
+  static PictureHookFactory factory;
+  return factory;
+}
+}  // namespace
+
+void SetPictureHookFactory(PictureHookFactory factory) {
+  PictureHooks() = std::move(factory);
+}
+
 int CalibrationScenarioMain(int argc, char** argv) {
   ScenarioOptions options;
-  std::string dataFolder;
+  std::string dataFolder, picturesFolder;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&](float& target) {
@@ -387,10 +409,16 @@ int CalibrationScenarioMain(int argc, char** argv) {
         return 2;
       }
       dataFolder = argv[++i];
+    } else if (arg == "--pictures") {
+      if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+        std::cerr << "calibrate: --pictures needs a folder\n";
+        return 2;
+      }
+      picturesFolder = argv[++i];
     } else {
       std::cerr << "calibrate: unknown argument \"" << arg << "\"\n"
                 << "usage: calibrate [--frame-time S] [--time-limit S] [--inertia] [--verbose] "
-                   "[--data-dir DIR]\n";
+                   "[--data-dir DIR] [--pictures DIR]\n";
       return 2;
     }
   }
@@ -403,6 +431,18 @@ int CalibrationScenarioMain(int argc, char** argv) {
     return 1;
   }
   engine::Application::SetPersistentDataPath(folder);
+  if (!picturesFolder.empty()) {
+    if (!PictureHooks()) {
+      std::cerr << "calibrate: --pictures needs the viewer, which this build leaves out\n";
+      return 1;
+    }
+    std::string error;
+    options.onStep = PictureHooks()(picturesFolder, &error);
+    if (!options.onStep) {
+      std::cerr << "calibrate: no pictures: " << error << '\n';
+      return 1;
+    }
+  }
   return RunCalibrationScenario(options, std::cout, std::cerr);
 }
 

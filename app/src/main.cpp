@@ -6,6 +6,9 @@
 
 #include "app/calibration_scenario.h"
 #include "app/glove_monitor.h"
+#ifdef KOVA_HAVE_VIEWER
+#include "view/view_command.h"
+#endif
 
 namespace {
 
@@ -19,10 +22,14 @@ struct Subcommand {
 constexpr Subcommand kSubcommands[] = {
     {"calibrate",
      "the calibration scene, scripted: calibrate [--frame-time S] [--time-limit S] [--inertia] "
-     "[--verbose] [--data-dir DIR]",
+     "[--verbose] [--data-dir DIR] [--pictures DIR]",
      &kova_app::CalibrationScenarioMain},
     {"monitor", "live glove status: monitor [--seconds N] [--inertia] [--plain]",
      &kova_app::GloveMonitorMain},
+#ifdef KOVA_HAVE_VIEWER
+    {"view", "the scenes in a window: view [--scene NAME] [--frames N] [--screenshot FILE]",
+     &kova_app::ViewMain},
+#endif
 };
 
 // Run when no subcommand is given.
@@ -42,6 +49,9 @@ const Subcommand* Find(std::string_view name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef KOVA_HAVE_VIEWER
+  kova_app::InstallPictureHook();
+#endif
   if (argc >= 2 && (std::strcmp(argv[1], "help") == 0 || std::strcmp(argv[1], "--help") == 0)) {
     PrintUsage(std::cout);
     return 0;
