@@ -16,8 +16,6 @@ namespace kova_app {
 
 namespace {
 
-constexpr engine::Color kLeftHandColor{0.35f, 0.75f, 1.0f, 1.0f};
-constexpr engine::Color kRightHandColor{1.0f, 0.45f, 0.6f, 1.0f};
 constexpr engine::Color kGazeColor{0.95f, 0.95f, 0.3f, 1.0f};
 
 void AddHand(const KOVA::HandRig& rig, const engine::Color& color, viewer::DrawList& list) {

@@ -9,6 +9,9 @@
 
 namespace kova_app {
 
+inline constexpr engine::Color kLeftHandColor{0.35f, 0.75f, 1.0f, 1.0f};
+inline constexpr engine::Color kRightHandColor{1.0f, 0.45f, 0.6f, 1.0f};
+
 // `scene` is read at every drawn frame, so it may be refilled when the scene loads again.
 viewer::Annotators MakeCalibrationAnnotators(std::shared_ptr<const CalibrationScene> scene);
 
