@@ -133,7 +133,13 @@ engine::Color LabelColor(const engine::Color& fill) {
 void Panel(const engine::Transform& t, const engine::Color& color, const std::string& image) {
   const glm::mat4& m = t.localToWorldMatrix();
   const engine::Color fill = color * engine::Color(0.8f, 0.8f, 0.8f, 1.0f);
-  Quad(m, fill);
+  // See-through, so that what lies behind a panel (its buttons, the hands) still shows.
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  Quad(m, engine::Color(glm::vec3(fill), 0.45f * fill.a));
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
   Outline(m, LabelColor(fill));
   if (!image.empty()) {
     const glm::vec3 scale = glm::abs(t.lossyScale());

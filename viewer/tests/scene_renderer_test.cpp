@@ -115,8 +115,8 @@ TEST_F(SceneRendererTest, SpritePanelAndDebugLineAreDrawn) {
 
   const viewer::Image image = Render();
   const glm::ivec3 onPanel = PixelAt(image, {0.2f, 1.38f, 0.5f});  // beside the label
-  EXPECT_GT(onPanel.b, 120);
-  EXPECT_LT(onPanel.r, 40);
+  EXPECT_GT(onPanel.b, Background().b + 40);
+  EXPECT_LE(onPanel.r, Background().r);
   const glm::ivec3 onLine = PixelAt(image, {0.25f, 0.7f, 0.0f});
   EXPECT_GT(onLine.g, 200);
   EXPECT_LT(onLine.r, 40);

@@ -8,10 +8,10 @@
 namespace viewer {
 
 struct OrbitCamera {
-  glm::vec3 target{0.0f, 1.3f, 0.6f};
+  glm::vec3 target{0.0f, 1.25f, 0.75f};
   float yawDegrees = 200.0f;   // about +Y; 180 looks along +Z from behind the user
   float pitchDegrees = 18.0f;  // above the target's horizon
-  float distance = 2.2f;       // metres
+  float distance = 1.7f;       // metres
   float fieldOfView = 50.0f;   // vertical, degrees
   float nearPlane = 0.05f;
   float farPlane = 100.0f;
