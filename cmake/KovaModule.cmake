@@ -1,10 +1,11 @@
-# kova_module(<name> [DEPS <targets>...] [PRIVATE_DEPS <targets>...] [TEST_DEPS <targets>...])
+# kova_module(<name> [DEPS <targets>...] [PRIVATE_DEPS <targets>...] [TEST_DEPS <targets>...]
+#             [TEST_ENVIRONMENT <VAR=value>])
 #
 # One static library per module from <module>/src/*.cpp with <module>/include as its public
 # include folder, and one GoogleTest executable <name>_tests from <module>/tests/*.cpp.
 # Sources are globbed so that new files need no edit here.
 function(kova_module name)
-  cmake_parse_arguments(M "" "" "DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(M "" "TEST_ENVIRONMENT" "DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
   file(GLOB_RECURSE _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
   file(GLOB_RECURSE _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   if(_src)
@@ -21,8 +22,12 @@ function(kova_module name)
     add_executable(${name}_tests ${_tests})
     target_include_directories(${name}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
     target_link_libraries(${name}_tests PRIVATE ${name} ${M_TEST_DEPS} GTest::gmock GTest::gtest_main)
+    set(_properties LABELS ${name})
+    if(M_TEST_ENVIRONMENT)
+      list(APPEND _properties ENVIRONMENT "${M_TEST_ENVIRONMENT}")
+    endif()
     gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST
                          WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
-                         PROPERTIES LABELS ${name})
+                         PROPERTIES ${_properties})
   endif()
 endfunction()

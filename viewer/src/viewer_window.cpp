@@ -164,6 +164,7 @@ bool ViewerWindow::Step(engine::World& world, const Annotators& annotators, floa
   SceneRenderer().Draw(world, camera, size, annotators);
   if (keepFrames_) lastFrame_ = ReadFrameBuffer(size);
   if (s.options.panels) DrawPanels(world, annotators);
+  if (keepFrames_) lastWindow_ = ReadFrameBuffer(size);
   glfwSwapBuffers(s.window);
 
   auto push = [](std::deque<float>& history, float ms) {
@@ -198,11 +199,19 @@ void ViewerWindow::DrawPanels(const engine::World& world, const Annotators& anno
   ImGui::TextDisabled("drag: orbit, wheel: zoom");
   ImGui::End();
 
+  // The first panel (the widest, as a rule) top right, the others down the left side.
+  const glm::ivec2 size = frameBufferSize();
   float y = 200;
-  for (const InfoPanel& panel : annotators.panels) {
-    ImGui::SetNextWindowPos(ImVec2(10, y), ImGuiCond_FirstUseEver);
-    y += 170;
-    ImGui::Begin(panel.title.c_str());
+  for (size_t i = 0; i < annotators.panels.size(); ++i) {
+    const InfoPanel& panel = annotators.panels[i];
+    if (i == 0) {
+      ImGui::SetNextWindowPos(ImVec2(static_cast<float>(size.x) - 10, 10), ImGuiCond_Always,
+                              ImVec2(1, 0));
+    } else {
+      ImGui::SetNextWindowPos(ImVec2(10, y), ImGuiCond_FirstUseEver);
+      y += 190;
+    }
+    ImGui::Begin(panel.title.c_str(), nullptr, ImGuiWindowFlags_AlwaysAutoResize);
     if (panel.lines) {
       for (const std::string& line : panel.lines(world)) ImGui::TextUnformatted(line.c_str());
     }

@@ -95,7 +95,8 @@ int ViewMain(int argc, char** argv) {
     }
     if (!window->Step(world, annotators)) break;
   }
-  if (!args.screenshot.empty() && !viewer::WritePng(args.screenshot, window->lastFrame(), &error)) {
+  if (!args.screenshot.empty() &&
+      !viewer::WritePng(args.screenshot, window->lastWindow(), &error)) {
     std::cerr << "view: " << error << '\n';
     return 1;
   }

@@ -38,6 +38,8 @@ class ViewerWindow {
   bool Step(engine::World& world, const Annotators& annotators, float dt = 0.0f);
   // The scene as last drawn (before the panels), read back from the frame.
   const Image& lastFrame() const { return lastFrame_; }
+  // The whole window as last drawn, panels included.
+  const Image& lastWindow() const { return lastWindow_; }
   void KeepFrames(bool keep) { keepFrames_ = keep; }
 
   glm::ivec2 frameBufferSize() const;
@@ -50,6 +52,7 @@ class ViewerWindow {
 
   std::unique_ptr<State> state_;
   Image lastFrame_;
+  Image lastWindow_;
   bool keepFrames_ = false;
 };
 
