@@ -33,6 +33,13 @@ HandDriver::HandDriver() {
   available_ = Lookup<void*>(library_, "kovaSim_SetHandPose") != nullptr;
 }
 
+std::array<float, 5> HandDriver::Curls(int hand) const {
+  std::array<float, 5> curls{};
+  auto getCurl = Lookup<float (*)(GloveMod, int32_t)>(library_, "kovaSim_GetFingerCurl");
+  for (int f = 0; getCurl && f < 5; ++f) curls[static_cast<size_t>(f)] = getCurl(Glove(hand), f);
+  return curls;
+}
+
 void HandDriver::ApplyShape(int shape) {
   auto getShape =
       Lookup<int32_t (*)(int32_t, float, KovaSimHandPose*)>(library_, "kovaSim_GetHandShape");

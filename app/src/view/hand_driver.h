@@ -23,6 +23,8 @@ class HandDriver {
   bool available() const { return available_; }
   void Update(engine::World& world);  // before each frame; reads the previous frame's keys
   const char* selectedHand() const { return selected_ == 0 ? "left" : "right"; }
+  // The simulated hand's finger curls now (0 open .. 1 bent), thumb to little finger.
+  std::array<float, 5> Curls(int hand) const;
 
  private:
   struct Hand {

@@ -1,5 +1,7 @@
 #include "view_command.h"
 
+#include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -78,10 +80,21 @@ int ViewMain(int argc, char** argv) {
   HandDriver hands;
   annotators.panels.push_back(
       {"Hands", [&hands](const engine::World&) {
-         return std::vector<std::string>{
+         std::vector<std::string> lines{
              std::string("driving the ") + hands.selectedHand() + " hand (Tab switches)",
-             "wrist: W S A D Q E, turn: I K J L U O", "3 open  4 fist  5 pinch  6 point",
-             "Z X C V B bend a finger, with Space: straighten", "1 and 2 switch scenes"};
+             "wrist: W S A D Q E, turn: I K J L U O",
+             "3 open  4 fist  5 pinch  6 point",
+             "Z X C V B bend a finger, with Space: straighten",
+             "1 and 2 switch scenes",
+             "finger curls, thumb to little:"};
+         for (int h = 0; h < 2; ++h) {
+           const std::array<float, 5> c = hands.Curls(h);
+           char line[96];
+           std::snprintf(line, sizeof line, "%-6s %.2f %.2f %.2f %.2f %.2f",
+                         h == 0 ? "left" : "right", c[0], c[1], c[2], c[3], c[4]);
+           lines.push_back(line);
+         }
+         return lines;
        }});
   world.LoadScene(args.scene);
   for (long frame = 0; args.frames == 0 || frame < args.frames; ++frame) {
