@@ -2,6 +2,9 @@
 // scene and nothing else.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/physics/box_collider.h"
@@ -120,6 +123,15 @@ TEST_F(SceneRendererTest, SpritePanelAndDebugLineAreDrawn) {
   const glm::ivec3 onLine = PixelAt(image, {0.25f, 0.7f, 0.0f});
   EXPECT_GT(onLine.g, 200);
   EXPECT_LT(onLine.r, 40);
+}
+
+TEST(PictureRecorder, FolderThatCannotBeMadeIsReportedAndNothingIsWritten) {
+  const std::string file = ::testing::TempDir() + "kova_viewer_not_a_folder";
+  std::ofstream(file) << "a file";
+  std::string error;
+  EXPECT_EQ(viewer::PictureRecorder::Create(file + "/pictures", {}, &error), nullptr);
+  EXPECT_NE(error.find("cannot create the folder"), std::string::npos) << error;
+  std::filesystem::remove(file);
 }
 
 TEST(StepFileName, KeepsLettersAndDigitsInLowerCase) {
