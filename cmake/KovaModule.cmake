@@ -40,7 +40,7 @@ function(kova_install_target target)
 endfunction()
 
 # kova_module(<name> [DEPS <targets>...] [PRIVATE_DEPS <targets>...] [TEST_DEPS <targets>...]
-#             [NO_INSTALL])
+#             [NO_INSTALL] [TEST_ENVIRONMENT <VAR=value>])
 #
 # One static library per module from <module>/src/*.cpp with <module>/include as its public
 # include folder (an interface library while the module has no sources), and, with
@@ -51,7 +51,7 @@ endfunction()
 # archive is named libkova_<name>.a, since names such as libengine.a would clash in a system
 # folder.
 function(kova_module name)
-  cmake_parse_arguments(M "NO_INSTALL" "" "DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(M "NO_INSTALL" "TEST_ENVIRONMENT" "DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
   file(GLOB_RECURSE _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
   file(GLOB_RECURSE _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   set(_include $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}/include>)
@@ -78,8 +78,12 @@ function(kova_module name)
                                                 GTest::gtest_main)
     target_compile_definitions(${name}_tests
                                PRIVATE KOVA_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+    set(_properties LABELS ${name})
+    if(M_TEST_ENVIRONMENT)
+      list(APPEND _properties ENVIRONMENT "${M_TEST_ENVIRONMENT}")
+    endif()
     gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST
                          WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/bin
-                         PROPERTIES LABELS ${name})
+                         PROPERTIES ${_properties})
   endif()
 endfunction()

@@ -8,6 +8,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/calibration_scenario.h"
@@ -117,11 +118,12 @@ class CalibrationRun : public ScenarioRunner {
  public:
   CalibrationRun(ScenarioDriver& driver, ScenarioLog& log, ProgressLines& progress,
                  std::ostream& err, const ScenarioOptions& options, const CalibrationScene& scene,
-                 const SimulatorLink& link)
+                 const SimulatorLink& link, std::function<void(const std::string&)> step)
       : ScenarioRunner(driver, log, progress, err, "the calibration", options.timeLimit),
         options_(options),
         scene_(scene),
         link_(link),
+        step_(std::move(step)),
         printer_(progress, options.verbose) {}
 
   // The process exit status: 0 when every step happened.
@@ -165,6 +167,7 @@ class CalibrationRun : public ScenarioRunner {
       for (uint32_t i = 0; i < 14; ++i) link_.SetSensorModule(i, &healthy);
     }
     driver_.Run(0.5f);
+    step_("gloves connected");
     return true;
   }
 
@@ -175,6 +178,7 @@ class CalibrationRun : public ScenarioRunner {
       return fail("the calibration page did not open");
     }
     driver_.Run(0.2f);
+    step_("calibration page");
     if (SceneView::Read(scene_).calibrationPanel == "WarningPanel") {
       Line() << "the warning panel asks to move away from magnetic fields; continuing\n";
       driver_.LookAt(Position("WarningContinueButton"));
@@ -191,6 +195,7 @@ class CalibrationRun : public ScenarioRunner {
     if (!until([this] { return view_.countdownDigit == 3; }, 8.0f)) {
       return fail("the V-pose start button was not selected");
     }
+    step_("V-pose countdown");
     driver_.LookAt(Position("VPoseProgress"));
     const float poseLimit = static_cast<float>(3.0 + 0.3 + options_.calibrationSeconds * 2 + 12.0);
     const char* order[3][2] = {
@@ -201,6 +206,8 @@ class CalibrationRun : public ScenarioRunner {
       if (!until([&] { return view_.calibrationPanel == next; }, poseLimit)) {
         return fail(std::string("the ") + poseNames[i] + " did not complete");
       }
+      const char* reached[3] = {"B-pose panel", "P-pose panel", "finish panel"};
+      step_(reached[i]);
       if (*order[i][1]) driver_.LookAt(Position(order[i][1]));
     }
     return true;
@@ -224,6 +231,7 @@ class CalibrationRun : public ScenarioRunner {
     driver_.Run(1.0f);
     Stamp();
     Look();
+    step_("calibration saved");
     Line() << "calibration complete; calibration file saved: " << file_ << '\n';
     return true;
   }
@@ -231,6 +239,7 @@ class CalibrationRun : public ScenarioRunner {
   const ScenarioOptions& options_;
   const CalibrationScene& scene_;
   const SimulatorLink& link_;
+  std::function<void(const std::string&)> step_;  // told of each step reached (pictures)
   ViewPrinter printer_;
   SceneView view_;  // as the run last looked at it
   std::string file_;
@@ -291,7 +300,11 @@ int RunCalibrationScenario(const ScenarioOptions& options, std::ostream& out, st
     return 1;
   }
   driver.LookAt(PositionOf(scene, "MenuFrame"));
-  return CalibrationRun(driver, log, progress, err, options, scene, link).Run();
+  auto step = [&](const std::string& name) {
+    if (options.onStep) options.onStep(name, world, scene);
+  };
+  step("scene loaded");
+  return CalibrationRun(driver, log, progress, err, options, scene, link, step).Run();
 }
 
 // A run on the simulated gloves writes a simulated calibration, so by default it keeps to a
@@ -305,9 +318,20 @@ std::string ScenarioDataFolder(const std::string& chosen) {
   return simulated ? persistent + "/simulated" : persistent;
 }
 
+namespace {
+PictureHookFactory& PictureHooks() {
+  static PictureHookFactory factory;
+  return factory;
+}
+}  // namespace
+
+void SetPictureHookFactory(PictureHookFactory factory) {
+  PictureHooks() = std::move(factory);
+}
+
 int CalibrationScenarioMain(int argc, char** argv) {
   ScenarioOptions options;
-  std::string dataFolder;
+  std::string dataFolder, picturesFolder;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&](float& target) {
@@ -338,10 +362,16 @@ int CalibrationScenarioMain(int argc, char** argv) {
         return 2;
       }
       dataFolder = argv[++i];
+    } else if (arg == "--pictures") {
+      if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+        std::cerr << "calibrate: --pictures needs a folder\n";
+        return 2;
+      }
+      picturesFolder = argv[++i];
     } else {
       std::cerr << "calibrate: unknown argument \"" << arg << "\"\n"
                 << "usage: calibrate [--frame-time S] [--time-limit S] [--inertia] [--verbose] "
-                   "[--data-dir DIR]\n";
+                   "[--data-dir DIR] [--pictures DIR]\n";
       return 2;
     }
   }
@@ -354,6 +384,18 @@ int CalibrationScenarioMain(int argc, char** argv) {
     return 1;
   }
   engine::Application::SetPersistentDataPath(folder);
+  if (!picturesFolder.empty()) {
+    if (!PictureHooks()) {
+      std::cerr << "calibrate: --pictures needs the viewer, which this build leaves out\n";
+      return 1;
+    }
+    std::string error;
+    options.onStep = PictureHooks()(picturesFolder, &error);
+    if (!options.onStep) {
+      std::cerr << "calibrate: no pictures: " << error << '\n';
+      return 1;
+    }
+  }
   return RunCalibrationScenario(options, std::cout, std::cerr);
 }
 

@@ -160,11 +160,9 @@ std::vector<std::string> FormatGloveMonitor(const GloveMonitorSnapshot& s) {
   return lines;
 }
 
-namespace {
-
-GloveMonitorSnapshot TakeSnapshot(KOVA::KOVA_Manager_Thread& m, double elapsed,
-                                  std::optional<double> engineFps,
-                                  const std::array<std::optional<double>, 2>& handFps) {
+GloveMonitorSnapshot TakeGloveMonitorSnapshot(KOVA::KOVA_Manager_Thread& m, double elapsed,
+                                              std::optional<double> engineFps,
+                                              const std::array<std::optional<double>, 2>& handFps) {
   GloveMonitorSnapshot s;
   s.elapsedSeconds = elapsed;
   s.library = KOVA::KOVA_Device::LibraryFileName();
@@ -191,6 +189,8 @@ GloveMonitorSnapshot TakeSnapshot(KOVA::KOVA_Manager_Thread& m, double elapsed,
   }
   return s;
 }
+
+namespace {
 
 void Render(std::ostream& out, const std::vector<std::string>& lines, bool ansi, bool first) {
   if (ansi) {
@@ -266,8 +266,9 @@ int RunGloveMonitor(const GloveMonitorOptions& options, std::ostream& out) {
       }
       framesAtRefresh = frames;
       lastRefresh = now;
-      Render(out, FormatGloveMonitor(TakeSnapshot(manager, elapsed(), engineFps, handFps)), ansi,
-             first);
+      Render(out,
+             FormatGloveMonitor(TakeGloveMonitorSnapshot(manager, elapsed(), engineFps, handFps)),
+             ansi, first);
       first = false;
     }
     next += period;
@@ -275,8 +276,8 @@ int RunGloveMonitor(const GloveMonitorOptions& options, std::ostream& out) {
     std::this_thread::sleep_until(next);
   }
 
-  Render(out, FormatGloveMonitor(TakeSnapshot(manager, elapsed(), engineFps, handFps)), ansi,
-         first);
+  Render(out, FormatGloveMonitor(TakeGloveMonitorSnapshot(manager, elapsed(), engineFps, handFps)),
+         ansi, first);
   if (ansi) out << "\x1b[?25h";
   manager.RequestCloseConnect();
   if (workerDied) {

@@ -8,6 +8,9 @@
 #include "app/glove_monitor.h"
 #include "app/table_scenario.h"
 #include "glove_sdk/session/worker_wake.h"
+#ifdef KOVA_HAVE_VIEWER
+#include "view/view_command.h"
+#endif
 
 namespace {
 
@@ -21,7 +24,7 @@ struct Subcommand {
 constexpr Subcommand kSubcommands[] = {
     {"calibrate",
      "the calibration scene, scripted: calibrate [--frame-time S] [--time-limit S] [--inertia] "
-     "[--verbose] [--data-dir DIR]",
+     "[--verbose] [--data-dir DIR] [--pictures DIR]",
      &kova_app::CalibrationScenarioMain},
     {"table",
      "the table scene, every interaction by the hand puppeteer: table [--frame-time S] "
@@ -29,6 +32,10 @@ constexpr Subcommand kSubcommands[] = {
      &kova_app::TableScenarioMain},
     {"monitor", "live glove status: monitor [--seconds N] [--inertia] [--plain]",
      &kova_app::GloveMonitorMain},
+#ifdef KOVA_HAVE_VIEWER
+    {"view", "the scenes in a window: view [--scene NAME] [--frames N] [--screenshot FILE]",
+     &kova_app::ViewMain},
+#endif
 };
 
 // Run when no subcommand is given.
@@ -51,6 +58,9 @@ int main(int argc, char** argv) {
   // The glove worker reads just before each engine frame takes the pose, instead of on its own
   // 17 ms clock: the pose the hands show is then at most about one glove frame old.
   KOVA::SetDefaultWorkerWait(KOVA::WorkerWait::LowLatency);
+#ifdef KOVA_HAVE_VIEWER
+  kova_app::InstallPictureHook();
+#endif
   if (argc >= 2 && (std::strcmp(argv[1], "help") == 0 || std::strcmp(argv[1], "--help") == 0)) {
     PrintUsage(std::cout);
     return 0;

@@ -25,12 +25,24 @@ struct SceneView {
   static SceneView Read(const CalibrationScene& scene);
 };
 
+// Told of each step of the scenario once the step's frame has run ("gloves connected",
+// "V-pose panel", ...), with the scene as it stands: pictures of the view hang here.
+using StepObserver =
+    std::function<void(const std::string& step, const engine::World&, const CalibrationScene&)>;
+
+// Makes the observer that writes a picture of each step into `folder`; empty (and `error` set)
+// when it cannot. The program sets it when it is built with the viewer.
+using PictureHookFactory =
+    std::function<StepObserver(const std::string& folder, std::string* error)>;
+void SetPictureHookFactory(PictureHookFactory factory);
+
 struct ScenarioOptions {
   float frameTime = 1.0f / 90.0f;   // seconds per frame
   float timeLimit = 180.0f;         // seconds of frame time before the run counts as stuck
   double calibrationSeconds = 3.0;  // simulated time a pose takes to reach 100
   bool verbose = false;  // every change of the view (gaze, ring) and the engine's information lines
   bool inertia = false;  // run the session in inertia-only mode (no optical tracker)
+  StepObserver onStep;   // optional
 };
 
 // Runs the scenario, printing to `out`; returns the process exit status (0: the calibration
@@ -39,8 +51,8 @@ struct ScenarioOptions {
 int RunCalibrationScenario(const ScenarioOptions& options, std::ostream& out, std::ostream& err);
 
 // The subcommand "calibrate [--frame-time S] [--time-limit S] [--inertia] [--verbose]
-// [--data-dir DIR]". Files go to DIR; by default to the persistent data folder, or, on the
-// simulated gloves, to its subfolder "simulated".
+// [--data-dir DIR] [--pictures DIR]". Files go to DIR; by default to the persistent data folder,
+// or, on the simulated gloves, to its subfolder "simulated".
 int CalibrationScenarioMain(int argc, char** argv);
 
 }  // namespace kova_app

@@ -12,6 +12,10 @@
 
 #include "kova_glove.h"
 
+namespace KOVA {
+class KOVA_Manager_Thread;
+}  // namespace KOVA
+
 namespace kova_app {
 
 struct GloveMonitorOptions {
@@ -54,6 +58,11 @@ struct GloveMonitorSnapshot {
 // The display lines of one snapshot (no terminal control codes); "-" stands for what is not
 // known, and the last line is the legend.
 std::vector<std::string> FormatGloveMonitor(const GloveMonitorSnapshot& snapshot);
+
+// The session's state now, as the monitor shows it (rates as measured by the caller).
+GloveMonitorSnapshot TakeGloveMonitorSnapshot(KOVA::KOVA_Manager_Thread& manager, double elapsed,
+                                              std::optional<double> engineFramesPerSecond,
+                                              const std::array<std::optional<double>, 2>& handFps);
 
 // Runs the monitor until the time is up or SIGINT arrives, or until the session worker stops by
 // itself; closes the session before it returns. Returns the process exit code (0 on a clean

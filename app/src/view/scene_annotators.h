@@ -1,0 +1,18 @@
+// What the viewer shows of the calibration scene beyond its engine state: the hand skeletons,
+// the gaze ray, and panels for the gloves, the menu and the calibration.
+#pragma once
+
+#include <memory>
+
+#include "app/calibration_scene.h"
+#include "viewer/annotators.h"
+
+namespace kova_app {
+
+inline constexpr engine::Color kLeftHandColor{0.35f, 0.75f, 1.0f, 1.0f};
+inline constexpr engine::Color kRightHandColor{1.0f, 0.45f, 0.6f, 1.0f};
+
+// `scene` is read at every drawn frame, so it may be refilled when the scene loads again.
+viewer::Annotators MakeCalibrationAnnotators(std::shared_ptr<const CalibrationScene> scene);
+
+}  // namespace kova_app

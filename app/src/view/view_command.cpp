@@ -1,0 +1,136 @@
+#include "view_command.h"
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "app/calibration_scenario.h"
+#include "app/calibration_scene.h"
+#include "engine/log.h"
+#include "hand_driver.h"
+#include "scene_annotators.h"
+#include "viewer/picture_recorder.h"
+#include "viewer/viewer_window.h"
+
+namespace kova_app {
+
+namespace {
+
+// Scenes by their number key, as the program switches them.
+constexpr const char* kScenes[] = {kCalibrationSceneName, "TableScene_1"};
+
+struct ViewArguments {
+  std::string scene = kCalibrationSceneName;
+  long frames = 0;  // 0: until the window closes
+  std::string screenshot;
+};
+
+int Usage(const std::string& problem) {
+  std::cerr << "view: " << problem << "\n"
+            << "usage: view [--scene NAME] [--frames N] [--screenshot FILE]\n";
+  return 2;
+}
+
+}  // namespace
+
+int ViewMain(int argc, char** argv) {
+  ViewArguments args;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool hasValue = i + 1 < argc && argv[i + 1][0] != '\0';
+    if (arg == "--scene" && hasValue) {
+      args.scene = argv[++i];
+    } else if (arg == "--frames" && hasValue) {
+      char* end = nullptr;
+      args.frames = std::strtol(argv[++i], &end, 10);
+      if (*end != '\0' || args.frames <= 0) return Usage("--frames needs a positive count");
+    } else if (arg == "--screenshot" && hasValue) {
+      args.screenshot = argv[++i];
+    } else {
+      return Usage("unknown or incomplete argument \"" + arg + "\"");
+    }
+  }
+
+  SimulatorLink link = SimulatorLink::Open();
+  if (link.available) {
+    link.SetManualClock(0);  // the simulated gloves run in real time, like the window
+    link.SetStatusDrift(0);
+  }
+  engine::World world;
+  auto scene = std::make_shared<CalibrationScene>();
+  RegisterCalibrationScene(world, {}, [scene](const CalibrationScene& built) { *scene = built; });
+  if (!world.HasScene(args.scene)) {
+    std::cerr << "view: no scene \"" << args.scene << "\"\n";
+    return 2;
+  }
+
+  std::string error;
+  auto window = viewer::ViewerWindow::Create({}, &error);
+  if (!window) {
+    std::cerr << "view: " << error << '\n';
+    return 1;
+  }
+  window->Attach(world);
+  window->KeepFrames(!args.screenshot.empty());
+  viewer::Annotators annotators = MakeCalibrationAnnotators(scene);
+  HandDriver hands;
+  annotators.panels.push_back(
+      {"Hands", [&hands](const engine::World&) {
+         std::vector<std::string> lines{
+             std::string("driving the ") + hands.selectedHand() + " hand (Tab switches)",
+             "wrist: W S A D Q E, turn: I K J L U O",
+             "3 open  4 fist  5 pinch  6 point",
+             "Z X C V B bend a finger, with Space: straighten",
+             "1 and 2 switch scenes",
+             "finger curls, thumb to little:"};
+         for (int h = 0; h < 2; ++h) {
+           const std::array<float, 5> c = hands.Curls(h);
+           char line[96];
+           std::snprintf(line, sizeof line, "%-6s %.2f %.2f %.2f %.2f %.2f",
+                         h == 0 ? "left" : "right", c[0], c[1], c[2], c[3], c[4]);
+           lines.push_back(line);
+         }
+         return lines;
+       }});
+  world.LoadScene(args.scene);
+  for (long frame = 0; args.frames == 0 || frame < args.frames; ++frame) {
+    hands.Update(world);
+    for (size_t i = 0; i < std::size(kScenes); ++i) {
+      const engine::Key key = i == 0 ? engine::Key::kAlpha1 : engine::Key::kAlpha2;
+      if (world.input().GetKeyDown(key) && world.HasScene(kScenes[i]) &&
+          world.activeSceneName() != kScenes[i]) {
+        world.LoadScene(kScenes[i]);
+      }
+    }
+    if (!window->Step(world, annotators)) break;
+  }
+  if (!args.screenshot.empty() &&
+      !viewer::WritePng(args.screenshot, window->lastWindow(), &error)) {
+    std::cerr << "view: " << error << '\n';
+    return 1;
+  }
+  return 0;
+}
+
+void InstallPictureHook() {
+  SetPictureHookFactory([](const std::string& folder, std::string* error) -> StepObserver {
+    auto scene = std::make_shared<CalibrationScene>();
+    std::shared_ptr<viewer::PictureRecorder> recorder =
+        viewer::PictureRecorder::Create(folder, MakeCalibrationAnnotators(scene), error);
+    if (!recorder) return {};
+    return [recorder, scene](const std::string& step, const engine::World& world,
+                             const CalibrationScene& current) {
+      *scene = current;
+      std::string why;
+      if (recorder->Capture(world, step, &why).empty()) {
+        engine::Log::Warning("no picture of the step \"" + step + "\": " + why);
+      }
+    };
+  });
+}
+
+}  // namespace kova_app

@@ -1,0 +1,28 @@
+// What the program adds to the view from its own knowledge (hand skeletons, interaction states,
+// glove status), so that the viewer itself needs nothing but the engine.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/world.h"
+#include "viewer/draw_list.h"
+
+namespace viewer {
+
+// Adds world-space shapes for one frame.
+using SceneAnnotator = std::function<void(const engine::World&, DrawList&)>;
+
+// A titled panel of text lines shown beside the 3D view (one ImGui window in the viewer).
+struct InfoPanel {
+  std::string title;
+  std::function<std::vector<std::string>(const engine::World&)> lines;
+};
+
+struct Annotators {
+  std::vector<SceneAnnotator> scene;
+  std::vector<InfoPanel> panels;
+};
+
+}  // namespace viewer
