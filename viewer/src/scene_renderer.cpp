@@ -41,6 +41,20 @@ bool UnderOverlay(const engine::GameObject& object) {
   return canvas != nullptr && canvas->renderMode != engine::Canvas::RenderMode::kWorldSpace;
 }
 
+// A primitive mesh is a unit cube or sphere under its transform. Scenes built in code often
+// size the object by its collider instead of its scale, so the mesh takes the size and centre of
+// the collider on the same object (the default collider is the unit shape, which changes nothing).
+glm::mat4 MeshMatrix(const engine::GameObject& object) {
+  glm::mat4 m = object.transform().localToWorldMatrix();
+  if (const auto* box = object.GetComponent<engine::BoxCollider>()) {
+    return glm::scale(glm::translate(m, box->center()), box->size());
+  }
+  if (const auto* sphere = object.GetComponent<engine::SphereCollider>()) {
+    return glm::scale(glm::translate(m, sphere->center()), glm::vec3(2.0f * sphere->radius()));
+  }
+  return m;
+}
+
 glm::mat4 Unscaled(const engine::Transform& t) {
   return glm::translate(glm::mat4(1.0f), t.position()) * glm::mat4_cast(t.rotation());
 }
@@ -312,8 +326,9 @@ void SceneRenderer::Draw(const engine::World& world, const OrbitCamera& camera, 
       const engine::Component* c = component.get();
       if (!Shown(*c)) continue;
       if (const auto* r = dynamic_cast<const engine::Renderer*>(c)) {
-        if (r->mesh == "Cube") Cube(object.transform().localToWorldMatrix(), r->material.color);
-        if (r->mesh == "Sphere") Sphere(object.transform().localToWorldMatrix(), r->material.color);
+        const glm::mat4 model = MeshMatrix(object);
+        if (r->mesh == "Cube") Cube(model, r->material.color);
+        if (r->mesh == "Sphere") Sphere(model, r->material.color);
       } else if (const auto* s = dynamic_cast<const engine::SpriteRenderer*>(c)) {
         if (s->sprite) Panel(object.transform(), s->color, s->sprite.name);
       } else if (const auto* image = dynamic_cast<const engine::UIImage*>(c)) {

@@ -10,6 +10,7 @@
 
 #include "app/calibration_scenario.h"
 #include "app/calibration_scene.h"
+#include "app/table_scene.h"
 #include "engine/log.h"
 #include "hand_driver.h"
 #include "scene_annotators.h"
@@ -21,7 +22,8 @@ namespace kova_app {
 namespace {
 
 // Scenes by their number key, as the program switches them.
-constexpr const char* kScenes[] = {kCalibrationSceneName, "TableScene_1"};
+// The number keys of the program: 1 the table, 2 the calibration.
+constexpr const char* kScenes[] = {"TableScene_1", kCalibrationSceneName};
 
 struct ViewArguments {
   std::string scene = kCalibrationSceneName;
@@ -63,6 +65,7 @@ int ViewMain(int argc, char** argv) {
   engine::World world;
   auto scene = std::make_shared<CalibrationScene>();
   RegisterCalibrationScene(world, {}, [scene](const CalibrationScene& built) { *scene = built; });
+  RegisterTableScene(world);
   if (!world.HasScene(args.scene)) {
     std::cerr << "view: no scene \"" << args.scene << "\"\n";
     return 2;
@@ -96,7 +99,18 @@ int ViewMain(int argc, char** argv) {
          }
          return lines;
        }});
+  // Each scene framed where its action is: the menu in front of the user, or the table.
+  auto frameScene = [&window](const std::string& name) {
+    viewer::OrbitCamera& c = window->camera;
+    c = viewer::OrbitCamera{};
+    if (name == "TableScene_1") {
+      c.target = kTableCentre + glm::vec3(0.0f, 0.15f, 0.0f);
+      c.pitchDegrees = 35.0f;
+      c.distance = 1.4f;
+    }
+  };
   world.LoadScene(args.scene);
+  frameScene(args.scene);
   for (long frame = 0; args.frames == 0 || frame < args.frames; ++frame) {
     hands.Update(world);
     for (size_t i = 0; i < std::size(kScenes); ++i) {
@@ -104,6 +118,7 @@ int ViewMain(int argc, char** argv) {
       if (world.input().GetKeyDown(key) && world.HasScene(kScenes[i]) &&
           world.activeSceneName() != kScenes[i]) {
         world.LoadScene(kScenes[i]);
+        frameScene(kScenes[i]);
       }
     }
     if (!window->Step(world, annotators)) break;
