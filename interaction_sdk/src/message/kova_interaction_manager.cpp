@@ -1,5 +1,7 @@
 #include "interaction_sdk/message/kova_interaction_manager.h"
 
+#include "interaction_sdk/hand/kova_glove_interaction_hand.h"
+
 namespace Kova_Interaction_Core {
 
 using Kova_Interaction_Interface::Kova_Glove_Interaction_Hand_Event_Data;
@@ -7,6 +9,19 @@ using Kova_Interaction_Interface::Kova_Glove_Interaction_Object_Event_Data;
 
 void KovaInteractionManager::OnWake() {
   current_ = this;
+}
+
+void KovaInteractionManager::OnUpdate() {
+  if (mLeftGlove && mRightGlove) return;
+  // The last hand of each side wins, as when the scene lists them in order.
+  Kova_Glove_Interaction_Hand* left = nullptr;
+  Kova_Glove_Interaction_Hand* right = nullptr;
+  for (auto* hand : gameObject().GetComponentsInChildren<Kova_Glove_Interaction_Hand>()) {
+    if (!hand->isActiveAndEnabled()) continue;
+    (hand->m_IsLeftHand ? left : right) = hand;
+  }
+  if (!mLeftGlove && left != nullptr) mLeftGlove = left;
+  if (!mRightGlove && right != nullptr) mRightGlove = right;
 }
 
 void KovaInteractionManager::OnDestroy() {

@@ -10,6 +10,7 @@
 
 namespace Kova_Interaction_Core {
 
+class Kova_Fingertip_Contact;
 class Kova_Glove_Interaction_Item;
 class Kova_Glove_Interaction_Item_Base;
 class Kova_Glove_Interaction_Item_Trigger;
@@ -38,6 +39,18 @@ class Kova_Interaction_Item_Collider : public Kova_Interaction_Item_Collider_Bas
   void CloseCollider() override;
   // Finds the trigger under this collider and keeps it pointing at the item.
   void OnUpdate() override;
+
+  // Landing on resting objects, pushes and pokes by fingertips, buttons pressed and let go.
+  void OnCollisionBegin(const engine::Collision& collision) override;
+  void OnCollisionStay(const engine::Collision& collision) override;
+  void OnCollisionEnd(const engine::Collision& collision) override;
+  void OnTriggerBegin(engine::Collider& other) override;
+  void OnTriggerEnd(engine::Collider& other) override;
+
+ private:
+  // The contact flags of a flying object touching other items.
+  void UpdateFlightContacts(engine::GameObject* other, bool touching);
+  static Kova_Fingertip_Contact* FindFingertip(engine::GameObject& object);
 };
 
 class Kova_Interaction_Item_Simple_Collider : public Kova_Interaction_Item_Collider_Base {};

@@ -11,9 +11,14 @@
 
 namespace Kova_Interaction_Core {
 
+class Kova_Glove_Interaction_Hand;
+
 class KovaInteractionManager : public engine::Component {
  public:
   Kova_Glove_Interaction_Message mMessage;
+  // The two hands among its own and its children's components, found while missing.
+  engine::Ref<Kova_Glove_Interaction_Hand> mLeftGlove;
+  engine::Ref<Kova_Glove_Interaction_Hand> mRightGlove;
 
   // The manager of the loaded scene, or nullptr.
   static KovaInteractionManager* Instance() { return current_.get(); }
@@ -26,6 +31,7 @@ class KovaInteractionManager : public engine::Component {
                                        EEventHandType eventType);
 
   void OnWake() override;
+  void OnUpdate() override;
   void OnDestroy() override;
 
  private:

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "engine/ref.h"
+#include "interaction_sdk/hand/kova_glove_interaction_finger.h"
+#include "interaction_sdk/message/kova_interaction_enums.h"
+
+namespace Kova_Interaction_Core {
+
+class Kova_Glove_Interaction_Hand;
+class Kova_Glove_Interaction_State;
+
+// For one hand: which object it grasps and how (pinch, two-finger pinch, clap, lift, fly
+// pinch), and the hand-shape tests the gestures are made of. It reads the finger predicates,
+// the contact colliders and the objects' states; apart from marking fingers as pinching it
+// changes nothing.
+class Kova_Object_JudgeMent {
+ public:
+  using FingerList = std::optional<std::vector<Kova_Glove_Interaction_Finger*>>;
+
+  engine::Ref<Kova_Glove_Interaction_Hand> mHand;
+  Kova_Glove_Interaction_State* mStateManager = nullptr;
+
+  Kova_Glove_Interaction_Hand* Hand() const { return mHand.get(); }
+
+  // Thumb and two neighbouring fingers close on an object lying in the palm's grasp cone.
+  bool IsPinchOne(Kova_Id_Result& pinchs, int32_t& ObjectId);
+  bool IsPinch(Kova_Id_Result& pinchs, int32_t& ObjectId);
+  // The thumb tip against the index (or else the middle) fingertip on one object; true also
+  // when no candidate may be pinched (ObjectId is then -1000).
+  bool IsPinch2(Kova_Id_Result& results, FingerList& fingers, int32_t& ObjectId);
+  // The palm face comes down on an object, or two clapping fingers agree on one.
+  bool IsClap(int32_t& objectId, Kova_Glove_Interaction_Finger_Type& fingerOneType,
+              Kova_Glove_Interaction_Finger_Type& fingerTwoType);
+  // The open, upturned hand holds an object on its palm from below.
+  bool IsLift(int32_t& objectId);
+  // A pinch gesture at a distance catches a flying object.
+  bool IsFlyIngPinch(Kova_Id_Result& results, int32_t& ObjectId);
+
+  bool IsOK() const;
+  bool IsHandFist() const;
+  bool IsHandIndexPoint() const;
+  bool IsFingerPlane() const;
+  bool IsTouchUi() const;
+  bool IsCloseThumbAndIndexCollider() const;
+  bool IsGestureFlyPinch() const;
+  bool IsGesturePinch2() const;
+
+  // The candidate nearest the palm that may be pinched (earlier ids win ties), or -1000.
+  int32_t NearestChoice(const std::vector<int32_t>& ids) const;
+
+ private:
+  Kova_Glove_Interaction_Finger* Finger(Kova_Glove_Interaction_Finger_Type type) const;
+};
+
+}  // namespace Kova_Interaction_Core

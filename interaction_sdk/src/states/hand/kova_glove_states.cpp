@@ -1,0 +1,100 @@
+#include "interaction_sdk/states/hand/kova_glove_states.h"
+
+#include <glm/geometric.hpp>
+
+#include "engine/log.h"
+#include "interaction_sdk/hand/kova_glove_interaction_finger.h"
+#include "interaction_sdk/hand/kova_glove_interaction_hand.h"
+#include "interaction_sdk/states/hand/kova_glove_interaction_state.h"
+#include "message_send.h"
+#include "states/hand/hand_state_support.h"
+
+namespace Kova_Interaction_Core {
+
+namespace {
+using F = Kova_Glove_Interaction_Finger_Type;
+// Fingertips of a two-finger pinch farther apart than this let go (m).
+constexpr float kPinch2ReleaseDistance = 0.08f;
+
+void ReleasePinch(Kova_Glove_Interaction_State& machine, Kova_Glove_Interaction_Hand& hand) {
+  machine.ChangeState(E_Hand_State::ERelease);
+  engine::Log::Error("[pinch]AnglePinchRelease");
+  SendMessage(Kova_MessageKey::messageUnPinchObject, hand.mPinchObjectId, &hand);
+  hand.mPinchObjectId = -1;
+}
+
+bool Opened(const Kova_Glove_Interaction_Hand& hand, F type) {
+  Kova_Glove_Interaction_Finger* finger = hand.Finger(type);
+  return finger != nullptr && finger->isPinchRelease;
+}
+}  // namespace
+
+bool Kova_Glove_State_Base::Ready() const {
+  return mHand.get() != nullptr && mState != nullptr && mState->mJudgeMent != nullptr &&
+         mDecision != nullptr;
+}
+
+void Kova_Glove_State_Release::Update(float deltaTime) {
+  (void)deltaTime;
+  if (!Ready()) return;
+  int32_t id = kNoObjectId;
+  if (mDecision->IsPinch(id)) return;
+  if (mDecision->IsPinch2(id)) return;
+  if (mState->mState == E_Hand_State::ERelease && mDecision->IsClap()) return;
+  if (mState->mState == E_Hand_State::ERelease) mDecision->IsLift();
+}
+
+void Kova_Glove_State_Pinch::AddFingerCollider(Kova_Glove_Interaction_Finger* finger) {
+  if (finger == nullptr) return;
+  fingerColliders.try_emplace(finger->m_finger_type, finger);
+}
+
+void Kova_Glove_State_Pinch::Update(float deltaTime) {
+  (void)deltaTime;
+  Kova_Glove_Interaction_Hand* hand = Hand();
+  if (!isPinchCollider || hand == nullptr || mState == nullptr) return;
+  const F third = hand->Finger(F::EIndex) != nullptr ? F::EIndex : F::ERing;
+  const int opened = Opened(*hand, F::EThumb) + Opened(*hand, F::EMiddle) + Opened(*hand, third);
+  if (opened >= 2) ReleasePinch(*mState, *hand);
+  if (SimpleHoldLost(*hand, objectId)) ReleasePinch(*mState, *hand);
+}
+
+void Kova_Glove_State_Pinch2::AddFingerCollider(Kova_Glove_Interaction_Finger* finger) {
+  if (finger == nullptr) return;
+  fingerColliders.try_emplace(finger->m_finger_type, finger);
+  fingerColliderVecotr3[finger->m_finger_type] = finger->GetPinch2OneToFour();
+}
+
+void Kova_Glove_State_Pinch2::Release(const char* line) {
+  Kova_Glove_Interaction_Hand* hand = Hand();
+  if (hand == nullptr || mState == nullptr) return;
+  mState->ChangeState(E_Hand_State::ERelease);
+  engine::Log::Error(line);
+  SendMessage(Kova_MessageKey::messageUnPinchObject2, hand->mPinchObjectId, hand);
+}
+
+void Kova_Glove_State_Pinch2::Update(float deltaTime) {
+  (void)deltaTime;
+  Kova_Glove_Interaction_Hand* hand = Hand();
+  if (hand == nullptr || mState == nullptr) return;
+  if (fingerColliders.size() < 2) {
+    Release("[pinch]m essageUnPinchObject2  2");
+  } else {
+    auto finger = [this](F type) -> Kova_Glove_Interaction_Finger* {
+      auto it = fingerColliders.find(type);
+      return it != fingerColliders.end() ? it->second.get() : nullptr;
+    };
+    Kova_Glove_Interaction_Finger* thumb = finger(F::EThumb);
+    Kova_Glove_Interaction_Finger* other =
+        fingerColliders.contains(F::EIndex) ? finger(F::EIndex) : finger(F::EMiddle);
+    if (thumb != nullptr && other != nullptr &&
+        glm::distance(thumb->GetTailPosition(), other->GetTailPosition()) >
+            kPinch2ReleaseDistance) {
+      engine::Log::Error("[pinch]m essageUnPinchObject2  1   isRelease");
+      Release("[pinch]m essageUnPinchObject2  1");
+    }
+  }
+  if (SimpleHoldLost(*hand, objectId)) Release("[pinch]m essageUnPinchObject2  3");
+}
+
+}  // namespace Kova_Interaction_Core

@@ -1,0 +1,28 @@
+#pragma once
+// Small steps the object states, the managers and the item colliders share.
+
+#include <glm/vec3.hpp>
+
+#include "interaction_sdk/message/kova_interaction_enums.h"
+
+namespace engine {
+class Transform;
+}
+
+namespace Kova_Interaction_Core {
+
+class Kova_Glove_Interaction_Hand;
+class Kova_Glove_Interaction_Item;
+
+// Gives the item back to the full-object manager's transform (world pose kept), when that
+// manager exists.
+void ReturnToManager(Kova_Glove_Interaction_Item& item);
+
+// The scene's up direction, which the lift and clap tests compare the palm with.
+glm::vec3 SceneUp();
+
+// The transform a pinched object rides in: the visible hand's palm, or the palm collider while
+// the hand has no visible hand.
+engine::Transform* PinchParentOf(const Kova_Glove_Interaction_Hand& hand);
+
+}  // namespace Kova_Interaction_Core

@@ -1,0 +1,283 @@
+// The hand decision on the glove-driven hand: curls from the simulated glove, contacts from the
+// physics, interactions started and ended through the messages, traced on the application bus.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "event_trace.h"
+#include "interaction_scene.h"
+#include "interaction_sdk/colliders/kova_glove_collider_palm.h"
+#include "interaction_sdk/hand/kova_glove_property.h"
+#include "interaction_sdk/items/kova_object_property.h"
+#include "interaction_sdk/managers/kova_interaction_object_manager.h"
+#include "interaction_sdk/states/hand/kova_glove_interaction_state.h"
+#include "interaction_sdk/states/object/kova_object_state_manager.h"
+
+namespace {
+
+using namespace interaction_test;
+using KOVA::Hand;
+using object_test::EventTrace;
+using object_test::HandEvent;
+using object_test::ObjectEvent;
+using ::testing::ElementsAre;
+
+class HandDecision : public InteractionScene {
+ protected:
+  void SetUp() override {
+    InteractionScene::SetUp();
+    Kova_Interaction_Object_Manager::ResetForTests();
+    InstallItemStates();
+    InstallHandParts();
+    engine::GameObject& managers = world->CreateObject("Managers");
+    interaction = &managers.AddComponent<KovaInteractionManager>();
+    manager = &managers.AddComponent<Kova_Interaction_Object_Manager>();
+    trace.Listen();
+  }
+  void TearDown() override {
+    Kova_Interaction_Object_Manager::ResetForTests();
+    InteractionScene::TearDown();
+  }
+
+  // A pinchable cube of edge `size` at `at`.
+  TestItem Cube(int32_t id, const glm::vec3& at, float size) {
+    TestItem t = MakeItem(*world, id, at, glm::vec3(size));
+    t.object->AddComponent<Kova_Object_Property>();
+    return t;
+  }
+  Kova_Glove_Interaction_State& Machine(InteractionHandRig& r) {
+    return *Kova_Glove_Interaction_State::Of(r.hand.get());
+  }
+
+  KovaInteractionManager* interaction = nullptr;
+  Kova_Interaction_Object_Manager* manager = nullptr;
+  EventTrace trace;
+};
+
+// Closes the left hand with `curls` around a 3 cm cube held between the thumb, index and
+// middle fingertips, and lets the hand decide for a few frames.
+struct Grasp {
+  InteractionHandRig* rig;
+  TestItem cube;
+};
+
+constexpr std::array<float, 5> kThreeFingerPinch{1.f, 0.85f, 0.85f, 0.f, 0.f};
+constexpr std::array<float, 5> kTipPinch{1.f, 1.f, 1.f, 0.f, 0.f};
+constexpr std::array<float, 5> kFist{1.f, 1.f, 1.f, 1.f, 1.f};
+
+class HandGrasp : public HandDecision {
+ protected:
+  Grasp Close(const std::array<float, 5>& curls, bool allowPinch = true) {
+    Connect();
+    InteractionHandRig& r = AddHand(Hand::LEFT);
+    if (!allowPinch) r.hand->gameObject().AddComponent<Kova_Glove_Property>().SetIsPinch(false);
+    Curl(Hand::LEFT, curls);
+    const glm::vec3 at = (TipPosition(r, 0) + TipPosition(r, 1) + TipPosition(r, 2)) / 3.f;
+    TestItem cube = Cube(1, at, 0.03f);
+    world->RunFrames(3);
+    return {&r, cube};
+  }
+  E_Hand_State HandState(const Grasp& g) { return Machine(*g.rig).mState; }
+};
+
+TEST_F(HandGrasp, ThumbIndexAndMiddlePinchTheCubeIntoThePalm) {
+  Grasp g = Close(kThreeFingerPinch);
+  EXPECT_EQ(HandState(g), E_Hand_State::EPinch);
+  EXPECT_EQ(g.rig->hand->mCurrentState, E_Hand_State::EPinch);
+  EXPECT_EQ(g.rig->hand->PinchObjectId(), 1);
+  EXPECT_EQ(g.cube.item->state, E_Object_State::EPinch);
+  EXPECT_EQ(g.cube.object->transform().parent(), &g.rig->palm->transform());
+  EXPECT_THAT(trace.events,
+              ElementsAre(ObjectEvent(EEventObjectType::EPinch, 1, EHandType::EHandLeft),
+                          HandEvent(EEventHandType::EPinch, 1, EHandType::EHandLeft)));
+  EXPECT_EQ(g.rig->hand->GetRecognitionState(), Kova_Glove_Gesture_Recognition_State::ENone);
+
+  // Opening the thumb and the middle finger in the air lets the cube fly, although the index
+  // stays closed.
+  trace.events.clear();
+  Curl(Hand::LEFT, {0.f, 0.85f, 0.f, 0.f, 0.f});
+  EXPECT_EQ(HandState(g), E_Hand_State::ERelease);
+  EXPECT_EQ(g.rig->hand->mPinchObjectId, -1);
+  EXPECT_EQ(g.cube.item->state, E_Object_State::EMove);
+  EXPECT_THAT(trace.events,
+              ElementsAre(ObjectEvent(EEventObjectType::EMove, 1, EHandType::EHandLeft),
+                          HandEvent(EEventHandType::EThrow, 1, EHandType::EHandLeft)));
+}
+
+TEST_F(HandGrasp, TipsAloneMakeATwoFingerPinchThatEndsWhenTheTipsPart) {
+  Grasp g = Close(kTipPinch);
+  ASSERT_EQ(HandState(g), E_Hand_State::EPinch2);
+  EXPECT_EQ(g.cube.item->state, E_Object_State::EPinch);
+  EXPECT_THAT(trace.events,
+              ElementsAre(HandEvent(EEventHandType::EPinch, 1, EHandType::EHandLeft)));
+  auto* pinch2 = Machine(*g.rig).GetPinch2();
+  EXPECT_EQ(pinch2->fingerColliders.size(), 2u);
+  const float apart =
+      glm::distance(FingerOf(*g.rig, 0).GetTailPosition(), FingerOf(*g.rig, 1).GetTailPosition());
+  EXPECT_LE(apart, 0.08f);
+
+  trace.events.clear();
+  Curl(Hand::LEFT, {1.f, 0.f, 1.f, 0.f, 0.f});
+  EXPECT_GT(
+      glm::distance(FingerOf(*g.rig, 0).GetTailPosition(), FingerOf(*g.rig, 1).GetTailPosition()),
+      0.08f);
+  EXPECT_EQ(HandState(g), E_Hand_State::ERelease);
+  EXPECT_THAT(trace.events,
+              ElementsAre(ObjectEvent(EEventObjectType::EMove, 1, EHandType::EHandLeft),
+                          HandEvent(EEventHandType::EThrow, 1, EHandType::EHandLeft)));
+}
+
+TEST_F(HandGrasp, AFistPinchesNothing) {
+  Grasp g = Close(kFist);
+  EXPECT_EQ(g.rig->hand->GetRecognitionState(), Kova_Glove_Gesture_Recognition_State::EFist);
+  EXPECT_EQ(HandState(g), E_Hand_State::ERelease);
+  EXPECT_EQ(g.cube.item->state, E_Object_State::EStatic);
+  EXPECT_TRUE(trace.events.empty());
+}
+
+TEST_F(HandGrasp, TheHandsPropertyCanForbidPinching) {
+  Grasp g = Close(kThreeFingerPinch, false);
+  EXPECT_EQ(HandState(g), E_Hand_State::ERelease);
+  EXPECT_TRUE(trace.events.empty());
+}
+
+}  // namespace
+
+namespace {
+
+using namespace interaction_test;
+using KOVA::Hand;
+using object_test::HandEvent;
+using object_test::ObjectEvent;
+using ::testing::ElementsAre;
+
+TEST_F(HandDecision, FlatUpturnedHandLiftsTheBoxAndTippingItOverLetsGo) {
+  Connect();
+  InteractionHandRig& r = AddHand(Hand::LEFT);
+  // Palm up, 10 degrees off: a perfectly level palm does not count as lifting.
+  r.model.root->transform().SetRotation(engine::EulerToQuat({0.f, 0.f, 170.f}));
+  Curl(Hand::LEFT, {0.f, 0.f, 0.f, 0.f, 0.f});
+  ASSERT_EQ(r.hand->GetRecognitionState(), Kova_Glove_Gesture_Recognition_State::EHandPlane);
+  // A flat box lying on the palm and on the index and middle fingers.
+  const glm::vec3 palm = r.palm->OwnCollider()->bounds().center;
+  const glm::vec3 finger = r.Collider(1, 2)->OwnCollider()->bounds().center;
+  const float length = std::abs(finger.z - palm.z) + 0.08f;
+  TestItem box = Cube(5, {palm.x, palm.y + 0.01f, 0.5f * (palm.z + finger.z)}, 0.f);
+  box.object->GetComponent<engine::BoxCollider>()->SetSize({0.09f, 0.034f, length});
+  world->RunFrames(3);
+  EXPECT_EQ(Machine(r).mState, E_Hand_State::ELift);
+  EXPECT_EQ(box.item->state, E_Object_State::EFlyLift);
+  EXPECT_EQ(box.object->transform().parent(), &r.palm->transform());
+  EXPECT_EQ(r.hand->LiftObjectId(), 5);
+  EXPECT_THAT(trace.events,
+              ElementsAre(ObjectEvent(EEventObjectType::ELift, 5, EHandType::EHandLeft),
+                          HandEvent(EEventHandType::ELift, 5, EHandType::EHandLeft)));
+
+  trace.events.clear();
+  r.model.root->transform().SetRotation(engine::EulerToQuat({0.f, 0.f, 120.f}));
+  world->RunFrames(2);
+  EXPECT_EQ(Machine(r).mState, E_Hand_State::ERelease);
+  EXPECT_EQ(box.item->state, E_Object_State::EMove);
+  EXPECT_EQ(box.object->transform().parent(), &manager->transform());
+  EXPECT_THAT(trace.events,
+              ElementsAre(ObjectEvent(EEventObjectType::EMove, 5, EHandType::EHandLeft),
+                          HandEvent(EEventHandType::ERelease, 5, EHandType::EHandLeft)));
+}
+
+TEST_F(HandDecision, FingertipInAButtonPressesItOnceAndLeavingReleasesIt) {
+  Connect();
+  InteractionHandRig& r = AddHand(Hand::LEFT);
+  Curl(Hand::LEFT, {0.f, 0.f, 0.f, 0.f, 0.f});
+  const glm::vec3 tip = TipPosition(r, 1);
+  TestItem button = MakeItem(*world, 9, tip + glm::vec3(0.f, 0.2f, 0.f), glm::vec3(0.02f));
+  button.item->mObjectType = EObject_Type::EButton;
+  world->RunFrames(2);
+  trace.events.clear();
+  button.object->transform().SetPosition(tip);
+  world->RunFrames(3);
+  EXPECT_EQ(button.item->state, E_Object_State::EPoke);
+  EXPECT_THAT(trace.events,
+              ElementsAre(ObjectEvent(EEventObjectType::EPoke, 9, EHandType::EHandLeft)));
+  trace.events.clear();
+  button.object->transform().SetPosition(tip + glm::vec3(0.f, 0.2f, 0.f));
+  world->RunFrames(2);
+  EXPECT_EQ(button.item->state, E_Object_State::EStatic);
+  EXPECT_THAT(trace.events,
+              ElementsAre(ObjectEvent(EEventObjectType::EStatic, 9, EHandType::EHandLeft)));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace interaction_test;
+using KOVA::Hand;
+using object_test::HandEvent;
+using object_test::ObjectEvent;
+using ::testing::ElementsAre;
+
+TEST_F(HandDecision, PalmSlapsACubeAndTheClapLastsItsTime) {
+  Connect();
+  InteractionHandRig& r = AddHand(Hand::LEFT);
+  // Palm down, 10 degrees off: a perfectly level palm does not count as facing down.
+  r.model.root->transform().SetRotation(engine::EulerToQuat({10.f, 0.f, 0.f}));
+  Curl(Hand::LEFT, {0.f, 0.f, 0.f, 0.f, 0.f});
+  const engine::Bounds palm = r.palm->OwnCollider()->bounds();
+  // A cube just under the palm pad, pressed 3 mm into it.
+  const glm::vec3 at = palm.center - glm::vec3(0.f, palm.extents.y + 0.015f - 0.003f, 0.f);
+  TestItem cube = Cube(3, at + glm::vec3(0.f, -0.3f, 0.f), 0.03f);
+  world->RunFrames(2);
+  cube.object->transform().SetPosition(at);
+  bool clapped = false;
+  for (int frame = 0; frame < 5 && !clapped; ++frame) {
+    world->Frame();
+    clapped = Machine(r).mState == E_Hand_State::EClap;
+  }
+  ASSERT_TRUE(clapped);
+  const double start = world->time().sinceStart();
+  EXPECT_EQ(cube.item->state, E_Object_State::EClap);
+  EXPECT_THAT(trace.events,
+              ElementsAre(ObjectEvent(EEventObjectType::EClap, 3, EHandType::EHandLeft),
+                          HandEvent(EEventHandType::EClap, 3, EHandType::EHandLeft)));
+
+  // The hand leaves the cube at once; the clap still lasts Clapcd.
+  trace.events.clear();
+  cube.object->transform().SetPosition(at + glm::vec3(0.f, -0.3f, 0.f));
+  while (Machine(r).mState == E_Hand_State::EClap && world->time().sinceStart() - start < 2.0) {
+    world->Frame();
+  }
+  const double lasted = world->time().sinceStart() - start;
+  EXPECT_GE(lasted, Kova_Interaction_Const::Clapcd - 1e-4);
+  EXPECT_LT(lasted, Kova_Interaction_Const::Clapcd + 0.05);
+  EXPECT_EQ(Machine(r).mState, E_Hand_State::ERelease);
+  EXPECT_EQ(cube.item->state, E_Object_State::EStatic);
+  EXPECT_THAT(trace.events,
+              ElementsAre(ObjectEvent(EEventObjectType::EStatic, 3, EHandType::EHandLeft),
+                          HandEvent(EEventHandType::ERelease, 3, EHandType::EHandLeft)));
+}
+
+struct GestureCase {
+  const char* name;
+  std::array<float, 5> curls;
+  Kova_Glove_Gesture_Recognition_State expected;
+};
+
+TEST_F(HandDecision, GesturesFromCurls) {
+  Connect();
+  InteractionHandRig& r = AddHand(Hand::LEFT);
+  using G = Kova_Glove_Gesture_Recognition_State;
+  const GestureCase cases[] = {
+      {"open hand", {0.f, 0.f, 0.f, 0.f, 0.f}, G::EHandPlane},
+      {"fist", {1.f, 1.f, 1.f, 1.f, 1.f}, G::EFist},
+      {"index pointing", {1.f, 0.f, 1.f, 1.f, 1.f}, G::EIndexPoint},
+      {"half curled", {0.5f, 0.5f, 0.5f, 0.5f, 0.5f}, G::ENone},
+  };
+  for (const GestureCase& c : cases) {
+    Curl(Hand::LEFT, c.curls);
+    EXPECT_EQ(r.hand->GetRecognitionState(), c.expected) << c.name;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+// The full item collider's reactions to contacts from the physics: fingertips poking and
+// pushing, landing on a resting object, and a button pressed by a glove fingertip.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "interaction_sdk/colliders/item/kova_fingertip_contact.h"
+#include "interaction_sdk/movement/kova_object_move.h"
+#include "interaction_sdk/states/object/kova_object_state_static.h"
+#include "object_scene.h"
+
+namespace {
+
+using namespace object_test;
+using ::testing::ElementsAre;
+
+// A solid fingertip of the hand `owner` (the rendered hand's fingers are such colliders).
+class TestFingertip : public engine::Component, public Kova_Fingertip_Contact {
+ public:
+  Kova_Glove_Interaction_Hand* ContactHand() const override { return owner; }
+  Kova_Glove_Interaction_Hand* owner = nullptr;
+};
+
+class ItemCollider : public ObjectScene {
+ protected:
+  Item RestingCube(int32_t id, const glm::vec3& at = {0.f, 0.025f, 0.f}) {
+    Item cube = AddItem(id, at);
+    world.RunFrames(20);
+    EXPECT_EQ(cube.item->state, E_Object_State::EStatic);
+    return cube;
+  }
+  // A 15 mm fingertip box on the fingertip layer, kinematic, far from everything.
+  engine::GameObject& Fingertip(Kova_Glove_Interaction_Hand* owner) {
+    engine::GameObject& tip = world.CreateObject("Tip");
+    tip.SetLayer(Kova_Interaction_Const::OtherFingerTailLayer());
+    tip.transform().SetPosition({5.f, 5.f, 5.f});
+    tip.AddComponent<engine::Rigidbody>().SetIsKinematic(true);
+    tip.AddComponent<engine::BoxCollider>().SetSize(glm::vec3(0.015f));
+    tip.AddComponent<TestFingertip>().owner = owner;
+    return tip;
+  }
+};
+
+struct TouchCase {
+  const char* name;
+  glm::vec3 tipAt;
+  std::vector<Event> expected;
+};
+
+TEST_F(ItemCollider, FingertipFromTheSidePokesAndFromAboveOnlyPushes) {
+  AddTable();
+  BareHand hand = AddHand(false, {2.f, 2.f, 2.f});
+  // The cube's top is at 0.05 and its side at x = 0.025; the tip presses 1.5 mm in. The push
+  // starts a slide, which ends in the same frame: the touch hardly moved the cube.
+  const Event slid = ObjectEvent(EEventObjectType::EMove, 1, EHandType::EHandRight);
+  const Event rested = ObjectEvent(EEventObjectType::EStatic, 1, EHandType::EHandLeft);
+  const TouchCase cases[] = {
+      {"side",
+       {0.025f + 0.006f, 0.025f, 0.f},
+       {ObjectEvent(EEventObjectType::EPoke, 1, EHandType::EHandRight),
+        HandEvent(EEventHandType::EPoke, 1, EHandType::EHandRight), slid, rested}},
+      {"top", {0.f, 0.05f + 0.006f, 0.f}, {slid, rested}},
+  };
+  for (const TouchCase& c : cases) {
+    Item cube = RestingCube(1);
+    engine::GameObject& tip = Fingertip(hand.hand);
+    world.Frame();
+    events.clear();
+    tip.transform().SetPosition(c.tipAt);
+    world.Frame();
+    EXPECT_THAT(events, ::testing::ElementsAreArray(c.expected)) << c.name;
+    EXPECT_EQ(cube.item->state, E_Object_State::EStatic) << c.name;
+    world.Destroy(tip);
+    world.Destroy(cube.item->gameObject());
+    world.RunFrames(2);
+  }
+}
+
+TEST_F(ItemCollider, FlyingObjectLandingOnARestingOneStopsAboveIt) {
+  AddTable();
+  Item below = RestingCube(1);
+  // A cube without a touch trigger, so that only its collider can see the landing.
+  engine::GameObject& o = world.CreateObject("Falling");
+  o.transform().SetPosition({0.f, 0.2f, 0.f});
+  auto& body = o.AddComponent<engine::Rigidbody>();
+  body.SetMass(0.1f);
+  engine::GameObject& solid = world.CreateObject("Solid", &o.transform());
+  solid.SetLayer(Kova_Interaction_Const::ObjectGrasp());
+  solid.AddComponent<engine::BoxCollider>().SetSize(glm::vec3(0.05f));
+  solid.AddComponent<Kova_Interaction_Item_Collider>();
+  auto& item = o.AddComponent<Kova_Glove_Interaction_Item>();
+  item.SetEnabled(false);
+  item.idObject = 2;
+  item.SetEnabled(true);
+  auto* machine = Kova_Object_State_Manager::Of(&item);
+  machine->ChangeState(E_Object_State::EMove);
+  machine->GetMoveState()->SetFreeMove(nullptr);
+  body.SetVelocity({0.f, -2.f, 0.f});
+
+  bool landed = false;
+  for (int frame = 0; frame < 30 && !landed; ++frame) {
+    world.Frame();
+    landed = item.state == E_Object_State::EStatic;
+  }
+  ASSERT_TRUE(landed);
+  EXPECT_TRUE(machine->GetStaticState()->isTouchObject);
+  ASSERT_TRUE(item.contactPointTemp.has_value());
+  // Raised out of the penetration: its bottom is not below the resting cube's top.
+  EXPECT_GE(item.transform().position().y - 0.025f, 0.05f - 1e-4f);
+  EXPECT_EQ(below.item->state, E_Object_State::EStatic);
+}
+
+}  // namespace

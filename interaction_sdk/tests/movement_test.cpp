@@ -1,0 +1,128 @@
+// The object movement: the throw estimate from the recorded positions, the throw integration,
+// and the rest detection of a slide.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "interaction_sdk/movement/kova_object_move.h"
+#include "object_scene.h"
+
+namespace {
+
+using namespace object_test;
+
+std::deque<Kova_Position_Record> Records(int count, const glm::vec3& move, float dt) {
+  std::deque<Kova_Position_Record> records;
+  glm::vec3 at{0.f};
+  for (int i = 0; i < count; ++i) {
+    records.emplace_back(at + move, at, dt);
+    at += move;
+  }
+  return records;
+}
+
+struct ThrowCase {
+  const char* name;
+  std::deque<Kova_Position_Record> records;
+  glm::vec3 expected;
+};
+
+TEST(ThrowReleaseVelocity, WeightedAverageOfTheRecordsOrTheFallback) {
+  const glm::vec3 palm{0.f, 1.f, 0.f};
+  const glm::vec3 anchor{0.f, 1.f, 2.f};  // the fallback points along +z
+  std::deque<Kova_Position_Record> mixed;
+  mixed.emplace_back(glm::vec3{0.02f, 0, 0}, glm::vec3{0.f}, 0.02f);          // weight 1
+  mixed.emplace_back(glm::vec3{0.06f, 0, 0}, glm::vec3{0.02f, 0, 0}, 0.02f);  // weight 2
+  const ThrowCase cases[] = {
+      {"no records", {}, {0.f, 0.f, kFallbackThrowSpeed}},
+      {"one record", Records(1, {0.1f, 0.f, 0.f}, 0.02f), {0.f, 0.f, kFallbackThrowSpeed}},
+      {"ten identical records", Records(10, {0.01f, 0.02f, -0.004f}, 0.02f), {0.5f, 1.f, -0.2f}},
+      // (1 * 0.02 + 2 * 0.04) / (1 * 0.02 + 2 * 0.02): the newer record weighs double.
+      {"two records", mixed, {0.1f / 0.06f, 0.f, 0.f}},
+      {"records of no duration",
+       Records(3, {0.1f, 0.f, 0.f}, 0.f),
+       {0.f, 0.f, kFallbackThrowSpeed}},
+  };
+  for (const ThrowCase& c : cases) {
+    const glm::vec3 v = ThrowReleaseVelocity(c.records, palm, anchor);
+    EXPECT_NEAR(v.x, c.expected.x, 1e-5f) << c.name;
+    EXPECT_NEAR(v.y, c.expected.y, 1e-5f) << c.name;
+    EXPECT_NEAR(v.z, c.expected.z, 1e-5f) << c.name;
+  }
+  EXPECT_EQ(ThrowReleaseVelocity({}, palm, palm), glm::vec3(0.f)) << "no direction to fall back on";
+}
+
+class Movement : public ObjectScene {
+ protected:
+  // A cube high in the air, thrown with `velocity` (set through ten identical records).
+  Kova_Object_Move& Throw(const Item& cube, const glm::vec3& velocity) {
+    cube.machine()->ChangeState(E_Object_State::EMove);
+    Kova_Object_Move& move = *cube.machine()->GetMoveState();
+    move.CalculateThrowMove(Records(10, velocity * 0.02f, 0.02f), nullptr, nullptr);
+    return move;
+  }
+};
+
+TEST_F(Movement, ThrowKeepsHorizontalSpeedAndFallsWithReducedGravity) {
+  Item cube = AddItem(1, {0.f, 5.f, 0.f});
+  world.Frame();
+  Kova_Object_Move& move = Throw(cube, {1.f, 2.f, -0.5f});
+  ASSERT_EQ(move.mMoveType, KovaObjectMoveType::EThrowMove);
+  const float perFrame = -9.81f * 8.1f / 9.8f * 0.02f;
+  for (int frame = 1; frame <= 5; ++frame) {
+    world.Frame();
+    const glm::vec3 v = cube.body->velocity();
+    EXPECT_NEAR(v.x, 1.f, 1e-4f) << "frame " << frame;
+    EXPECT_NEAR(v.z, -0.5f, 1e-4f) << "frame " << frame;
+    EXPECT_NEAR(v.y, 2.f + perFrame * frame, 1e-4f) << "frame " << frame;
+  }
+}
+
+TEST_F(Movement, AirFrictionDampsEveryFrameAndZeroFrameTimeWritesNothing) {
+  Item cube = AddItem(1, {0.f, 5.f, 0.f});
+  world.Frame();
+  Kova_Object_Move& move = Throw(cube, {1.f, 0.f, 0.f});
+  move.mAirFrictionRate = 0.1f;
+  world.Frame();
+  EXPECT_NEAR(cube.body->velocity().x, 0.9f, 1e-4f);
+  cube.body->SetVelocity({3.f, 0.f, 0.f});
+  world.Frame(0.f);
+  EXPECT_NEAR(cube.body->velocity().x, 3.f, 1e-4f) << "a frame of no time sets no velocity";
+}
+
+TEST_F(Movement, PlaneMoveDoesNotInterruptAThrowOrAFlight) {
+  Item cube = AddItem(1, {0.f, 5.f, 0.f});
+  world.Frame();
+  Kova_Object_Move& move = Throw(cube, {1.f, 0.f, 0.f});
+  move.SetPlaneMove(nullptr);
+  EXPECT_EQ(move.mMoveType, KovaObjectMoveType::EThrowMove);
+  move.SetFreeMove(nullptr);
+  move.SetPlaneMove(nullptr);
+  EXPECT_EQ(move.mMoveType, KovaObjectMoveType::EFree);
+}
+
+TEST_F(Movement, SlideEndsWhenHorizontalMotionStopsWhateverTheHeightDoes) {
+  Item cube = AddItem(4, {0.f, 5.f, 0.f});
+  world.Frame();
+  cube.machine()->ChangeState(E_Object_State::EMove);
+  Kova_Object_Move& move = *cube.machine()->GetMoveState();
+  move.SetPlaneMove(nullptr);
+  ASSERT_EQ(move.mMoveType, KovaObjectMoveType::EPlaneMove);
+  events.clear();
+  // The position history itself is the input here: the last two records are 0.5 mm apart on
+  // the plane but 1 cm apart in height.
+  auto& records = cube.item->mQueuePositionRecord;
+  records.clear();
+  records.emplace_back(glm::vec3{0.f, 0.10f, 0.f}, glm::vec3{0.f}, 0.02f);
+  records.emplace_back(glm::vec3{0.01f, 0.10f, 0.f}, glm::vec3{0.f, 0.10f, 0.f}, 0.02f);
+  records.emplace_back(glm::vec3{0.0105f, 0.11f, 0.f}, glm::vec3{0.01f, 0.10f, 0.f}, 0.02f);
+  move.Update(0.02f);
+  EXPECT_EQ(cube.item->state, E_Object_State::EStatic);
+  EXPECT_EQ(move.mMoveType, KovaObjectMoveType::ENone);
+  EXPECT_THAT(events, ::testing::ElementsAre(
+                          ObjectEvent(EEventObjectType::EStatic, 4, EHandType::EHandLeft)));
+}
+
+}  // namespace
