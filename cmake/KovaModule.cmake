@@ -1,7 +1,8 @@
 # kova_module(<name> [DEPS <targets>...] [PRIVATE_DEPS <targets>...] [TEST_DEPS <targets>...])
 #
 # One static library per module from <module>/src/*.cpp with <module>/include as its public
-# include folder, and one GoogleTest executable <name>_tests from <module>/tests/*.cpp.
+# include folder, and one GoogleTest executable <name>_tests from <module>/tests/*.cpp, linked
+# with the shared test helpers (test_support) and finding its data files in <module>/tests/data.
 # Sources are globbed so that new files need no edit here.
 function(kova_module name)
   cmake_parse_arguments(M "" "" "DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
@@ -20,7 +21,10 @@ function(kova_module name)
   if(_tests)
     add_executable(${name}_tests ${_tests})
     target_include_directories(${name}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
-    target_link_libraries(${name}_tests PRIVATE ${name} ${M_TEST_DEPS} GTest::gmock GTest::gtest_main)
+    target_link_libraries(${name}_tests PRIVATE ${name} ${M_TEST_DEPS} test_support GTest::gmock
+                                                GTest::gtest_main)
+    target_compile_definitions(${name}_tests
+                               PRIVATE KOVA_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
     gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST
                          WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
                          PROPERTIES LABELS ${name})

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <iomanip>
 #include <iostream>
-#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -47,27 +46,22 @@ const char* PanelTitle(const std::string& panel) {
 // the gloves' status, and (verbose) the gazed button and the ring.
 class ViewPrinter {
  public:
-  ViewPrinter(std::ostream& out, bool verbose) : out_(out), verbose_(verbose) {}
+  ViewPrinter(ProgressLines& progress, bool verbose) : progress_(progress), verbose_(verbose) {}
 
-  // Time stamp of the lines that follow.
-  void SetTime(double time) { time_ = time; }
-
-  void Update(const SceneView& view, double time) {
-    time_ = time;
+  void Update(const SceneView& view) {
     if (first_ || view.gloves != last_.gloves) Line() << "gloves: " << view.gloves << '\n';
     if (first_ || view.menuPage != last_.menuPage)
       Line() << "menu: " << PageTitle(view.menuPage) << '\n';
     if (view.calibrationPanel != last_.calibrationPanel && !view.calibrationPanel.empty()) {
       Line() << "calibration panel: " << PanelTitle(view.calibrationPanel) << '\n';
     }
-    if (view.saveOutcome != last_.saveOutcome && !view.saveOutcome.empty()) {
-      Line()
-          << (view.saveOutcome == "saved"
-                  ? "finish panel: calibration saved\n"
-                  : "finish panel: the calibration could not be saved; \"Save again\" offered\n");
-    }
     if (view.countdownDigit != last_.countdownDigit && view.countdownDigit > 0) {
       Line() << "countdown: " << view.countdownDigit << '\n';
+    }
+    if (view.saveOutcome != last_.saveOutcome && !view.saveOutcome.empty()) {
+      Line() << (view.saveOutcome == "saved"
+                     ? "finish panel: calibration saved\n"
+                     : "finish panel: the calibration could not be saved; \"Save again\" offered\n");
     }
     const char* poses[3] = {"V-pose", "B-pose", "P-pose"};
     for (int i = 0; i < 3; ++i) {
@@ -90,73 +84,15 @@ class ViewPrinter {
     first_ = false;
   }
 
-  std::ostream& Line() {
-    out_ << '[' << std::fixed << std::setprecision(2) << std::setw(7) << time_ << " s] ";
-    return out_;
-  }
-
  private:
-  std::ostream& out_;
+  std::ostream& Line() { return progress_.Line(); }
+
+  ProgressLines& progress_;
   bool verbose_;
   bool first_ = true;
-  double time_ = 0;
   SceneView last_;
   int lastStep_[3] = {0, 0, 0};
   std::string lastGazeReported_;
-};
-
-// Engine log lines worth showing (warnings and errors; information lines too when verbose),
-// handed from any thread to the one that prints. Some error-level lines are the session's
-// routine diagnostics, not failures: they are told as what they mean, among the view's lines.
-class LogRelay {
- public:
-  LogRelay(std::ostream& err, bool showInfo) : err_(err), showInfo_(showInfo) {}
-  void Add(const std::string& text, engine::LogLevel level) {
-    if (level == engine::LogLevel::kInfo && !showInfo_) return;
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (level == engine::LogLevel::kInfo) {
-      pending_.push_back({true, "log: " + text});
-      return;
-    }
-    if (const char* meaning = RoutineMeaning(text)) {
-      pending_.push_back({true, meaning});
-      return;
-    }
-    pending_.push_back(
-        {false, (level == engine::LogLevel::kWarning ? "log warning: " : "log error: ") + text});
-  }
-  // Routine lines go to `printer`, the others to the error stream.
-  void Flush(ViewPrinter* printer = nullptr) {
-    std::vector<Entry> entries;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      entries.swap(pending_);
-    }
-    for (const Entry& entry : entries) {
-      if (entry.routine && printer) {
-        printer->Line() << entry.text << '\n';
-      } else if (!entry.routine) {
-        err_ << entry.text << '\n';
-      }
-    }
-  }
-
- private:
-  struct Entry {
-    bool routine;
-    std::string text;
-  };
-  static const char* RoutineMeaning(const std::string& text) {
-    if (text == "LoadCalibrationData") {
-      return "the session loads the calibration file saved by an earlier run";
-    }
-    return nullptr;
-  }
-
-  std::ostream& err_;
-  const bool showInfo_;
-  std::mutex mutex_;            // guards pending_
-  std::vector<Entry> pending_;  // written by any logging thread, taken by the printer
 };
 
 glm::vec3 PositionOf(const CalibrationScene& scene, const std::string& name) {
@@ -165,7 +101,7 @@ glm::vec3 PositionOf(const CalibrationScene& scene, const std::string& name) {
   return glm::vec3(0.0f, 1.45f, 1.2f);
 }
 
-std::string Describe(const SceneView& view) {
+std::string DescribeView(const SceneView& view) {
   std::ostringstream text;
   text << "menu " << PageTitle(view.menuPage) << ", panel " << PanelTitle(view.calibrationPanel)
        << ", progress V " << view.progress[0] << " % B " << view.progress[1] << " % P "
@@ -173,25 +109,142 @@ std::string Describe(const SceneView& view) {
   return text.str();
 }
 
+// The user's steps: the gloves connect, the gaze opens the calibration page (past the warning
+// panel when it shows), starts the V-pose and watches the three poses complete, and the
+// calibration file is written.
+class CalibrationRun : public ScenarioRunner {
+ public:
+  CalibrationRun(ScenarioDriver& driver, ScenarioLog& log, ProgressLines& progress,
+                 std::ostream& err, const ScenarioOptions& options, const CalibrationScene& scene,
+                 const SimulatorLink& link)
+      : ScenarioRunner(driver, log, progress, err, "the calibration", options.timeLimit),
+        options_(options),
+        scene_(scene),
+        link_(link),
+        err_(err),
+        printer_(progress, options.verbose) {}
+
+  // The process exit status: 0 when every step happened.
+  int Run() {
+    RememberCalibrationFile();
+    const bool done =
+        ConnectGloves() && OpenCalibrationPage() && CalibrateThreePoses() && CheckCalibrationFile();
+    return done ? 0 : 1;
+  }
+
+ private:
+  void Look() override {
+    view_ = SceneView::Read(scene_);
+    printer_.Update(view_);
+  }
+  std::string Describe() const override { return DescribeView(SceneView::Read(scene_)); }
+
+  glm::vec3 Position(const std::string& name) const { return PositionOf(scene_, name); }
+
+  // The file this run must write (an older one from an earlier run does not count).
+  void RememberCalibrationFile() {
+    file_ = KOVA::KOVA_Manager_Thread::Instance().DefaultPathAndName();
+    std::error_code ec;
+    existedBefore_ = std::filesystem::exists(file_, ec);
+    if (existedBefore_) writtenBefore_ = std::filesystem::last_write_time(file_, ec);
+  }
+
+  bool ConnectGloves() {
+    KOVA::KOVA_GloveStatus& status = KOVA::KOVA_Manager_Thread::m_KOVAStatus();
+    if (!until(
+            [&] {
+              KOVA::KOVA_Manager_Thread* m = KOVA::KOVA_Manager_Thread::Existing();
+              return m && m->IsConected() && status.IsLeftGloveAvailable() &&
+                     status.IsRightGloveAvailable();
+            },
+            15.0f)) {
+      return fail("the gloves did not connect");
+    }
+    if (link_.available) {
+      SensorModuleStatus healthy{90, 100, 90, 1};
+      for (uint32_t i = 0; i < 14; ++i) link_.SetSensorModule(i, &healthy);
+    }
+    driver_.Run(0.5f);
+    return true;
+  }
+
+  // Looks at the calibration button until it is selected.
+  bool OpenCalibrationPage() {
+    driver_.LookAt(Position("CalibrationButton"));
+    if (!until([this] { return view_.menuPage == "CalibrationPage"; }, 8.0f)) {
+      return fail("the calibration page did not open");
+    }
+    driver_.Run(0.2f);
+    if (SceneView::Read(scene_).calibrationPanel == "WarningPanel") {
+      Line() << "the warning panel asks to move away from magnetic fields; continuing\n";
+      driver_.LookAt(Position("WarningContinueButton"));
+      if (!until([this] { return view_.calibrationPanel == "VPosePanel"; }, 8.0f)) {
+        return fail("the V-pose panel did not open after the warning");
+      }
+    }
+    return true;
+  }
+
+  // Starts the V-pose; the B-pose and P-pose follow from the shared countdown.
+  bool CalibrateThreePoses() {
+    driver_.LookAt(Position("VPoseStartButton"));
+    if (!until([this] { return view_.countdownDigit == 3; }, 8.0f)) {
+      return fail("the V-pose start button was not selected");
+    }
+    driver_.LookAt(Position("VPoseProgress"));
+    const float poseLimit = static_cast<float>(3.0 + 0.3 + options_.calibrationSeconds * 2 + 12.0);
+    const char* order[3][2] = {
+        {"BPosePanel", "BPoseProgress"}, {"PPosePanel", "PPoseProgress"}, {"FinishPanel", ""}};
+    const char* poseNames[3] = {"V-pose", "B-pose", "P-pose"};
+    for (int i = 0; i < 3; ++i) {
+      const std::string next = order[i][0];
+      if (!until([&] { return view_.calibrationPanel == next; }, poseLimit)) {
+        return fail(std::string("the ") + poseNames[i] + " did not complete");
+      }
+      if (*order[i][1]) driver_.LookAt(Position(order[i][1]));
+    }
+    return true;
+  }
+
+  // The calibration file, as the finish panel tells it and as it stands on disk.
+  bool CheckCalibrationFile() {
+    driver_.Frame();
+    Look();
+    if (view_.saveOutcome == "failed") {
+      err_ << "kova_app: the calibration completed but the glove library did not save the "
+              "calibration file "
+           << file_ << '\n';
+      return false;
+    }
+    std::error_code ec;
+    if (!std::filesystem::exists(file_, ec)) return fail("no calibration file at " + file_);
+    if (existedBefore_ && std::filesystem::last_write_time(file_, ec) == writtenBefore_) {
+      return fail("the calibration file " + file_ + " was not written again");
+    }
+    driver_.Run(1.0f);
+    Stamp();
+    Look();
+    Line() << "calibration complete; calibration file saved: " << file_ << '\n';
+    return true;
+  }
+
+  const ScenarioOptions& options_;
+  const CalibrationScene& scene_;
+  const SimulatorLink& link_;
+  std::ostream& err_;
+  ViewPrinter printer_;
+  SceneView view_;  // as the run last looked at it
+  std::string file_;
+  bool existedBefore_ = false;
+  std::filesystem::file_time_type writtenBefore_{};
+};
+
 }  // namespace
 
 int RunCalibrationScenario(const ScenarioOptions& options, std::ostream& out, std::ostream& err) {
   // Information lines (one per gaze change, for one) would drown the view: they are shown only
   // when verbose. Errors and warnings always reach the terminal.
-  // Messages may come from the session's threads: they are collected under a lock and written
-  // out on this thread.
-  engine::Log::SetEchoToStderr(false);
-  LogRelay relay(err, options.verbose);
-  engine::Log::AddListener(&relay, "scenario",
-                           [&relay](const std::string& text, const std::string&,
-                                    engine::LogLevel level) { relay.Add(text, level); });
-  struct ListenerGuard {
-    LogRelay* key;
-    ~ListenerGuard() {
-      engine::Log::RemoveListener(key, "scenario");
-      key->Flush();
-    }
-  } guard{&relay};
+  ScenarioLog log(err, options.verbose);
 
   // A library that cannot be loaded fails the run at once, with the loader's own words.
   try {
@@ -220,7 +273,7 @@ int RunCalibrationScenario(const ScenarioOptions& options, std::ostream& out, st
   RegisterCalibrationScene(world, sceneOptions,
                            [&scene](const CalibrationScene& built) { scene = built; });
   ScenarioDriver driver(world, link, options.frameTime);
-  ViewPrinter printer(out, options.verbose);
+  ProgressLines progress(out);
   world.LoadScene(kCalibrationSceneName);
   driver.HoldHandsStill();
   driver.Frame();  // the scene is built at the end of this frame, which wakes the host
@@ -228,7 +281,7 @@ int RunCalibrationScenario(const ScenarioOptions& options, std::ostream& out, st
       !m || !m->IsStartDongle.load()) {
     // The host's connect failed (a library that loads but lacks the glove entry points) and
     // its error was logged; more frames, or waiting for gloves, would only repeat it.
-    relay.Flush(&printer);
+    log.Flush(&progress);
     err << "kova_app: the glove session could not open with the glove library "
         << KOVA::KOVA_Device::LibraryFileName() << " (see the error above)\n";
     return 1;
@@ -239,104 +292,7 @@ int RunCalibrationScenario(const ScenarioOptions& options, std::ostream& out, st
     return 1;
   }
   driver.LookAt(PositionOf(scene, "MenuFrame"));
-
-  double deadline = driver.time() + options.timeLimit;
-  auto until = [&](const std::function<bool(const SceneView&)>& done, float limit) {
-    return driver.FramesUntil(
-        [&] {
-          printer.SetTime(driver.time());
-          relay.Flush(&printer);
-          SceneView view = SceneView::Read(scene);
-          printer.Update(view, driver.time());
-          return done(view);
-        },
-        std::min<float>(limit, static_cast<float>(deadline - driver.time())));
-  };
-  auto fail = [&](const std::string& what) {
-    relay.Flush(&printer);
-    err << "kova_app: the calibration did not complete: " << what << " (";
-    if (driver.time() >= deadline) {
-      err << "the time limit of " << std::defaultfloat << options.timeLimit << " s ran out; ";
-    }
-    err << Describe(SceneView::Read(scene)) << ", after " << std::fixed << std::setprecision(1)
-        << driver.time() << " s)\n";
-    return 1;
-  };
-
-  // The file this run must write (an older one from an earlier run does not count).
-  const std::string file = KOVA::KOVA_Manager_Thread::Instance().DefaultPathAndName();
-  std::error_code ec;
-  const bool existedBefore = std::filesystem::exists(file, ec);
-  const auto writtenBefore = existedBefore ? std::filesystem::last_write_time(file, ec)
-                                           : std::filesystem::file_time_type{};
-
-  // 1. The gloves connect.
-  KOVA::KOVA_GloveStatus& status = KOVA::KOVA_Manager_Thread::m_KOVAStatus();
-  if (!until(
-          [&](const SceneView&) {
-            KOVA::KOVA_Manager_Thread* m = KOVA::KOVA_Manager_Thread::Existing();
-            return m && m->IsConected() && status.IsLeftGloveAvailable() &&
-                   status.IsRightGloveAvailable();
-          },
-          15.0f)) {
-    return fail("the gloves did not connect");
-  }
-  if (link.available) {
-    SensorModuleStatus healthy{90, 100, 90, 1};
-    for (uint32_t i = 0; i < 14; ++i) link.SetSensorModule(i, &healthy);
-  }
-  driver.Run(0.5f);
-
-  // 2. Look at the calibration button until it is selected.
-  driver.LookAt(PositionOf(scene, "CalibrationButton"));
-  if (!until([](const SceneView& v) { return v.menuPage == "CalibrationPage"; }, 8.0f)) {
-    return fail("the calibration page did not open");
-  }
-  driver.Run(0.2f);
-  if (SceneView::Read(scene).calibrationPanel == "WarningPanel") {
-    printer.Line() << "the warning panel asks to move away from magnetic fields; continuing\n";
-    driver.LookAt(PositionOf(scene, "WarningContinueButton"));
-    if (!until([](const SceneView& v) { return v.calibrationPanel == "VPosePanel"; }, 8.0f)) {
-      return fail("the V-pose panel did not open after the warning");
-    }
-  }
-
-  // 3. Start the V-pose; the B-pose and P-pose follow from the shared countdown.
-  driver.LookAt(PositionOf(scene, "VPoseStartButton"));
-  if (!until([](const SceneView& v) { return v.countdownDigit == 3; }, 8.0f)) {
-    return fail("the V-pose start button was not selected");
-  }
-  driver.LookAt(PositionOf(scene, "VPoseProgress"));
-  const float poseLimit = static_cast<float>(3.0 + 0.3 + options.calibrationSeconds * 2 + 12.0);
-  const char* order[3][2] = {
-      {"BPosePanel", "BPoseProgress"}, {"PPosePanel", "PPoseProgress"}, {"FinishPanel", ""}};
-  const char* poseNames[3] = {"V-pose", "B-pose", "P-pose"};
-  for (int i = 0; i < 3; ++i) {
-    const std::string next = order[i][0];
-    if (!until([&](const SceneView& v) { return v.calibrationPanel == next; }, poseLimit)) {
-      return fail(std::string("the ") + poseNames[i] + " did not complete");
-    }
-    if (*order[i][1]) driver.LookAt(PositionOf(scene, order[i][1]));
-  }
-
-  // 4. The calibration file, as the finish panel tells it and as it stands on disk.
-  driver.Frame();
-  printer.Update(SceneView::Read(scene), driver.time());
-  if (SceneView::Read(scene).saveOutcome == "failed") {
-    relay.Flush(&printer);
-    err << "kova_app: the calibration completed but the glove library did not save the "
-           "calibration file "
-        << file << "\n";
-    return 1;
-  }
-  if (!std::filesystem::exists(file, ec)) return fail("no calibration file at " + file);
-  if (existedBefore && std::filesystem::last_write_time(file, ec) == writtenBefore) {
-    return fail("the calibration file " + file + " was not written again");
-  }
-  driver.Run(1.0f);
-  printer.Update(SceneView::Read(scene), driver.time());
-  printer.Line() << "calibration complete; calibration file saved: " << file << '\n';
-  return 0;
+  return CalibrationRun(driver, log, progress, err, options, scene, link).Run();
 }
 
 namespace {

@@ -4,12 +4,10 @@
 // the vibration test page and the status panel.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/calibration_scene.h"
@@ -20,9 +18,12 @@
 #include "engine/sprite_renderer.h"
 #include "engine/transform.h"
 #include "engine/world.h"
+#include "frame_waits.h"
 #include "glove_sdk/calibration/kova_calibration.h"
 #include "glove_sdk/session/kova_manager_thread.h"
+#include "glove_session_support.h"
 #include "kova_sim_control.h"
+#include "sim_support.h"
 #include "vr_menu/calibration/calibration_instance.h"
 #include "vr_menu/calibration/calibration_state_machine.h"
 #include "vr_menu/calibration/count_down_ui.h"
@@ -41,9 +42,9 @@ using namespace KOVA::VRCalibration;
 using KOVA::KOVA_Calibration;
 using KOVA::KOVA_Manager_Thread;
 using KOVA::KOVA_Pose;
+using kova_test::WaitFor;
 
 constexpr float kDt = 1.0f / 64.0f;
-constexpr auto kPatience = std::chrono::seconds(20);
 const glm::vec3 kEye{0.0f, 1.6f, 0.0f};
 
 int Frames(float seconds) {
@@ -54,12 +55,9 @@ class CalibrationSceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
     calibration_test::ResetSession();
-    kovaSim_SetManualClock(1);
-    kovaSim_SetAutoFrames(0);
-    kovaSim_SetStatusDrift(0);
-    kovaSim_SetAutoEventRate(0);
+    kova_test::ResetQuietSimulator();
     SetAllModules({100, 100, 100, 1});
-    folder = calibration_test::UseFreshDataFolder("kova_pages_");
+    folder = calibration_test::UseFreshDataFolder("pages_");
     world.SetFixedFrameTime(kDt);
     scene = kova_app::BuildCalibrationScene(world, calibration_test::SceneOptions());
     LookAway();
@@ -76,29 +74,11 @@ class CalibrationSceneTest : public ::testing::Test {
     for (uint32_t i = 0; i < 16; ++i) kovaSim_SetSensorModule(i, &value);
   }
   // Waits (no frames) until the worker has completed `n` more cycles.
-  static bool WaitCycles(uint64_t n) {
-    auto& manager = KOVA_Manager_Thread::Instance();
-    const uint64_t target = manager.WorkerCycles() + n;
-    return WaitFor([&] { return manager.WorkerCycles() >= target; });
-  }
-  static bool WaitFor(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (!condition()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-  }
+  static bool WaitCycles(uint64_t n) { return kova_test::WaitWorkerCycles(n); }
   // The session's copy of the sensor table has caught up with the simulator.
   static bool WaitSensors() { return WaitCycles(2); }
   bool FrameUntil(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    for (;;) {
-      world.Frame();
-      if (condition()) return true;
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    return kova_test::FrameUntil(world, condition);
   }
   void Run(float seconds) { world.RunFrames(Frames(seconds)); }
 

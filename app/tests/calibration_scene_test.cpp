@@ -48,7 +48,7 @@ class CalibrationFlow : public ::testing::Test {
   void SetUp() override {
     calibration_test::ResetSession();
     kovaSim_SetAutoEventRate(0);
-    folder = calibration_test::UseFreshDataFolder("kova_flow_");
+    folder = calibration_test::UseFreshDataFolder("flow_");
   }
   void TearDown() override {
     // The scene goes first, while the session it belongs to still stands.

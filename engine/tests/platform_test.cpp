@@ -13,6 +13,7 @@
 #include "engine/renderer.h"
 #include "engine/ui_image.h"
 #include "engine/world.h"
+#include "scratch_folder.h"
 
 using engine::Key;
 using engine::Log;
@@ -67,22 +68,14 @@ TEST(Log, ListenersMayLogAndThreadsMayLogAtOnce) {
 
 class Files : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("engine_files_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-           "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir);
-  }
-  void TearDown() override {
-    std::filesystem::remove_all(dir);
-    engine::Application::ResetForTests();
-  }
+  void TearDown() override { engine::Application::ResetForTests(); }
   std::string Write(const std::string& name, const std::string& content) {
     const auto p = dir / name;
     std::ofstream(p, std::ios::binary) << content;
     return p.string();
   }
-  std::filesystem::path dir;
+  kova_test::ScratchFolder scratch{"engine_files"};
+  const std::filesystem::path dir = scratch.path();
   World world;
 };
 

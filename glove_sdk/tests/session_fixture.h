@@ -6,17 +6,17 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
 
 #include "engine/application.h"
 #include "engine/log.h"
 #include "engine/world.h"
+#include "frame_waits.h"
 #include "glove_sdk/device/kova_device.h"
 #include "glove_sdk/session/kova_manager_thread.h"
 #include "glove_sdk/session/kova_thread_behaviour.h"
+#include "glove_session_support.h"
 #include "kova_sim_control.h"
 #include "scratch_folder.h"
 #include "sim_support.h"
@@ -75,13 +75,7 @@ class SessionTest : public ::testing::Test {
 
   // Steps engine frames until `condition` holds (bounded).
   bool FrameUntil(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    for (;;) {
-      world.Frame();
-      if (condition()) return true;
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    return kova_test::FrameUntil(world, condition);
   }
 
   // Host started, the engine step has seen the dongle, and the worker has run a whole cycle
@@ -94,10 +88,7 @@ class SessionTest : public ::testing::Test {
   }
 
   // Waits until the worker has completed `n` more cycles (no engine frames are stepped).
-  bool WaitCycles(uint64_t n) {
-    const uint64_t target = manager().WorkerCycles() + n;
-    return WaitFor([&] { return manager().WorkerCycles() >= target; });
-  }
+  bool WaitCycles(uint64_t n) { return kova_test::WaitWorkerCycles(n); }
 
   kova_test::ScratchFolder scratch;
   engine::World world;

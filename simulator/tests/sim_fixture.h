@@ -11,14 +11,11 @@
 
 #include "kova_glove.h"
 #include "kova_sim_control.h"
+#include "sim_support.h"
 
 class SimTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    kovaSim_Reset();
-    kovaSim_SetManualClock(1);
-    kovaSim_SetStatusDrift(0);
-  }
+  void SetUp() override { kova_test::ResetSimulatorOnManualClock(); }
   void TearDown() override { kovaSim_Reset(); }
 
   // Reads frames until the library reports nothing new.

@@ -3,11 +3,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <chrono>
-#include <filesystem>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/application.h"
@@ -18,11 +15,15 @@
 #include "engine/physics/box_collider.h"
 #include "engine/ui_text.h"
 #include "engine/world.h"
+#include "frame_waits.h"
 #include "glove_sdk/calibration/kova_calibration.h"
 #include "glove_sdk/device/kova_device.h"
 #include "glove_sdk/session/kova_manager_thread.h"
 #include "glove_sdk/session/kova_thread_behaviour.h"
+#include "glove_session_support.h"
 #include "kova_sim_control.h"
+#include "scratch_folder.h"
+#include "sim_support.h"
 #include "vr_menu/calibration/kova_calibration_process_cd.h"
 #include "vr_menu/calibration/kova_glove_calibration_process_interface.h"
 #include "vr_menu/gaze/kova_inertia_button_click.h"
@@ -37,14 +38,7 @@ using TestState = KOVA_Glove_Calibration_Process_Interface::InertiaTestState;
 
 constexpr float kDt = 1.0f / 90.0f;
 
-bool WaitFor(const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
+using kova_test::WaitFor;
 
 // Calibration entry points the session called, in order, with their arguments: the pose a
 // start names matters, not only that a start was made.
@@ -71,15 +65,8 @@ class DriverFixture : public ::testing::Test {
     KOVA::KOVA_Calibration::ResetForTests();
     unsetenv(KOVA::KOVA_Device::kLibraryVariable);
     KOVA::KOVA_Device::ResetBindingsForTests();
-    kovaSim_Reset();
-    kovaSim_SetManualClock(1);
-    kovaSim_SetAutoFrames(0);
-    kovaSim_SetStatusDrift(0);
-    kovaSim_SetAutoEventRate(0);
-    folder =
-        std::filesystem::temp_directory_path() / ("vr_menu_drivers_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    engine::Application::SetPersistentDataPath(folder.string());
+    kova_test::ResetQuietSimulator();
+    engine::Application::SetPersistentDataPath(folder.str());
     engine::Log::SetEchoToStderr(false);
     world.SetInputSource(input);
     world.SetFixedFrameTime(kDt);
@@ -101,24 +88,12 @@ class DriverFixture : public ::testing::Test {
     kovaSim_Reset();
     engine::Log::SetEchoToStderr(true);
     engine::Application::ResetForTests();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
   }
 
   bool FrameUntil(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    for (;;) {
-      world.Frame();
-      if (condition()) return true;
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    return kova_test::FrameUntil(world, condition);
   }
-  bool WaitCycles(uint64_t n) {
-    auto& manager = KOVA::KOVA_Manager_Thread::Instance();
-    const uint64_t target = manager.WorkerCycles() + n;
-    return WaitFor([&] { return manager.WorkerCycles() >= target; });
-  }
+  bool WaitCycles(uint64_t n) { return kova_test::WaitWorkerCycles(n); }
   // Seconds of engine frames; returns the readout seen at the end of each whole second.
   std::vector<std::string> TextEachSecond(int seconds) {
     std::vector<std::string> seen;
@@ -129,7 +104,7 @@ class DriverFixture : public ::testing::Test {
     return seen;
   }
 
-  std::filesystem::path folder;
+  kova_test::ScratchFolder folder{"drivers"};
   std::shared_ptr<engine::ManualInputSource> input = std::make_shared<engine::ManualInputSource>();
   engine::World world;
   engine::UIText* text = nullptr;

@@ -1,13 +1,11 @@
 // Small helpers shared by the calibration screen, touch button and status tests.
 #pragma once
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "engine/application.h"
+#include "data_folder.h"
 #include "engine/game_object.h"
 #include "engine/physics/box_collider.h"
 #include "engine/ui_image.h"
@@ -22,17 +20,9 @@
 
 namespace panel_test {
 
-inline std::filesystem::path& DataFolder() {
-  static std::filesystem::path folder;
-  return folder;
-}
-
+using kova_test::DataFolder;
 // Removes the data folder of the test that ran last.
-inline void RemoveDataFolder() {
-  std::error_code ignored;
-  if (!DataFolder().empty()) std::filesystem::remove_all(DataFolder(), ignored);
-  DataFolder().clear();
-}
+using kova_test::RemoveDataFolder;
 
 // Fresh session, calibration service, simulator and data folder for one test.
 inline void ResetAll(const std::string& testName) {
@@ -40,13 +30,7 @@ inline void ResetAll(const std::string& testName) {
   KOVA::KOVA_Calibration::ResetForTests();
   KOVA::VRCalibration::Kova_Message::ResetForTests();
   kovaSim_Reset();
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("kova_panel_test_" + std::to_string(::getpid()) + "_" + testName);
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  DataFolder() = dir;
-  engine::Application::SetPersistentDataPath(dir.string());
-  engine::Application::SetUserAppDataPath(dir.string());
+  kova_test::UseFreshDataFolder("panel_" + testName);
 }
 
 // Writes the sensor table of the session directly (no glove library involved).

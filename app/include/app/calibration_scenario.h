@@ -3,32 +3,13 @@
 // way the user would see it.
 #pragma once
 
-#include <functional>
 #include <iosfwd>
-#include <optional>
 #include <string>
 
-#include <glm/vec3.hpp>
-
 #include "app/calibration_scene.h"
-#include "engine/world.h"
-#include "kova_glove.h"
+#include "app/scenario_runner.h"
 
 namespace kova_app {
-
-// The few control functions of the simulated glove library the scenario uses, looked up in the
-// library the session loads. A real glove library has none of them: `available` stays false and
-// the scenario runs in real time.
-struct SimulatorLink {
-  bool available = false;
-  void (*SetManualClock)(int32_t) = nullptr;
-  void (*AdvanceTime)(double) = nullptr;
-  void (*SetCalibrationSeconds)(double) = nullptr;
-  void (*SetStatusDrift)(int32_t) = nullptr;
-  int32_t (*SetSensorModule)(uint32_t, const SensorModuleStatus*) = nullptr;
-
-  static SimulatorLink Open();
-};
 
 // What a person wearing the headset sees, read from the scene's objects.
 struct SceneView {
@@ -42,36 +23,6 @@ struct SceneView {
   std::string saveOutcome;       // on the finish panel: "saved", "failed", or "" (nothing yet)
 
   static SceneView Read(const CalibrationScene& scene);
-};
-
-// Steps a World with a fixed frame time and keeps the simulated library's clock and the
-// session worker in step with it: the library's clock advances by each frame's time, and
-// every few frames the driver waits (bounded, in real time) for the worker to finish a cycle,
-// so the worker never falls more than about a tenth of a second of frame time behind.
-class ScenarioDriver {
- public:
-  ScenarioDriver(engine::World& world, SimulatorLink link, float frameTime = 1.0f / 90.0f);
-
-  void Frame();
-  // Frames until `done` holds or `limit` seconds of frame time have passed; true when done.
-  bool FramesUntil(const std::function<bool()>& done, float limit);
-  void Run(float seconds);
-
-  // Turns the head (at its standing position) so that the gaze, 5 degrees below the centre of
-  // view, passes through `target`.
-  void LookAt(const glm::vec3& target);
-  // Holds both controllers (and so the hands) still in front of the user.
-  void HoldHandsStill();
-
-  float frameTime() const { return frameTime_; }
-  double time() const;
-
- private:
-  engine::World& world_;
-  SimulatorLink link_;
-  float frameTime_;
-  int framesSinceSync_ = 0;
-  bool workerLost_ = false;
 };
 
 struct ScenarioOptions {

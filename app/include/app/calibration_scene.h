@@ -50,7 +50,7 @@ struct CalibrationScene {
   KOVA::HandRig leftHand, rightHand;
   engine::Ref<KOVA::KOVA_InertiaInstance> leftPose, rightPose;
 
-  engine::Ref<engine::GameObject> cameraRig;
+  engine::Ref<engine::GameObject> cameraRig;  // for callers that move the whole rig
   engine::Ref<engine::GameObject> camera;
   engine::Ref<KOVA::VRInteraction::VREyeRaycaster> eye;
   engine::Ref<KOVA::VRInteraction::SelectionRadial> radial;

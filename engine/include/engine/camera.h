@@ -13,7 +13,7 @@ class Camera : public Component {
  public:
   float fieldOfView = 60.0f;     // vertical, degrees
   float nearClipPlane = 0.3f;    // metres
-  float farClipPlane = 1000.0f;  // metres
+  float farClipPlane = 1000.0f;  // metres; render state for viewers; the engine never reads it
   bool isMain = false;           // the main camera (World::mainCamera)
 
   // The ray from the camera through `screenPoint` (pixels, origin bottom left), starting on the

@@ -9,6 +9,7 @@ class Canvas : public Component {
  public:
   enum class RenderMode { kScreenSpaceOverlay, kScreenSpaceCamera, kWorldSpace };
 
+  // Render state for viewers; the engine never reads it.
   RenderMode renderMode = RenderMode::kWorldSpace;
   int sortingOrder = 0;
 

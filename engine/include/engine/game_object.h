@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/component.h"
+#include "engine/component_base.h"
 
 namespace engine {
 

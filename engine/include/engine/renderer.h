@@ -12,7 +12,7 @@ namespace engine {
 
 // Material state: shader name and colour properties. "_Color" is the main colour.
 struct Material {
-  std::string shader = "Standard";
+  std::string shader = "Standard";  // render state for viewers; the engine never reads it
   Color color = colors::kWhite;
 
   // "_Color" sets `color`; other names are kept as extra properties.

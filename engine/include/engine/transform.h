@@ -8,7 +8,7 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
-#include "engine/component.h"
+#include "engine/component_base.h"
 
 namespace engine {
 

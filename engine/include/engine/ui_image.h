@@ -15,7 +15,7 @@ class UIImage : public Component {
   Sprite sprite;
   Color color = colors::kWhite;
   Material material;
-  FillMethod fillMethod = FillMethod::kNone;
+  FillMethod fillMethod = FillMethod::kNone;  // with fillAmount, what a picture shows
   // Visible fraction 0..1 (used when fillMethod is not kNone); values are clamped on write.
   float fillAmount() const { return fillAmount_; }
   void SetFillAmount(float amount);

@@ -12,7 +12,7 @@ class UIText : public Component {
  public:
   std::string text;
   Color color = colors::kBlack;
-  int fontSize = 14;
+  int fontSize = 14;  // render state for viewers; the engine never reads it
 };
 
 }  // namespace engine

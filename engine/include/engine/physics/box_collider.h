@@ -6,7 +6,7 @@
 
 namespace engine {
 
-/// Box collider: `size` edge lengths around `center`, both in the object's local space (m).
+// Box collider: `size` edge lengths around `center`, both in the object's local space (m).
 class BoxCollider final : public Collider {
  public:
   const glm::vec3& center() const { return center_; }

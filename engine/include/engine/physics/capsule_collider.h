@@ -6,8 +6,8 @@
 
 namespace engine {
 
-/// Capsule collider around `center` (local space, m): `height` is the full length including
-/// both caps (never less than two radii), along `direction` (0 X, 1 Y, 2 Z).
+// Capsule collider around `center` (local space, m): `height` is the full length including
+// both caps (never less than two radii), along `direction` (0 X, 1 Y, 2 Z).
 class CapsuleCollider final : public Collider {
  public:
   const glm::vec3& center() const { return center_; }
@@ -17,7 +17,7 @@ class CapsuleCollider final : public Collider {
   float height() const { return height_; }
   void SetHeight(float height);
   int direction() const { return direction_; }
-  /// Values outside 0..2 are refused with an error log line.
+  // Values outside 0..2 are refused with an error log line.
   void SetDirection(int direction);
 
  protected:

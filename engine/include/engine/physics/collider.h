@@ -14,16 +14,16 @@ namespace engine {
 class Rigidbody;
 class PhysicsSystem;
 
-/// Base of the box, sphere and capsule colliders. A collider takes part in physics while it is
-/// enabled and its object is active. It belongs to the nearest enabled Rigidbody on its object
-/// or above it; without one it is static (moving its transform makes it "animated": it then
-/// pushes bodies with its real motion and still counts as static for the event rules, see
-/// physics_world.h).
-///
-/// Trigger and collision hooks are called on the enabled components of the collider's object,
-/// and also on those of its Rigidbody's object when that is another object. Disabling,
-/// deactivating or destroying a collider sends no end events; bodies asleep on a solid one wake
-/// and fall. Engine thread only.
+// Base of the box, sphere and capsule colliders. A collider takes part in physics while it is
+// enabled and its object is active. It belongs to the nearest enabled Rigidbody on its object
+// or above it; without one it is static (moving its transform makes it "animated": it then
+// pushes bodies with its real motion and still counts as static for the event rules, see
+// physics_world.h).
+//
+// Trigger and collision hooks are called on the enabled components of the collider's object,
+// and also on those of its Rigidbody's object when that is another object. Disabling,
+// deactivating or destroying a collider sends no end events; bodies asleep on a solid one wake
+// and fall. Engine thread only.
 class Collider : public Component {
  public:
   ~Collider() override;
@@ -31,17 +31,17 @@ class Collider : public Component {
   bool isTrigger() const { return isTrigger_; }
   void SetIsTrigger(bool isTrigger);
 
-  /// The body this collider is part of, or nullptr (static or not in physics).
+  // The body this collider is part of, or nullptr (static or not in physics).
   Rigidbody* attachedRigidbody() const;
 
-  /// World axis-aligned bounds from the current transform, at the real (scaled) size. A
-  /// disabled collider has zero extents at its transform's position.
+  // World axis-aligned bounds from the current transform, at the real (scaled) size. A
+  // disabled collider has zero extents at its transform's position.
   Bounds bounds() const;
-  /// The point of the collider closest to `position` (world space, current transform); a
-  /// point inside is returned unchanged.
+  // The point of the collider closest to `position` (world space, current transform); a
+  // point inside is returned unchanged.
   glm::vec3 ClosestPoint(const glm::vec3& position) const;
 
-  /// The shape as described by the component, with the transform's lossy scale.
+  // The shape as described by the component, with the transform's lossy scale.
   ShapeDesc worldShape() const;
 
   void OnEnable() override;
@@ -51,7 +51,7 @@ class Collider : public Component {
  protected:
   Collider() = default;
   virtual ShapeDesc shapeDesc() const = 0;  // without scale
-  /// Derived setters call this after a change of size, centre or direction.
+  // Derived setters call this after a change of size, centre or direction.
   void ShapeChanged();
 
  private:

@@ -53,11 +53,11 @@
 
 namespace engine {
 
-/// Handle with a generation: reads as invalid once its target is destroyed.
+// Handle with a generation: reads as invalid once its target is destroyed.
 template <class Tag>
 struct PhysicsHandle {
   uint32_t index = 0;
-  uint32_t generation = 0;  ///< 0 never names a live object
+  uint32_t generation = 0;  // 0 never names a live object
 
   explicit operator bool() const { return generation != 0; }
   friend bool operator==(PhysicsHandle, PhysicsHandle) = default;
@@ -65,26 +65,26 @@ struct PhysicsHandle {
 using PhysicsBodyHandle = PhysicsHandle<struct PhysicsBodyTag>;
 using PhysicsColliderHandle = PhysicsHandle<struct PhysicsColliderTag>;
 
-/// How a collider takes part in the event rules.
+// How a collider takes part in the event rules.
 enum class PhysicsMotion : uint8_t { kStatic = 0, kKinematic = 1, kDynamic = 2 };
 
 struct PhysicsBodyDesc {
-  PhysicsPose pose;  ///< world pose of the body's frame
+  PhysicsPose pose;  // world pose of the body's frame
   bool kinematic = false;
-  float mass = 1.f;  ///< kg, used while dynamic; clamped to > 0
+  float mass = 1.f;  // kg, used while dynamic; clamped to > 0
   bool useGravity = true;
-  float drag = 0.f;           ///< linear damping, 1/s
-  float angularDrag = 0.05f;  ///< angular damping, 1/s
+  float drag = 0.f;           // linear damping, 1/s
+  float angularDrag = 0.05f;  // angular damping, 1/s
   glm::bvec3 freezePosition{false};
   glm::bvec3 freezeRotation{false};
-  bool continuous = true;  ///< continuous detection while dynamic (fast bodies do not tunnel)
+  bool continuous = true;  // continuous detection while dynamic (fast bodies do not tunnel)
   uint64_t userData = 0;
 };
 
 struct PhysicsColliderDesc {
   ShapeDesc shape;
   bool isTrigger = false;
-  int32_t layer = 0;  ///< 0..31
+  int32_t layer = 0;  // 0..31
   uint64_t userData = 0;
 };
 
@@ -97,13 +97,13 @@ enum class ContactEventType : uint8_t {
   kCollisionEnd,
 };
 
-/// One event of the last step for the pair (a, b); both sides are to be told.
+// One event of the last step for the pair (a, b); both sides are to be told.
 struct ContactEvent {
   ContactEventType type = ContactEventType::kTriggerBegin;
   PhysicsColliderHandle a, b;
   uint64_t userA = 0, userB = 0;
-  /// Collision begin/stay: the touching points in eventPoints(), normals pointing from b
-  /// towards a (flip them for b). Empty for triggers and end events.
+  // Collision begin/stay: the touching points in eventPoints(), normals pointing from b
+  // towards a (flip them for b). Empty for triggers and end events.
   uint32_t firstPoint = 0;
   uint32_t pointCount = 0;
 };
@@ -112,14 +112,14 @@ struct PhysicsRaycastHit {
   PhysicsColliderHandle collider;
   uint64_t userData = 0;
   glm::vec3 point{0.f};
-  glm::vec3 normal{0.f};  ///< surface normal at the hit
-  float distance = 0.f;   ///< from the origin (m)
+  glm::vec3 normal{0.f};  // surface normal at the hit
+  float distance = 0.f;   // from the origin (m)
 };
 
 class PhysicsWorld {
  public:
-  /// Surfaces of two solid colliders closer than this count as touching (m). Small enough that
-  /// two boxes 2 mm apart do not touch.
+  // Surfaces of two solid colliders closer than this count as touching (m). Small enough that
+  // two boxes 2 mm apart do not touch.
   static constexpr float kContactOffset = 0.001f;
   static constexpr float kUnlimited = std::numeric_limits<float>::infinity();
 
@@ -130,14 +130,14 @@ class PhysicsWorld {
 
   // --- Bodies -----------------------------------------------------------------------------
   PhysicsBodyHandle CreateBody(const PhysicsBodyDesc& desc);
-  /// Destroys the body and its colliders, silently.
+  // Destroys the body and its colliders, silently.
   void DestroyBody(PhysicsBodyHandle body);
   bool IsValid(PhysicsBodyHandle body) const;
 
-  /// Teleport: the body is placed at once (and woken); velocities are kept.
+  // Teleport: the body is placed at once (and woken); velocities are kept.
   void SetBodyPose(PhysicsBodyHandle body, const PhysicsPose& pose);
-  /// Kinematic bodies: the pose to be at for the next step; the motion towards it is known to
-  /// Bullet as velocity, so dynamic bodies are pushed properly. Dynamic bodies: a teleport.
+  // Kinematic bodies: the pose to be at for the next step; the motion towards it is known to
+  // Bullet as velocity, so dynamic bodies are pushed properly. Dynamic bodies: a teleport.
   void MoveBody(PhysicsBodyHandle body, const PhysicsPose& pose);
   PhysicsPose GetBodyPose(PhysicsBodyHandle body) const;
 
@@ -146,10 +146,10 @@ class PhysicsWorld {
   void SetMass(PhysicsBodyHandle body, float mass);
   void SetUseGravity(PhysicsBodyHandle body, bool useGravity);
   void SetDamping(PhysicsBodyHandle body, float drag, float angularDrag);
-  /// Per-axis freezes of world position and rotation (they do not stop teleports).
+  // Per-axis freezes of world position and rotation (they do not stop teleports).
   void SetFreeze(PhysicsBodyHandle body, glm::bvec3 position, glm::bvec3 rotation);
   void SetContinuous(PhysicsBodyHandle body, bool continuous);
-  /// m/s and rad/s, world space. Setting wakes a dynamic body; kinematic bodies ignore it.
+  // m/s and rad/s, world space. Setting wakes a dynamic body; kinematic bodies ignore it.
   void SetLinearVelocity(PhysicsBodyHandle body, const glm::vec3& velocity);
   glm::vec3 GetLinearVelocity(PhysicsBodyHandle body) const;
   void SetAngularVelocity(PhysicsBodyHandle body, const glm::vec3& velocity);
@@ -159,26 +159,26 @@ class PhysicsWorld {
   bool IsSleeping(PhysicsBodyHandle body) const;
 
   // --- Colliders --------------------------------------------------------------------------
-  /// `pose` is the collider's pose relative to the body's frame when `body` is given, and its
-  /// world pose otherwise. An invalid body handle that is not empty is refused (empty result).
+  // `pose` is the collider's pose relative to the body's frame when `body` is given, and its
+  // world pose otherwise. An invalid body handle that is not empty is refused (empty result).
   PhysicsColliderHandle CreateCollider(const PhysicsColliderDesc& desc, PhysicsBodyHandle body,
                                        const PhysicsPose& pose);
-  /// Silent: no End events for its pairs.
+  // Silent: no End events for its pairs.
   void DestroyCollider(PhysicsColliderHandle collider);
   bool IsValid(PhysicsColliderHandle collider) const;
 
-  /// Relative to the body, or the world pose of a collider without a body.
+  // Relative to the body, or the world pose of a collider without a body.
   void SetColliderPose(PhysicsColliderHandle collider, const PhysicsPose& pose);
   void SetColliderShape(PhysicsColliderHandle collider, const ShapeDesc& shape);
   void SetColliderTrigger(PhysicsColliderHandle collider, bool isTrigger);
   void SetColliderLayer(PhysicsColliderHandle collider, int32_t layer);
-  /// Moves the collider to another body (or to none, `pose` then being its world pose),
-  /// keeping its handle and pairs. An invalid non-empty body handle is ignored.
+  // Moves the collider to another body (or to none, `pose` then being its world pose),
+  // keeping its handle and pairs. An invalid non-empty body handle is ignored.
   void SetColliderBody(PhysicsColliderHandle collider, PhysicsBodyHandle body,
                        const PhysicsPose& pose);
   PhysicsPose GetColliderWorldPose(PhysicsColliderHandle collider) const;
-  /// World bounds at the real size, and the closest point on or in the collider (a point
-  /// inside is returned unchanged), both exact (no margins), at the collider's current pose.
+  // World bounds at the real size, and the closest point on or in the collider (a point
+  // inside is returned unchanged), both exact (no margins), at the collider's current pose.
   Bounds GetColliderBounds(PhysicsColliderHandle collider) const;
   glm::vec3 ClosestPoint(PhysicsColliderHandle collider, const glm::vec3& point) const;
   const PhysicsColliderDesc* GetColliderDesc(PhysicsColliderHandle collider) const;
@@ -188,19 +188,19 @@ class PhysicsWorld {
   // --- World ------------------------------------------------------------------------------
   void SetGravity(const glm::vec3& gravity);
   glm::vec3 gravity() const;
-  /// Layer matrix (symmetric; every pair collides by default). Layers outside 0..31 are
-  /// ignored. Existing pairs of the two layers are re-examined on the next step.
+  // Layer matrix (symmetric; every pair collides by default). Layers outside 0..31 are
+  // ignored. Existing pairs of the two layers are re-examined on the next step.
   void SetLayerCollision(int32_t layerA, int32_t layerB, bool collide);
   bool GetLayerCollision(int32_t layerA, int32_t layerB) const;
 
-  /// One simulation step of dt seconds, then the events of this step are collected.
+  // One simulation step of dt seconds, then the events of this step are collected.
   void Step(float dt);
-  /// Events of the last step, ordered by pair.
+  // Events of the last step, ordered by pair.
   const std::vector<ContactEvent>& events() const;
   const std::vector<ContactPoint>& eventPoints() const;
 
-  /// Closest hit along the ray within maxDistance (kUnlimited allowed). Colliders containing
-  /// the origin are not hit. `layerMask` bit i selects layer i. Triggers are hit when asked.
+  // Closest hit along the ray within maxDistance (kUnlimited allowed). Colliders containing
+  // the origin are not hit. `layerMask` bit i selects layer i. Triggers are hit when asked.
   std::optional<PhysicsRaycastHit> Raycast(const glm::vec3& origin, const glm::vec3& direction,
                                            float maxDistance, uint32_t layerMask,
                                            bool hitTriggers) const;

@@ -11,8 +11,8 @@ namespace engine {
 
 class PhysicsSystem;
 
-/// Per-axis freezes of a body, as flags with fixed values, so that saved flags can be restored
-/// as they were.
+// Per-axis freezes of a body, as flags with fixed values, so that saved flags can be restored
+// as they were.
 enum class RigidbodyConstraints : int32_t {
   kNone = 0,
   kFreezePositionX = 1 << 1,
@@ -39,46 +39,46 @@ constexpr bool HasAny(RigidbodyConstraints flags, RigidbodyConstraints mask) {
   return (static_cast<int32_t>(flags) & static_cast<int32_t>(mask)) != 0;
 }
 
-/// A rigid body made of the colliders on its object and below it (down to the next Rigidbody).
-/// Dynamic bodies are moved by the simulation and write their pose back to the transform after
-/// each step; kinematic bodies follow their transform (moved by animation or a parent) and
-/// push dynamic bodies with that motion. A dynamic body frozen on all axes is not moved by the
-/// simulation and follows its transform (a bone collider that only pushes). Settings may be
-/// changed at any time. While disabled, its colliders count as colliders without a body.
-/// Removing or changing a body or a solid collider wakes the sleeping bodies resting on it.
-/// Engine thread only.
+// A rigid body made of the colliders on its object and below it (down to the next Rigidbody).
+// Dynamic bodies are moved by the simulation and write their pose back to the transform after
+// each step; kinematic bodies follow their transform (moved by animation or a parent) and
+// push dynamic bodies with that motion. A dynamic body frozen on all axes is not moved by the
+// simulation and follows its transform (a bone collider that only pushes). Settings may be
+// changed at any time. While disabled, its colliders count as colliders without a body.
+// Removing or changing a body or a solid collider wakes the sleeping bodies resting on it.
+// Engine thread only.
 class Rigidbody final : public Component {
  public:
   ~Rigidbody() override;
 
   float mass() const { return mass_; }
-  /// kg; values <= 0 are refused with an error log line.
+  // kg; values <= 0 are refused with an error log line.
   void SetMass(float mass);
   bool isKinematic() const { return isKinematic_; }
-  /// Switching either way starts the body from rest at its transform's pose.
+  // Switching either way starts the body from rest at its transform's pose.
   void SetIsKinematic(bool isKinematic);
   bool useGravity() const { return useGravity_; }
   void SetUseGravity(bool useGravity);
-  /// Linear and angular damping per second (velocity *= exp(-drag * dt)).
+  // Linear and angular damping per second (velocity *= exp(-drag * dt)).
   float drag() const { return drag_; }
   void SetDrag(float drag);
   float angularDrag() const { return angularDrag_; }
   void SetAngularDrag(float angularDrag);
   RigidbodyConstraints constraints() const { return constraints_; }
   void SetConstraints(RigidbodyConstraints constraints);
-  /// Continuous detection against fast motion while dynamic (on by default).
+  // Continuous detection against fast motion while dynamic (on by default).
   bool continuousDetection() const { return continuous_; }
   void SetContinuousDetection(bool continuous);
 
-  /// World velocity (m/s). A kinematic body reports the velocity of its last move and ignores
-  /// writes; writing wakes a dynamic body. Frozen axes stay 0.
+  // World velocity (m/s). A kinematic body reports the velocity of its last move and ignores
+  // writes; writing wakes a dynamic body. Frozen axes stay 0.
   glm::vec3 velocity() const;
   void SetVelocity(const glm::vec3& velocity);
-  /// rad/s, world space.
+  // rad/s, world space.
   glm::vec3 angularVelocity() const;
   void SetAngularVelocity(const glm::vec3& velocity);
 
-  /// A sleeping body is not simulated until something touches it or it is woken.
+  // A sleeping body is not simulated until something touches it or it is woken.
   void Sleep();
   void WakeUp();
   bool IsSleeping() const;

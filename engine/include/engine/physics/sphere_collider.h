@@ -6,8 +6,8 @@
 
 namespace engine {
 
-/// Sphere collider of `radius` around `center` (local space, m); scaled by the largest axis of
-/// the transform's scale.
+// Sphere collider of `radius` around `center` (local space, m); scaled by the largest axis of
+// the transform's scale.
 class SphereCollider final : public Collider {
  public:
   const glm::vec3& center() const { return center_; }

@@ -36,8 +36,8 @@ class Kova_BVHDataQuene {
  private:
   std::mutex _lockRight;                    // guards _BvhRight and IsRightUpdata
   std::mutex _lockLeft;                     // guards _BvhLeft and IsLeftUpdata
-  std::deque<GloveBVHData> _queueBvh;       // not used
-  std::deque<GloveBVHData> _countQueueBvh;  // not used
+  std::deque<GloveBVHData> _queueBvh;       // declared with the class; never used
+  std::deque<GloveBVHData> _countQueueBvh;  // declared with the class; never used
   GloveBVHData _BvhRight = CreateBVHData();
   GloveBVHData _BvhLeft = CreateBVHData();
   bool IsLeftUpdata = false;   // _BvhLeft holds a frame not yet taken (under _lockLeft)

@@ -17,12 +17,12 @@ class KOVA_Source {
   static constexpr int kBoneCount = static_cast<int>(Bones::NumOfKOVABones);
   using BoneArray = std::array<glm::vec3, kBoneCount>;
 
-  BoneArray L_BonePos{};  // left bone positions (m), indexed by Bones
-  BoneArray R_BonePos{};  // right bone positions (m)
-  BoneArray L_BoneRot{};  // left bone Euler angles (degrees), scene axes
-  BoneArray R_BoneRot{};  // right bone Euler angles (degrees), scene axes
-  std::string AvatarName;
-  bool withDisp = false;  // the last frame carried bone positions
+  BoneArray L_BonePos{};   // left bone positions (m), indexed by Bones
+  BoneArray R_BonePos{};   // right bone positions (m)
+  BoneArray L_BoneRot{};   // left bone Euler angles (degrees), scene axes
+  BoneArray R_BoneRot{};   // right bone Euler angles (degrees), scene axes
+  std::string AvatarName;  // kept for scene data; never read
+  bool withDisp = false;   // the last frame carried bone positions
 
   // Converts one frame into the arrays of its hand; a frame for neither hand does nothing.
   // Rotation triples (a, b, c) become (b, -a, -c); positions are taken unchanged and only

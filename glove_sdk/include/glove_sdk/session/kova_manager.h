@@ -26,7 +26,7 @@ class KOVA_Manager {
   KOVA_Manager() = delete;
 
   // ---- Static state ----
-  static inline bool modifyThreadSave = true;  // not used
+  static inline bool modifyThreadSave = true;  // declared with the class; nothing reads it
   // Wrist offsets in the tracker frame: scene axes, and library axes as sent at connect (the
   // third component differs in sign). Engine thread.
   static inline glm::vec3 leftOffset{-0.025f, 0.063f, -0.04f};

@@ -37,7 +37,7 @@ class Kova_Bone_Caculate : public engine::Component {
   TransformRefs mbones;        // the model's joint nodes, 25 entries
   TransformRefs testpoints;    // markers of the measured vectors (0..10); absent ones are skipped
   TransformRefs handpoints;    // markers of the fitted joints (0..24); absent ones are skipped
-  TransformRefs targetPoints;  // not used
+  TransformRefs targetPoints;  // kept for scene data; never read
 
   std::array<float, 2> ratio_thumbs{0.593f, 0.407f};
   std::array<float, 3> ratio_indexs{0.51f, 0.287f, 0.203f};

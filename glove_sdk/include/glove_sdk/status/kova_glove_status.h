@@ -40,13 +40,13 @@ class KOVA_GloveStatus {
   std::atomic<bool> isRightGloveAvailableTemp{false};
   // Offered to subscribers; nothing raises it.
   engine::CallbackList<GloveStatus> OnStatusChanged;
-  std::mutex isCalibrationBposSuccesLock;  // not used
+  std::mutex isCalibrationBposSuccesLock;  // declared with the class; never used
   std::atomic<bool> isRegistered{false};
-  static inline std::thread statusThread;  // not used; never started
+  static inline std::thread statusThread;  // declared with the class; never started
   static inline std::atomic<bool> exitFlag{false};
   // Last device status seen by the worker.
   std::atomic<GloveStatus> currentStatus{GloveStatus::Unknown};
-  bool isCalibrationBposSucces = true;  // not used
+  bool isCalibrationBposSucces = true;  // declared with the class; never used
   // Delay of the magnetic warning (ms); read when a timer is armed.
   std::atomic<double> m_WarningTime{15000.0};
   // Change cell shared with the owning session manager; engine thread only.

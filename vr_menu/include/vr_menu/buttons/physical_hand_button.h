@@ -13,7 +13,7 @@ class HumanButtons;
 class PhysicalHandButton : public engine::Component {
  public:
   engine::Ref<MenuStateMachine> m_MenuSM;
-  engine::Ref<engine::Collider> m_InteractiveItemCollider;  // not used
+  engine::Ref<engine::Collider> m_InteractiveItemCollider;  // kept for scene data; never read
   float m_CoolDownf = 1.0f;                                 // seconds
   bool m_IsCollDown = false;
   bool m_IsEnter = false;

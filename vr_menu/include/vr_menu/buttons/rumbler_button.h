@@ -18,7 +18,7 @@ class RumblerButton : public Button_Base {
   ClickEvent m_OnAppendClick;
   engine::Ref<engine::UIImage> mImage;
   engine::Sprite ClickSprite, NoClickSprite;
-  bool isStrong = false;  // not read
+  bool isStrong = false;  // kept for scene data; never read
   float rumblerCd = 0;    // seconds left in the pressed period
   float clickTimer = 0;   // seconds until a further touch is accepted
   bool isClick = true;    // a touch is accepted

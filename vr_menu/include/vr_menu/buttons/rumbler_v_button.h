@@ -14,9 +14,9 @@ class RumblerVButton : public Button_Base {
  public:
   engine::Ref<engine::UIImage> imageRumbler1;
   engine::Sprite RumblerSprite1_1;                      // shown when enabled
-  engine::Ref<VibratePanelScript> mVibratePanelScript;  // not read
-  int RumblerIndex = 1;                                 // not read
-  engine::Sprite RumblerSprite1_2;                      // not read
+  engine::Ref<VibratePanelScript> mVibratePanelScript;  // kept for scene data; never read
+  int RumblerIndex = 1;                                 // kept for scene data; never read
+  engine::Sprite RumblerSprite1_2;                      // kept for scene data; never read
 
   void OnEnable() override;
   void OnTriggerBegin(engine::Collider& other) override;

@@ -19,7 +19,7 @@ class VibrateButton : public engine::Component {
   engine::Ref<engine::UIImage> imageButton;
   engine::Sprite imageCommon;                    // normal look
   engine::Sprite clickCommon;                    // pressed look
-  engine::Sprite NovisibleCommon;                // not used
+  engine::Sprite NovisibleCommon;                // kept for scene data; never read
   engine::Ref<VibratePanelScript> vibratepanel;  // sends the vibration
   engine::Ref<VibratePanelScript> panelScript;   // says whether vibration is possible
   float VisibleCd = 1.0f;                        // seconds of pressed look left

@@ -8,7 +8,7 @@ namespace KOVA::VRCalibration {
 // Panel telling whether a calibration file was found when the session started.
 class FingerStateScript : public engine::Component {
  public:
-  bool isHaveLoadFile = false;
+  bool isHaveLoadFile = false;  // copied from the session when the panel opens, for callers
 
   void OpenStatePanel() { gameObject().SetActive(true); }
   void CloseStatePanel() { gameObject().SetActive(false); }

@@ -28,7 +28,7 @@ class BatteryInfo : public engine::Component {
   void SetPowerLevelSpriteRenderer(PowerLevel level);
 
  private:
-  KOVA_GloveStatus* m_GloveStatus = nullptr;  // taken when enabled; not read
+  KOVA_GloveStatus* m_GloveStatus = nullptr;  // taken when enabled; kept, never read
 };
 
 }  // namespace KOVA::VRCalibration

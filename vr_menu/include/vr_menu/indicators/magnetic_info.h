@@ -28,7 +28,7 @@ class MagneticInfo : public engine::Component {
   void SetMagneticStateSpriteRenderer(MagneticStatus state);
 
  private:
-  KOVA_GloveStatus* m_GloveStatus = nullptr;  // taken when enabled; not read
+  KOVA_GloveStatus* m_GloveStatus = nullptr;  // taken when enabled; kept, never read
 };
 
 }  // namespace KOVA::VRCalibration

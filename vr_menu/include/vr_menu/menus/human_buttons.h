@@ -18,9 +18,9 @@ class HumanButtons : public engine::Component {
   engine::Ref<engine::SpriteRenderer> renderHelp;
   engine::Sprite RumblerMenuSprite1;  // menu hidden
   engine::Sprite RumblerMenuSprite2;  // menu visible
-  bool m_isVisible = false;
-  engine::Ref<engine::GameObject> colliderHelp;  // not read
-  MenuState mState{-1};                          // not read
+  bool m_isVisible = false;  // kept in step with the menu for callers; nothing here reads it
+  engine::Ref<engine::GameObject> colliderHelp;  // kept for scene data; never read
+  MenuState mState{-1};                          // kept for scene data; never read
 
   void IsVisible(bool v);
 };

@@ -19,7 +19,7 @@ class MenuAnimator : public engine::Component {
   int m_CurrentTextureIndex = 0;
   bool m_Playing = true;
   float m_FrameWait = 1.0f / 30.0f;  // seconds per sprite, set when the component wakes
-  float m_Pause = 0.0f;              // not used
+  float m_Pause = 0.0f;              // kept for scene data; never read
 
   void OnWake() override;
   void OnEnable() override;

@@ -11,8 +11,8 @@ namespace KOVA::VRCalibration {
 class SwitchHandButtonState : public engine::Component {
  public:
   engine::Ref<MenuStateMachine> m_MenuSM;
-  engine::Ref<engine::GameObject> posRef;
-  bool isEnabled = false;
+  engine::Ref<engine::GameObject> posRef;  // kept for scene data; never read
+  bool isEnabled = false;  // set once the menu has closed, for callers; nothing here reads it
 
   void OnEnable() override;
   void OnDisable() override;

@@ -9,7 +9,6 @@
 #include <cmath>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
@@ -18,10 +17,10 @@
 #include "engine/log.h"
 #include "engine/transform.h"
 #include "engine/world.h"
-#include "glove_sdk/calibration/kova_bind_info_manager.h"
-#include "glove_sdk/calibration/kova_calibration.h"
+#include "frame_waits.h"
 #include "glove_sdk/session/kova_manager_thread.h"
 #include "glove_sdk/session/kova_thread_behaviour.h"
+#include "glove_session_support.h"
 #include "kova_sim_control.h"
 #include "scratch_folder.h"
 #include "sim_support.h"
@@ -77,18 +76,14 @@ class GloveScene : public ::testing::Test {
     kova_test::ResetQuietSimulator();
     engine::Application::SetPersistentDataPath(scratch.str() + "/persistent");
     engine::Application::SetUserAppDataPath(scratch.str() + "/appdata");
-    KOVA::KOVA_Manager_Thread::ResetForTests();
-    KOVA::KOVA_Calibration::ResetForTests();
-    KOVA::KOVA_BindInfoManager::ResetForTests();
+    kova_test::ResetGloveSession();
     world = std::make_unique<engine::World>();
     world->SetFixedFrameTime(kFrameTime);
   }
 
   void TearDown() override {
     world.reset();
-    KOVA::KOVA_Manager_Thread::ResetForTests();
-    KOVA::KOVA_Calibration::ResetForTests();
-    KOVA::KOVA_BindInfoManager::ResetForTests();
+    kova_test::ResetGloveSession();
     kovaSim_Reset();
     engine::Application::ResetForTests();
   }
@@ -112,14 +107,8 @@ class GloveScene : public ::testing::Test {
   // (17 ms cycles) real time between frames. The bound is generous for sanitizer builds; the
   // result never depends on how fast the machine is, only whether the condition is reached.
   template <class Pred>
-  bool StepUntil(Pred done, std::chrono::seconds bound = std::chrono::seconds(20)) {
-    const auto deadline = std::chrono::steady_clock::now() + bound;
-    while (std::chrono::steady_clock::now() < deadline) {
-      world->Frame();
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
+  bool StepUntil(Pred done, std::chrono::seconds bound = kova_test::kPatience) {
+    return kova_test::FrameUntil(*world, done, bound);
   }
 
   // Steps until the session worker has run at least `cycles` more full cycles (each reads the

@@ -3,36 +3,26 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "kova_glove.h"
 #include "kova_sim_control.h"
+#include "waits.h"
 
 namespace kova_test {
 
-// A clean simulator on its manual clock with automatic frames, status drift and random events
-// off, so every frame and event a test sees is one it made.
-inline void ResetQuietSimulator() {
+// A clean simulator on its manual clock with status drift off: time moves only when a test
+// advances it, and the sensor values stay where they are set.
+inline void ResetSimulatorOnManualClock() {
   kovaSim_Reset();
   kovaSim_SetManualClock(1);
-  kovaSim_SetAutoFrames(0);
   kovaSim_SetStatusDrift(0);
-  kovaSim_SetAutoEventRate(0);
 }
 
-// Upper bound of every wait on another thread; it only guards against a hang.
-constexpr auto kPatience = std::chrono::seconds(20);
-
-// Polls `done` every millisecond until it holds; waits on another thread's progress.
-template <class Pred>
-bool WaitFor(Pred done, std::chrono::seconds bound = kPatience) {
-  const auto deadline = std::chrono::steady_clock::now() + bound;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
+// As above, with automatic frames and random events off too, so every frame and event a test
+// sees is one it made.
+inline void ResetQuietSimulator() {
+  ResetSimulatorOnManualClock();
+  kovaSim_SetAutoFrames(0);
+  kovaSim_SetAutoEventRate(0);
 }
 
 // The library holds exactly the two controller bindings the sessions send: each glove bound to

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -15,10 +16,12 @@ namespace kova_test {
 
 class ScratchFolder {
  public:
-  ScratchFolder() {
+  // `label` only makes a folder left behind by a crashed run easy to place.
+  explicit ScratchFolder(std::string label = "test") {
     static std::atomic<int> counter{0};
+    std::replace(label.begin(), label.end(), '/', '_');  // parameterised test names
     path_ = std::filesystem::temp_directory_path() /
-            ("kova_glove_sdk_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+            ("kova_" + label + "_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
   }
@@ -49,9 +52,11 @@ inline void WriteBytes(const std::filesystem::path& file, const std::string& byt
   out << bytes;
 }
 
-// Expected files kept beside the tests.
+#ifdef KOVA_TEST_DATA_DIR
+// Expected files kept beside the module's tests, in tests/data.
 inline std::filesystem::path TestData(const std::string& name) {
-  return std::filesystem::path(__FILE__).parent_path() / "data" / name;
+  return std::filesystem::path(KOVA_TEST_DATA_DIR) / name;
 }
+#endif
 
 }  // namespace kova_test

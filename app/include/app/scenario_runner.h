@@ -1,0 +1,146 @@
+// What the scripted runs of kova_app's scenes share: the link to the simulated glove library,
+// the driver that steps the engine with a fixed frame time, progress lines with the engine log
+// told among them, and the runner on which a scenario writes its steps.
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "engine/log.h"
+#include "engine/world.h"
+#include "kova_glove.h"
+
+namespace kova_app {
+
+// The few control functions of the simulated glove library the scenarios use, looked up in the
+// library the session loads. A real glove library has none of them: `available` stays false and
+// a scenario runs in real time.
+struct SimulatorLink {
+  bool available = false;
+  void (*SetManualClock)(int32_t) = nullptr;
+  void (*AdvanceTime)(double) = nullptr;
+  void (*SetCalibrationSeconds)(double) = nullptr;
+  void (*SetStatusDrift)(int32_t) = nullptr;
+  int32_t (*SetSensorModule)(uint32_t, const SensorModuleStatus*) = nullptr;
+
+  static SimulatorLink Open();
+};
+
+// Steps a World with a fixed frame time and keeps the simulated library's clock and the
+// session worker in step with it: the library's clock advances by each frame's time, and
+// every few frames the driver waits (bounded, in real time) for the worker to finish a cycle,
+// so the worker never falls more than about a tenth of a second of frame time behind.
+class ScenarioDriver {
+ public:
+  ScenarioDriver(engine::World& world, SimulatorLink link, float frameTime = 1.0f / 90.0f);
+
+  void Frame();
+  // Frames until `done` holds or `limit` seconds of frame time have passed; true when done.
+  bool FramesUntil(const std::function<bool()>& done, float limit);
+  void Run(float seconds);
+
+  // Turns the head (at its standing position) so that the gaze, 5 degrees below the centre of
+  // view, passes through `target`.
+  void LookAt(const glm::vec3& target);
+  // Holds both controllers (and so the hands) still in front of the user.
+  void HoldHandsStill();
+
+  float frameTime() const { return frameTime_; }
+  double time() const;
+
+ private:
+  engine::World& world_;
+  SimulatorLink link_;
+  float frameTime_;
+  int framesSinceSync_ = 0;
+  bool workerLost_ = false;
+};
+
+// Progress lines "[   1.25 s] text" on the program's output, stamped with the frame time at
+// which the run last looked at its scene.
+class ProgressLines {
+ public:
+  explicit ProgressLines(std::ostream& out) : out_(out) {}
+  void Stamp(double time) { time_ = time; }
+  std::ostream& Line();
+
+ private:
+  std::ostream& out_;
+  double time_ = 0;  // seconds of frame time
+};
+
+// Engine log lines worth showing (warnings and errors; information lines too when verbose),
+// handed from any thread to the one that prints. Some error-level lines are the session's
+// routine diagnostics, not failures: they are told as what they mean, among the progress lines.
+// It listens from construction to destruction (and turns the log's own echo off): create it
+// before anything the run should be heard from.
+class ScenarioLog {
+ public:
+  ScenarioLog(std::ostream& err, bool showInfo);
+  ~ScenarioLog();  // stops listening and writes the failures still pending
+  ScenarioLog(const ScenarioLog&) = delete;
+  ScenarioLog& operator=(const ScenarioLog&) = delete;
+
+  // Routine lines go to `progress` (and are dropped without it), the others to the error stream.
+  void Flush(ProgressLines* progress = nullptr);
+
+ private:
+  struct Entry {
+    bool routine;
+    std::string text;
+  };
+  void Add(const std::string& text, engine::LogLevel level);
+
+  std::ostream& err_;
+  const bool showInfo_;
+  std::mutex mutex_;            // guards pending_
+  std::vector<Entry> pending_;  // written by any logging thread, taken by the printing one
+};
+
+// The services a scenario's steps share. A scenario derives from it, writes each step as a
+// member function that waits with `until` and ends with `return fail("...")` when the step does
+// not happen, and says how it looks at its scene after every frame (Look) and how it describes
+// the scene when a step fails (Describe).
+class ScenarioRunner {
+ public:
+  virtual ~ScenarioRunner() = default;
+
+ protected:
+  // `what` names the run in a failure ("the calibration"); `timeLimit` (seconds of frame time,
+  // from now) bounds the whole run.
+  ScenarioRunner(ScenarioDriver& driver, ScenarioLog& log, ProgressLines& progress,
+                 std::ostream& err, std::string what, float timeLimit);
+
+  // Frames until `done` holds, looking at the scene before it is asked; false once `limit`
+  // seconds of frame time, or what is left of the run's time, have passed.
+  bool until(const std::function<bool()>& done, float limit);
+  // Tells on the error stream that the run did not complete: the step that failed, the run's
+  // limit when it ran out, and the scene as Describe() tells it. Returns false.
+  bool fail(const std::string& step);
+
+  // Stamps the progress lines with the time, tells the pending log lines, and Look()s.
+  void Observe();
+  // Stamps the progress lines with the time, without the log.
+  void Stamp() { progress_.Stamp(driver_.time()); }
+  std::ostream& Line() { return progress_.Line(); }
+
+  virtual void Look() {}
+  virtual std::string Describe() const = 0;
+
+  ScenarioDriver& driver_;
+
+ private:
+  ScenarioLog& log_;
+  ProgressLines& progress_;
+  std::ostream& err_;
+  std::string what_;
+  float timeLimit_;
+  double deadline_;  // frame time at which the run counts as stuck
+};
+
+}  // namespace kova_app
