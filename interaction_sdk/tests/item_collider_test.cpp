@@ -108,6 +108,10 @@ TEST_F(ItemCollider, FlyingObjectLandingOnARestingOneStopsAboveIt) {
   // Raised out of the penetration: its bottom is not below the resting cube's top.
   EXPECT_GE(item.transform().position().y - 0.025f, 0.05f - 1e-4f);
   EXPECT_EQ(below.item->state, E_Object_State::EStatic);
+  // The resting cube goes first: tearing down two touching bodies under one parent in a single
+  // pass reads a body the physics has already freed (an engine fault, reported separately).
+  world.Destroy(below.item->gameObject());
+  world.Frame();
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <deque>
 
 #include "interaction_sdk/movement/kova_object_move.h"
+#include "interaction_sdk/movement/kova_physics_calculate_utilities.h"
+#include "interaction_sdk/movement/kova_plane.h"
 #include "object_scene.h"
 
 namespace {
@@ -123,6 +125,23 @@ TEST_F(Movement, SlideEndsWhenHorizontalMotionStopsWhateverTheHeightDoes) {
   EXPECT_EQ(move.mMoveType, KovaObjectMoveType::ENone);
   EXPECT_THAT(events, ::testing::ElementsAre(
                           ObjectEvent(EEventObjectType::EStatic, 4, EHandType::EHandLeft)));
+}
+
+}  // namespace
+
+namespace {
+
+using Kova_Interaction_Core::Kova_PhySics_Calculate_Utilities;
+
+TEST(PhysicsFormulas, ForceAndAccelerationFromTwoVelocities) {
+  const glm::vec3 a = Kova_PhySics_Calculate_Utilities::CalculateAccelerationBySpeed(
+      {1.f, 0.f, 0.f}, 99.f, {3.f, 1.f, 0.f}, 0.5f);
+  EXPECT_EQ(a, glm::vec3(4.f, 2.f, 0.f)) << "the first time step plays no part";
+  EXPECT_EQ(Kova_PhySics_Calculate_Utilities::CalculateForce(2.f, {1.f, 0.f, 0.f}, 99.f,
+                                                             {3.f, 1.f, 0.f}, 0.5f),
+            glm::vec3(8.f, 4.f, 0.f));
+  EXPECT_EQ(Kova_PhySics_Calculate_Utilities::CalculateAccelerationByForce(2.f, {8.f, 4.f, 0.f}),
+            glm::vec3(4.f, 2.f, 0.f));
 }
 
 }  // namespace

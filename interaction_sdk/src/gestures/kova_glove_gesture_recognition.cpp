@@ -11,7 +11,9 @@ using G = Kova_Glove_Gesture_Recognition_State;
 
 void Kova_Glove_Gesture_Recognition_Record::RecordGesture(G state) {
   mState = state;
-  if (mQueuePositionRecord.size() >= kCapacity) mQueuePositionRecord.pop_front();
+  if (mQueuePositionRecord.size() >= kCapacity) {
+    mQueuePositionRecord.erase(mQueuePositionRecord.begin());
+  }
   mQueuePositionRecord.push_back(state);
 }
 

@@ -13,13 +13,20 @@ void KovaInteractionManager::OnWake() {
 
 void KovaInteractionManager::OnUpdate() {
   if (mLeftGlove && mRightGlove) return;
-  // The last hand of each side wins, as when the scene lists them in order.
+  // The last hand of each side wins, as when the scene lists them in order. The walk allocates
+  // nothing: it runs every frame while a hand is missing.
   Kova_Glove_Interaction_Hand* left = nullptr;
   Kova_Glove_Interaction_Hand* right = nullptr;
-  for (auto* hand : gameObject().GetComponentsInChildren<Kova_Glove_Interaction_Hand>()) {
-    if (!hand->isActiveAndEnabled()) continue;
-    (hand->m_IsLeftHand ? left : right) = hand;
-  }
+  auto visit = [&](auto& self, const engine::GameObject& object) -> void {
+    if (!object.activeInHierarchy()) return;
+    for (const auto& component : object.components()) {
+      auto* hand = dynamic_cast<Kova_Glove_Interaction_Hand*>(component.get());
+      if (hand != nullptr && hand->isActiveAndEnabled()) (hand->m_IsLeftHand ? left : right) = hand;
+    }
+    const engine::Transform& t = object.transform();
+    for (int i = 0; i < t.childCount(); ++i) self(self, t.GetChild(i)->gameObject());
+  };
+  visit(visit, gameObject());
   if (!mLeftGlove && left != nullptr) mLeftGlove = left;
   if (!mRightGlove && right != nullptr) mRightGlove = right;
 }

@@ -103,7 +103,9 @@ void Kova_Object_Move::CalculateThrowMove(const std::deque<Kova_Position_Record>
   glm::vec3 anchor{0.f};
   if (hand != nullptr) {
     if (auto* p = hand->mPalm.get()) palm = p->transform().position();
-    if (auto* a = hand->MoveAnchor.get()) anchor = a->position();
+    // Without a marker there is no fallback direction (rather than one towards the origin).
+    auto* a = hand->MoveAnchor.get();
+    anchor = a != nullptr ? a->position() : palm;
   }
   const glm::vec3 velocity = ThrowReleaseVelocity(records, palm, anchor);
   ObjectMoveData data;

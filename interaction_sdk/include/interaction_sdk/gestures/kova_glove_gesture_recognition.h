@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstddef>
-#include <deque>
+#include <vector>
 
 #include <optional>
 
@@ -20,14 +20,18 @@ class Kova_Glove_Gesture_Recognition_Record {
  public:
   static constexpr size_t kCapacity = 5;
 
+  Kova_Glove_Gesture_Recognition_Record() { mQueuePositionRecord.reserve(kCapacity); }
+
   Kova_Glove_Gesture_Recognition_State mState = Kova_Glove_Gesture_Recognition_State::ENone;
-  std::deque<Kova_Glove_Gesture_Recognition_State> mQueuePositionRecord;
+  // Oldest first. A vector that never outgrows its reserve: the record changes every frame and
+  // must not allocate while it does.
+  std::vector<Kova_Glove_Gesture_Recognition_State> mQueuePositionRecord;
 
   void RecordGesture(Kova_Glove_Gesture_Recognition_State state);
   bool IsHaveGesture(Kova_Glove_Gesture_Recognition_State state) const;
   // Empties the history; the latest state stays.
   void RecordClean() { mQueuePositionRecord.clear(); }
-  const std::deque<Kova_Glove_Gesture_Recognition_State>& GetRecord() const {
+  const std::vector<Kova_Glove_Gesture_Recognition_State>& GetRecord() const {
     return mQueuePositionRecord;
   }
 };

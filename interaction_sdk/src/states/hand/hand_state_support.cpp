@@ -5,24 +5,16 @@
 #include "interaction_sdk/hand/kova_glove_interaction_hand.h"
 #include "interaction_sdk/items/kova_glove_interaction_item_base.h"
 #include "interaction_sdk/items/kova_interaction_item_collider.h"
+#include "interaction_sdk/items/kova_simple_object_property.h"
 #include "interaction_sdk/managers/kova_interaction_object_manager.h"
-#include "interaction_sdk/managers/kova_simple_item_lookup.h"
 
 namespace Kova_Interaction_Core {
-
-Kova_Glove_Interaction_Item* FullItem(int32_t id) {
-  return Kova_Interaction_Object_Manager::Get_ItemById(id);
-}
-
-Kova_Glove_Interaction_Item_Base* SimpleItem(int32_t id) {
-  return Kova_Simple_Item_Lookup::Find(id);
-}
 
 bool SimpleHoldLost(const Kova_Glove_Interaction_Hand& hand, int32_t objectId) {
   Kova_Glove_Interaction_Item_Base* item = SimpleItem(objectId);
   if (item == nullptr) return false;
-  const auto flags = Kova_Simple_Item_Lookup::Flags(*item);
-  if (!flags || flags->IsPinchInHand) return false;
+  const Kova_Simple_Object_Property* property = SimplePropertyOf(*item);
+  if (property == nullptr || property->IsPinchInHand) return false;
   auto* handCollider = hand.mHandCollider.get();
   engine::Collider* own = handCollider != nullptr ? handCollider->OwnCollider() : nullptr;
   // Without a hand collider the hold cannot be checked; the angle release still applies.

@@ -13,10 +13,11 @@
 #include "interaction_sdk/hand/kova_glove_interaction_hand.h"
 #include "interaction_sdk/items/kova_glove_interaction_item.h"
 #include "interaction_sdk/items/kova_object_property.h"
+#include "interaction_sdk/items/kova_simple_object_property.h"
 #include "interaction_sdk/managers/kova_interaction_object_manager.h"
-#include "interaction_sdk/managers/kova_simple_item_lookup.h"
 #include "interaction_sdk/movement/kova_object_move.h"
 #include "interaction_sdk/states/object/kova_object_state_manager.h"
+#include "item_lookup.h"
 #include "message_send.h"
 #include "states/object/object_support.h"
 
@@ -49,25 +50,21 @@ const Ids& Or(const Kova_Id_Result& list) {
   return list ? *list : kEmpty;
 }
 
-Kova_Glove_Interaction_Item* Full(int32_t id) {
-  return Kova_Interaction_Object_Manager::Get_ItemById(id);
-}
-
 bool ForbidsClap(int32_t id) {
-  if (Kova_Glove_Interaction_Item* item = Full(id)) {
+  if (Kova_Glove_Interaction_Item* item = FullItem(id)) {
     auto* property = item->GetComponent<Kova_Object_Property>();
     return property != nullptr && !property->IsClap();
   }
-  if (Kova_Glove_Interaction_Item_Base* simple = Kova_Simple_Item_Lookup::Find(id)) {
-    const auto flags = Kova_Simple_Item_Lookup::Flags(*simple);
-    return flags && !flags->IsClap;
+  if (Kova_Glove_Interaction_Item_Base* simple = SimpleItem(id)) {
+    const Kova_Simple_Object_Property* property = SimplePropertyOf(*simple);
+    return property != nullptr && !property->IsClap;
   }
   return false;
 }
 
 engine::Transform* ObjectTransform(int32_t id) {
-  if (Kova_Glove_Interaction_Item* item = Full(id)) return &item->transform();
-  if (Kova_Glove_Interaction_Item_Base* simple = Kova_Simple_Item_Lookup::Find(id)) {
+  if (Kova_Glove_Interaction_Item* item = FullItem(id)) return &item->transform();
+  if (Kova_Glove_Interaction_Item_Base* simple = SimpleItem(id)) {
     return &simple->transform();
   }
   return nullptr;
@@ -86,16 +83,16 @@ int32_t Kova_Object_JudgeMent::NearestChoice(const std::vector<int32_t>& ids) co
   int32_t best = kNoObjectId;
   float bestDistance = kNearestStart;
   for (int32_t id : ids) {
-    if (Kova_Glove_Interaction_Item* item = Full(id)) {
+    if (Kova_Glove_Interaction_Item* item = FullItem(id)) {
       const float d = Kova_Interaction_Const::GetDistance(palmTransform, item);
       auto* property = item->GetComponent<Kova_Object_Property>();
       if (property != nullptr && property->IsPinch() && d < bestDistance) {
         best = id;
         bestDistance = d;
       }
-    } else if (Kova_Glove_Interaction_Item_Base* simple = Kova_Simple_Item_Lookup::Find(id)) {
-      const auto flags = Kova_Simple_Item_Lookup::Flags(*simple);
-      if (flags && !flags->IsPinch) break;
+    } else if (Kova_Glove_Interaction_Item_Base* simple = SimpleItem(id)) {
+      const Kova_Simple_Object_Property* property = SimplePropertyOf(*simple);
+      if (property != nullptr && !property->IsPinch) break;
       const float d = Kova_Interaction_Const::GetDistance(palmTransform, simple);
       if (d < bestDistance) {
         best = id;
@@ -295,7 +292,7 @@ bool Kova_Object_JudgeMent::IsLift(int32_t& objectId) {
   engine::Transform* picked = nullptr;
   int32_t pickedId = kNoObjectId;
   for (int32_t id : candidates) {
-    if (Kova_Glove_Interaction_Item* item = Full(id)) {
+    if (Kova_Glove_Interaction_Item* item = FullItem(id)) {
       auto* property = item->GetComponent<Kova_Object_Property>();
       if (property != nullptr && !property->IsLift()) return false;
       const KovaObjectMoveType move = Kova_Object_State_Manager::Of(item) != nullptr
@@ -314,13 +311,13 @@ bool Kova_Object_JudgeMent::IsLift(int32_t& objectId) {
         pickedId = id;
         break;
       }
-    } else if (Kova_Simple_Item_Lookup::Current() != nullptr) {
-      Kova_Glove_Interaction_Item_Base* simple = Kova_Simple_Item_Lookup::Find(id);
+    } else if (SimpleManagerExists()) {
+      Kova_Glove_Interaction_Item_Base* simple = SimpleItem(id);
       if (simple == nullptr) continue;
       const float g = AngleBetween(SceneUp(), palmDown);
       if (g > 0.f && g < Kova_Interaction_Const::FlyLiftPalmAngle) {
-        const auto flags = Kova_Simple_Item_Lookup::Flags(*simple);
-        if (flags && !flags->IsLift) return false;
+        const Kova_Simple_Object_Property* property = SimplePropertyOf(*simple);
+        if (property != nullptr && !property->IsLift) return false;
         picked = &simple->transform();
         pickedId = id;
         break;
@@ -364,7 +361,7 @@ bool Kova_Object_JudgeMent::IsFlyIngPinch(Kova_Id_Result& results, int32_t& Obje
   int32_t best = kNoObjectId;
   float bestDistance = kNearestStart;
   for (int32_t id : l) {
-    Kova_Glove_Interaction_Item* item = Full(id);
+    Kova_Glove_Interaction_Item* item = FullItem(id);
     if (item == nullptr || item->state != E_Object_State::EMove) continue;
     auto* machine = Kova_Object_State_Manager::Of(item);
     Kova_Object_Move* move = machine != nullptr ? machine->GetMoveState() : nullptr;
