@@ -3,7 +3,7 @@
 # otherwise it names the missing packages and fails.
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config libbullet-dev libglm-dev libpugixml-dev
-          libgtest-dev libgmock-dev libbenchmark-dev)
+          libgtest-dev libgmock-dev libbenchmark-dev file)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

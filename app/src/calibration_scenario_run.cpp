@@ -55,13 +55,14 @@ class ViewPrinter {
     if (view.calibrationPanel != last_.calibrationPanel && !view.calibrationPanel.empty()) {
       Line() << "calibration panel: " << PanelTitle(view.calibrationPanel) << '\n';
     }
+    if (view.saveOutcome != last_.saveOutcome && !view.saveOutcome.empty()) {
+      Line()
+          << (view.saveOutcome == "saved"
+                  ? "finish panel: calibration saved\n"
+                  : "finish panel: the calibration could not be saved; \"Save again\" offered\n");
+    }
     if (view.countdownDigit != last_.countdownDigit && view.countdownDigit > 0) {
       Line() << "countdown: " << view.countdownDigit << '\n';
-    }
-    if (view.saveOutcome != last_.saveOutcome && !view.saveOutcome.empty()) {
-      Line() << (view.saveOutcome == "saved"
-                     ? "finish panel: calibration saved\n"
-                     : "finish panel: the calibration could not be saved; \"Save again\" offered\n");
     }
     const char* poses[3] = {"V-pose", "B-pose", "P-pose"};
     for (int i = 0; i < 3; ++i) {
@@ -121,7 +122,6 @@ class CalibrationRun : public ScenarioRunner {
         options_(options),
         scene_(scene),
         link_(link),
-        err_(err),
         printer_(progress, options.verbose) {}
 
   // The process exit status: 0 when every step happened.
@@ -209,11 +209,11 @@ class CalibrationRun : public ScenarioRunner {
   // The calibration file, as the finish panel tells it and as it stands on disk.
   bool CheckCalibrationFile() {
     driver_.Frame();
-    Look();
-    if (view_.saveOutcome == "failed") {
-      err_ << "kova_app: the calibration completed but the glove library did not save the "
-              "calibration file "
-           << file_ << '\n';
+    Observe();
+    if (SceneView::Read(scene_).saveOutcome == "failed") {
+      Err() << "kova_app: the calibration completed but the glove library did not save the "
+               "calibration file "
+            << file_ << "\n";
       return false;
     }
     std::error_code ec;
@@ -231,7 +231,6 @@ class CalibrationRun : public ScenarioRunner {
   const ScenarioOptions& options_;
   const CalibrationScene& scene_;
   const SimulatorLink& link_;
-  std::ostream& err_;
   ViewPrinter printer_;
   SceneView view_;  // as the run last looked at it
   std::string file_;

@@ -47,6 +47,14 @@ std::string FileUrlToPath(const std::string& url, std::string& error) {
     error = "file URL without a path: " + url;
     return {};
   }
+  if (rest.find('\0') != std::string::npos) {
+    // The file system would cut the path at the NUL ("a\0/../x" reads "a"); the message
+    // shows each one escaped, so that the log line is not cut either.
+    std::string shown;
+    for (char c : url) shown += c == '\0' ? std::string("%00") : std::string(1, c);
+    error = "file URL contains a NUL byte: " + shown;
+    return {};
+  }
   std::string path;
   for (size_t i = 0; i < rest.size(); ++i) {
     if (rest[i] != '%') {

@@ -48,19 +48,22 @@ glm::quat EulerToQuat(const glm::vec3& degrees) {
 
 glm::vec3 QuatToEuler(const glm::quat& q) {
   // R = Ry(y) Rx(x) Rz(z): R12 = -sin x, R02 / R22 = tan y, R10 / R11 = tan z (row, column;
-  // glm indexes [column][row]).
-  const glm::mat3 m = glm::mat3_cast(glm::normalize(q));
-  const float sx = std::clamp(-m[2][1], -1.0f, 1.0f);
-  float x = std::asin(sx);
-  float y, z;
-  if (std::abs(sx) < 0.9999995f) {
+  // glm indexes [column][row]). Worked out in double precision, and x through atan2 rather
+  // than asin: near x = +-90 y and z rest on a cosine close to zero, and single precision
+  // lost up to a tenth of a degree of the rotation there.
+  const glm::dmat3 m = glm::mat3_cast(glm::normalize(glm::dquat(q)));
+  const double cx = std::hypot(m[2][0], m[2][2]);  // |cos x|
+  const double x = std::atan2(-m[2][1], cx);
+  double y, z;
+  if (cx > 1e-9) {
     y = std::atan2(m[2][0], m[2][2]);
     z = std::atan2(m[0][1], m[1][1]);
   } else {  // gimbal lock: only y + z or y - z is defined; put it all in y
     y = std::atan2(-m[0][2], m[0][0]);
-    z = 0.0f;
+    z = 0.0;
   }
-  return {WrapDegrees(glm::degrees(x)), WrapDegrees(glm::degrees(y)), WrapDegrees(glm::degrees(z))};
+  const auto degrees = [](double r) { return WrapDegrees(static_cast<float>(glm::degrees(r))); };
+  return {degrees(x), degrees(y), degrees(z)};
 }
 
 void Transform::MarkDirty() {

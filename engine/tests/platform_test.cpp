@@ -94,7 +94,13 @@ TEST_F(Files, FailuresAreReportedNotHidden) {
     std::string url, error;
   };
   const std::string missing = (dir / "missing.txt").string();
+  // A NUL, raw or escaped, must not cut the path to this readable file.
+  const std::string cut = Write("a", "text");
+  const std::string rawNul = "file://" + cut + std::string(1, '\0') + "/../../x";
   const Case cases[] = {
+      {rawNul, "file URL contains a NUL byte: file://" + cut + "%00/../../x"},
+      {"file://" + cut + "%00/../../x",
+       "file URL contains a NUL byte: file://" + cut + "%00/../../x"},
       {"file://" + missing, "file not found: " + missing},
       {"file://" + dir.string(), "not a regular file: " + dir.string()},
       {"http://localhost/x.txt", "unsupported URL (only file:// is read): http://localhost/x.txt"},

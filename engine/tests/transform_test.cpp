@@ -2,6 +2,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/log.h"
@@ -75,6 +78,37 @@ TEST(Euler, GimbalLockStillRoundTrips) {
     const glm::vec3 e = QuatToEuler(q);
     EXPECT_TRUE(SameRotation(EulerToQuat(e), q)) << x;
   }
+}
+
+// Rotation angle between two quaternions (degrees), computed in double precision.
+double DegreesBetween(const glm::quat& a, const glm::quat& b) {
+  const glm::dquat d = glm::inverse(glm::normalize(glm::dquat(a))) * glm::normalize(glm::dquat(b));
+  return glm::degrees(2.0 * std::atan2(glm::length(glm::dvec3(d.x, d.y, d.z)), std::abs(d.w)));
+}
+
+// Near x = +-90 degrees y and z each hang on a cosine close to zero; what is read back must
+// still give the rotation that was set, and x itself, within a thousandth of a degree.
+TEST(Euler, ReadBackNearTheGimbalPointsKeepsTheRotation) {
+  const glm::vec2 yz[] = {{30, 40}, {0, 0}, {-170, 95}, {123.4f, -57.8f}, {180, 180}};
+  double worstRotation = 0, worstX = 0;
+  for (const float start : {89.0f, 269.0f}) {
+    for (int step = 0; step <= 2000; ++step) {
+      const float x = start + 0.001f * static_cast<float>(step);
+      for (const glm::vec2& a : yz) {
+        const glm::quat q = EulerToQuat({x, a.x, a.y});
+        const glm::vec3 e = QuatToEuler(q);
+        // The x of the triple with x in [-90, 90], worked out on its own and wrapped.
+        double expectedX = glm::degrees(std::asin(std::sin(glm::radians(double(x)))));
+        if (expectedX < 0) expectedX += 360;
+        double dx = std::abs(double(e.x) - expectedX);
+        dx = std::min(dx, 360 - dx);
+        worstRotation = std::max(worstRotation, DegreesBetween(EulerToQuat(e), q));
+        worstX = std::max(worstX, dx);
+      }
+    }
+  }
+  EXPECT_LT(worstRotation, 1e-3);
+  EXPECT_LT(worstX, 1e-3);
 }
 
 class Transforms : public ::testing::Test {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 
 #include <filesystem>
@@ -101,6 +104,56 @@ TEST_F(BindInfoFile, SavingTwiceReplacesTheFile) {
   EXPECT_EQ(kova_test::ReadBytes(File()),
             kova_test::ReadBytes(kova_test::TestData("bind_info_default.xml")));
   EXPECT_EQ(FolderEntries(), std::vector<std::string>{"OpticalDeviceBindInfo.xml"});
+}
+
+// Saves killed half-way leave their temporary files; the next save removes exactly those.
+TEST_F(BindInfoFile, SaveRemovesTemporariesThatEarlierSavesLeftBehind) {
+  KOVA_BindInfoManager::SaveItems();
+  // A real interrupted save: a child process is killed by the file size limit half-way
+  // through writing its temporary file.
+  KOVA_BindInfoManager::BindInfo.SetObjectSN(Hand::RIGHT, std::string(300, 'x'));
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    rlimit small{100, 100};
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    std::signal(SIGXFSZ, SIG_DFL);
+    KOVA_BindInfoManager::SaveItems();
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+  ASSERT_EQ(FolderEntries().size(), 2u);  // the file and the killed save's temporary
+  KOVA_BindInfoManager::ResetForTests();
+
+  struct Entry {
+    const char* name;
+    bool kept;
+  };
+  const Entry entries[] = {
+      {".OpticalDeviceBindInfo.xml.a1B2c3", false},
+      {".OpticalDeviceBindInfo.xml.ZZZZZZ", false},
+      {".OpticalDeviceBindInfo.xml.bak", true},      // not one of ours
+      {".OpticalDeviceBindInfo.xml.a1B2c3d", true},  // suffix too long
+      {".OpticalDeviceBindInfo.xml.a1-2c3", true},   // not mkstemp's alphabet
+      {"OpticalDeviceBindInfo.xml.a1B2c3", true},    // not hidden
+      {".Other.xml.a1B2c3", true},                   // another file's temporary
+  };
+  for (const Entry& e : entries) kova_test::WriteBytes(File().parent_path() / e.name, "partial");
+  fs::create_directory(File().parent_path() / ".OpticalDeviceBindInfo.xml.Dir123");
+
+  KOVA_BindInfoManager::SaveItems();
+  std::vector<std::string> expected = {"OpticalDeviceBindInfo.xml",
+                                       ".OpticalDeviceBindInfo.xml.Dir123"};
+  for (const Entry& e : entries)
+    if (e.kept) expected.push_back(e.name);
+  std::vector<std::string> names = FolderEntries();
+  std::sort(names.begin(), names.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names, expected);
+  EXPECT_EQ(kova_test::ReadBytes(File()),
+            kova_test::ReadBytes(kova_test::TestData("bind_info_default.xml")));
 }
 
 TEST_F(BindInfoFile, CreatesMissingFoldersWithParents) {

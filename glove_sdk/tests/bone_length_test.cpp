@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/application.h"
 #include "engine/log.h"
@@ -126,6 +127,67 @@ TEST_F(BoneLengthFit, EnablingFitsTheModelToTheLeftGloveLengths) {
   EXPECT_NEAR(glm::length(fit_->handpoints[10]->position() - fit_->handpoints[0]->position() -
                           fit_->mbones[10]->localPosition()),
               0.0f, 1e-5f);
+}
+
+// Every finger against a computation of its own: distinct lengths for all ten entries, so a
+// wrong joint index or two swapped lengths in any finger shows.
+TEST_F(BoneLengthFit, EveryFingerIsFittedFromItsOwnJointsAndLengths) {
+  WriteLengths(
+      LengthFile(Lengths({"4.5", "7", "10", "8", "9.5", "8.6", "9.1", "7.5", "8.2", "6"})));
+  struct Finger {
+    const char* name;
+    int baseKey, segmentKey;  // measured-vector markers
+    int a, b;                 // the model joints the directions come from
+    float baseCm, fingerCm;   // the file's lengths for this finger
+    float inHand;             // in-palm share
+    std::vector<float> split;
+    int first;  // first fitted joint
+  };
+  const Finger fingers[] = {
+      {"thumb", 1, 0, 2, 4, 4.5f, 7.0f, 0.25f, {0.593f, 0.407f}, 1},
+      {"index", 3, 2, 6, 9, 10.0f, 8.0f, 0.3822f, {0.51f, 0.287f, 0.203f}, 5},
+      {"middle", 5, 4, 11, 14, 9.5f, 8.6f, 0.3953f, {0.505f, 0.298f, 0.197f}, 10},
+      {"ring", 7, 6, 16, 19, 9.1f, 7.5f, 0.4208f, {0.491f, 0.304f, 0.205f}, 15},
+      {"little", 9, 8, 21, 24, 8.2f, 6.0f, 0.4329f, {0.49f, 0.271f, 0.239f}, 20},
+  };
+  // Curl every joint a little, so that no finger's joints lie on one line and each joint
+  // index matters.
+  const auto joints = rig_.FitJoints();
+  const glm::quat curl = glm::angleAxis(glm::radians(12.0f), glm::normalize(glm::vec3(1, 0, 0.4f)));
+  for (size_t k = 1; k < joints.size(); ++k)
+    joints[k]->SetLocalRotation(joints[k]->localRotation() * curl);
+  std::vector<glm::vec3> P;  // the model's joints before the fit
+  for (const auto& joint : joints) P.push_back(joint->position());
+  holder_->SetActive(true);
+
+  const glm::vec3 origin = fit_->testpoints[10]->position();
+  const glm::vec3 palm = fit_->handpoints[0]->position();
+  for (const Finger& f : fingers) {
+    SCOPED_TRACE(f.name);
+    const auto sz = [](int k) { return static_cast<size_t>(k); };
+    const glm::vec3 base = glm::normalize(P[sz(f.a)] - P[0]) * (f.baseCm / 100.0f);
+    const glm::vec3 finger = glm::normalize(P[sz(f.b)] - P[sz(f.a)]) * (f.fingerCm / 100.0f);
+    EXPECT_NEAR(glm::distance(fit_->testpoints[sz(f.baseKey)]->position(), origin + base), 0.0f,
+                1e-5f);
+    EXPECT_NEAR(
+        glm::distance(fit_->testpoints[sz(f.segmentKey)]->position(), origin + base + finger), 0.0f,
+        1e-5f);
+
+    // Expected local offsets of the finger's joints: the in-palm pair, then the split finger.
+    const glm::vec3 u = glm::normalize(finger);
+    std::vector<glm::vec3> H;
+    H.push_back(base - (1.0f - f.inHand) * glm::dot(base, u) * u);
+    H.push_back(base - H[0]);
+    for (const float share : f.split) H.push_back(finger * share);
+    glm::vec3 marker = palm;
+    for (size_t n = 0; n < H.size(); ++n) {
+      const size_t k = sz(f.first) + n;
+      SCOPED_TRACE(k);
+      EXPECT_NEAR(glm::distance(fit_->mbones[k]->localPosition(), H[n]), 0.0f, 1e-5f);
+      marker += H[n];
+      EXPECT_NEAR(glm::distance(fit_->handpoints[k]->position(), marker), 0.0f, 1e-5f);
+    }
+  }
 }
 
 TEST_F(BoneLengthFit, ZeroLengthModelSegmentGivesZeroDirection) {

@@ -18,6 +18,7 @@
 #include "glove_sdk/session/kova_thread_behaviour.h"
 #include "glove_session_support.h"
 #include "kova_sim_control.h"
+#include "manual_timer_clock.h"
 #include "scratch_folder.h"
 #include "sim_support.h"
 
@@ -89,6 +90,14 @@ class SessionTest : public ::testing::Test {
 
   // Waits until the worker has completed `n` more cycles (no engine frames are stepped).
   bool WaitCycles(uint64_t n) { return kova_test::WaitWorkerCycles(n); }
+
+  // Parks the worker by clearing the connected flag (as long as no engine frame is stepped,
+  // nothing sets it back): what a test queues meanwhile is first seen by the cycle after the
+  // flag is set again.
+  void ParkWorker() {
+    manager().SetIsConected(false);
+    ASSERT_TRUE(WaitCycles(2));  // the cycle under way has ended and a parked one followed
+  }
 
   kova_test::ScratchFolder scratch;
   engine::World world;

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <latch>
+#include <thread>
 
 #include "glove_sdk/calibration/kova_calibration.h"
 #include "glove_sdk/skeleton/kova_inertia_instance.h"
@@ -21,6 +23,30 @@ std::vector<std::string> CallsUpTo(const std::string& last) {
   auto it = std::find(calls.begin(), calls.end(), last);
   if (it != calls.end()) calls.erase(it + 1, calls.end());
   return calls;
+}
+
+// Two threads making the first call together get one manager and one calibration folder
+// (ThreadSanitizer watches the folder lookup).
+TEST_F(SessionTest, FirstInstanceCallsFromTwoThreadsMakeOneManager) {
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    KOVA_Manager_Thread::ResetForTests();
+    std::latch start(2);
+    KOVA_Manager_Thread* seen[2] = {nullptr, nullptr};
+    std::string folder[2];
+    auto first = [&](int i) {
+      start.arrive_and_wait();
+      seen[i] = &KOVA_Manager_Thread::Instance();
+      folder[i] = seen[i]->DefaultPathAndName();
+    };
+    std::thread a(first, 0);
+    std::thread b(first, 1);
+    a.join();
+    b.join();
+    EXPECT_EQ(seen[0], seen[1]);
+    EXPECT_EQ(folder[0], scratch.str() + "/CalibrationData.xml");
+    EXPECT_EQ(folder[1], folder[0]);
+  }
 }
 
 TEST_F(SessionTest, ConnectSendsTheConfigurationInOrder) {
@@ -45,6 +71,25 @@ TEST_F(SessionTest, ConnectSendsTheConfigurationInOrder) {
   EXPECT_EQ(kovaSim_BindingCount(), 0u);
   EXPECT_TRUE(manager().IsStartDongle);
   EXPECT_TRUE(manager().IsWorkerRunning());
+}
+
+TEST_F(SessionTest, ConnectSendsTheHostsFingerFixValue) {
+  for (const bool fixed : {false, true}) {
+    SCOPED_TRACE(fixed);
+    KOVA_Manager_Thread::ResetForTests();
+    kova_test::ResetQuietSimulator();
+    engine::World own;  // a fresh host each time: it connects when it wakes
+    engine::GameObject& object = own.CreateObject("KovaHost");
+    object.SetActive(false);
+    object.AddComponent<KOVA::Kova_Thread_Behaviour>(/*inertia=*/false, fixed);
+    object.SetActive(true);
+    KovaSimSettings s{};
+    kovaSim_GetSettings(&s);
+    EXPECT_EQ(s.startCount, 1);
+    EXPECT_EQ(s.fingerAdbFixed, fixed ? 1 : 0);
+    EXPECT_EQ(kovaSim_CallCount("enableFingerAdbFixed"), 1u);
+    KOVA_Manager_Thread::ResetForTests();
+  }
 }
 
 TEST_F(SessionTest, InertiaConnectAppendsWithoutTrackerFirstAndCloseRemovesIt) {
@@ -159,6 +204,43 @@ TEST_F(SessionTest, VPoseRunsPrepareThenStartAndPollsUntilDone) {
   EXPECT_EQ(manager().Calibrationpercent(), 100);
 }
 
+TEST_F(SessionTest, ACycleThatRanCommandsDoesNotPoll) {
+  StartConnected();
+  KOVA_Manager_Thread& m = manager();
+  kovaSim_StickCalibrationPercent(40);  // the pose never completes
+  ParkWorker();
+  kovaSim_ClearCallLog();
+  m.GetCommand().AddCalibrationCommand(Cmd::EPreCalibration);
+  m.GetCommand().AddCalibrationCommand(Cmd::EVCalibration);
+  m.SetIsConected(true);
+  ASSERT_TRUE(WaitFor([] { return kovaSim_CallCount("readBVHData") >= 4; }));
+  ParkWorker();
+  EXPECT_THAT(Calls(), ElementsAre("calibrationPrepare", "startCalibration"));
+  // Nothing is pending, so each connected cycle read once; all but the first one polled.
+  const uint64_t cycles = kovaSim_CallCount("readBVHData");
+  EXPECT_EQ(kovaSim_CallCount("getCalibratingPercent"), cycles - 1);
+  EXPECT_EQ(m.Calibrationpercent(), 40);
+  EXPECT_EQ(m._CalibrationState, State::ECalibrationVing);
+}
+
+TEST_F(SessionTest, OneCycleReadsTheWholeBacklog) {
+  StartConnected();
+  KOVA_Manager_Thread& m = manager();
+  ParkWorker();
+  for (int i = 1; i <= 50; ++i) {
+    const GloveBVHData f =
+        kova_sim::MakeFrame(i % 2 == 1 ? GloveMod::GM_LeftGlove : GloveMod::GM_RightGlove, 0, i);
+    ASSERT_EQ(kovaSim_QueueFrame(&f), 1);
+  }
+  kovaSim_ClearCallLog();
+  m.SetIsConected(true);
+  // The device status is read right after the frames, in the same cycle.
+  ASSERT_TRUE(WaitFor([] { return kovaSim_CallCount("readDeviceStatus") >= 1; }));
+  EXPECT_EQ(kovaSim_PendingFrames(), 0u);
+  EXPECT_EQ(m.FramesRead(KOVA::Hand::LEFT), 25u);
+  EXPECT_EQ(m.FramesRead(KOVA::Hand::RIGHT), 25u);
+}
+
 TEST_F(SessionTest, ProgressClimbsWhilePolledAndAPoseCompletesTheCalibration) {
   KOVA::Kova_Thread_Behaviour& host = StartConnected(/*inertia=*/true);
   engine::GameObject& leftHand = world.CreateObject("LeftHand");
@@ -213,6 +295,19 @@ TEST_F(SessionTest, HandRootsAreResetOnlyInInertiaModeAndTheMenuShowsEitherWay) 
     EXPECT_NEAR(hand.transform().localEulerAngles().y, c.yaw, 1e-3f);
     EXPECT_TRUE(handMenu.activeSelf());
   }
+}
+
+TEST_F(SessionTest, TheHostsFirstRunDropsAResetAskedBeforeIt) {
+  KOVA::Kova_Thread_Behaviour& host = StartHost(/*inertia=*/true);
+  engine::GameObject& hand = world.CreateObject("LeftHand");
+  engine::GameObject& handMenu = world.CreateObject("HandMenu");
+  host.mLeft = &hand.AddComponent<KOVA::KOVA_InertiaInstance>();
+  host.mHandLeft = &handMenu;
+  host.ResetHandRoot();  // before the host has run at all
+  world.Frame();
+  EXPECT_FALSE(host.isResetRoot);
+  EXPECT_FALSE(host.VisibleHandMenu());
+  EXPECT_NEAR(hand.transform().localEulerAngles().y, 0.0f, 1e-3f);
 }
 
 TEST_F(SessionTest, ThreeLeftFramesAndOneRightAreCoalescedToTheNewestPerHand) {
@@ -404,6 +499,37 @@ TEST_F(SessionTest, DongleRemovalClearsSensorsAndPausesReadingUntilItReturns) {
   ASSERT_TRUE(FrameUntil([&] { return manager().FramesTaken(KOVA::Hand::LEFT) == 2; }));
   EXPECT_GT(kovaSim_CallCount("readBVHData"), reads);
   ASSERT_TRUE(WaitFor([&] { return manager().sensorInfor().Get(3)._online == 1; }));
+}
+
+TEST_F(SessionTest, OnlyDongleRemovalClearsTheSensorTable) {
+  StartConnected();
+  const SensorModuleStatus module{12, 80, 70, 1};
+  ASSERT_EQ(kovaSim_SetSensorModule(3, &module), 1);
+  ASSERT_TRUE(WaitFor([&] { return manager().sensorInfor().Get(3)._energyValue == 80; }));
+  ParkWorker();  // a running worker would refill the table
+  kovaSim_RaiseDongleEvent(DongleEvent::DE_Insert);
+  ASSERT_EQ(kovaSim_FlushEvents(5000), 1);
+  EXPECT_EQ(manager().sensorInfor().Get(3)._energyValue, 80u);
+  EXPECT_EQ(manager().sensorInfor().Get(3)._online, 1);
+  kovaSim_RaiseDongleEvent(DongleEvent::DE_Removed);
+  ASSERT_EQ(kovaSim_FlushEvents(5000), 1);
+  EXPECT_EQ(manager().sensorInfor().Get(3)._energyValue, 0u);
+  EXPECT_EQ(manager().sensorInfor().Get(3)._online, 0);
+}
+
+TEST_F(SessionTest, MagneticCountdownRunsWhileTheDongleIsUnavailable) {
+  StartConnected();
+  kovaSim_RemoveDongle();
+  ASSERT_TRUE(FrameUntil([&] { return !manager().IsConected(); }));
+  kovaSim_RaiseGloveEvent(GloveMod::GM_LeftGlove, GloveEvent::GE_Magneticed);
+  ASSERT_EQ(kovaSim_FlushEvents(5000), 1);
+  KOVA::KOVA_MagneticStatus& magnetic = KOVA_Manager_Thread::magneticStatus();
+  world.SetFixedFrameTime(0.016f);
+  world.RunFrames(312);
+  EXPECT_EQ(magnetic.StatusLeft(), KOVA::MagneticStatus::Fair);
+  world.Frame();
+  EXPECT_EQ(magnetic.StatusLeft(), KOVA::MagneticStatus::Bad);
+  EXPECT_FALSE(manager().IsConected());
 }
 
 TEST_F(SessionTest, PauseStopsTheDongleAndResumeReadsAgain) {

@@ -9,6 +9,7 @@
 #include "glove_sdk/device/kova_device.h"
 #include "glove_sdk/session/kova_manager.h"
 #include "kova_sim_control.h"
+#include "manual_timer_clock.h"
 #include "sim_support.h"
 
 namespace {
@@ -91,6 +92,23 @@ TEST_F(StaticSession, DisconnectStopsThreadAndDongleAndReconnects) {
   EXPECT_TRUE(KOVA_Manager::IsReceiving());
   KOVA_Manager::StopDataStreaming();
   EXPECT_FALSE(KOVA_Manager::IsReceiving());
+}
+
+TEST_F(StaticSession, DisconnectReleasesTheWarningTimers) {
+  kova_test::ManualTimerClock clock;
+  KOVA::KOVA_GloveStatus& status = KOVA_Manager::GetGloveStatus();
+  KOVA_Manager::Connect();
+  kovaSim_RaiseGloveEvent(GloveMod::GM_LeftGlove, GloveEvent::GE_Magneticed);
+  kovaSim_RaiseGloveEvent(GloveMod::GM_RightGlove, GloveEvent::GE_Magneticed);
+  ASSERT_EQ(kovaSim_FlushEvents(20000), 1);
+  ASSERT_TRUE(status.IsWarningTimerArmed(KOVA::Hand::LEFT));
+  ASSERT_TRUE(status.IsWarningTimerArmed(KOVA::Hand::RIGHT));
+  KOVA_Manager::DisConnect();
+  EXPECT_FALSE(status.IsWarningTimerArmed(KOVA::Hand::LEFT));
+  EXPECT_FALSE(status.IsWarningTimerArmed(KOVA::Hand::RIGHT));
+  clock.Advance(std::chrono::seconds(60));
+  EXPECT_EQ(status.LeftMagneticStatus(), KOVA::MagneticStatus::Fair);
+  EXPECT_EQ(status.RightMagneticStatus(), KOVA::MagneticStatus::Fair);
 }
 
 TEST_F(StaticSession, VibrationReachesTheLibraryConnectedOrNot) {

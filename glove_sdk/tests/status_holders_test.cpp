@@ -45,14 +45,19 @@ TEST(GloveStatus, PowerEventsSetTheLevelOfTheirGloveOnly) {
 }
 
 TEST(GloveStatus, DisturbanceShowsFairAtOnceAndBadWhenTheWarningFires) {
+  using std::chrono::milliseconds;
   engine::LogCapture log;
-  KOVA_GloveStatus status;
-  status.m_WarningTime = 30.0;  // ms
+  kova_test::ManualTimerClock clock;
+  KOVA_GloveStatus status;  // the default warning delay, 15 s
   status.OnEventChanged(GloveMod::GM_LeftGlove, GloveEvent::GE_Magneticed);
   EXPECT_EQ(status.LeftMagneticStatus(), MagneticStatus::Fair);
   EXPECT_EQ(status.leftMS_temp(), MagneticStatus::Bad);
   EXPECT_EQ(status.RightMagneticStatus(), MagneticStatus::Good);
-  ASSERT_TRUE(WaitFor([&] { return status.LeftMagneticStatus() == MagneticStatus::Bad; }));
+  clock.Advance(milliseconds(14999));
+  EXPECT_EQ(status.LeftMagneticStatus(), MagneticStatus::Fair);
+  EXPECT_TRUE(status.IsWarningTimerArmed(Hand::LEFT));
+  clock.Advance(milliseconds(1));
+  EXPECT_EQ(status.LeftMagneticStatus(), MagneticStatus::Bad);
   EXPECT_FALSE(status.IsWarningTimerArmed(Hand::LEFT));  // the warning fires once
   status.OnEventChanged(GloveMod::GM_LeftGlove, GloveEvent::GE_NotMagneticed);
   EXPECT_EQ(status.LeftMagneticStatus(), MagneticStatus::Good);
@@ -186,6 +191,7 @@ TEST(KovaStatus, ReadingClearsTheChangeFlag) {
 
 // Through the library callback thread and the engine frame loop.
 TEST_F(SessionTest, MagneticEventsFromTheLibraryDriveBothHolders) {
+  kova_test::ManualTimerClock clock;
   StartConnected();
   KOVA::KOVA_GloveStatus& status = KOVA::KOVA_Manager_Thread::GetGloveStatus();
   KOVA::KOVA_MagneticStatus& magnetic = KOVA::KOVA_Manager_Thread::magneticStatus();
@@ -195,7 +201,10 @@ TEST_F(SessionTest, MagneticEventsFromTheLibraryDriveBothHolders) {
   ASSERT_EQ(kovaSim_FlushEvents(5000), 1);
   EXPECT_EQ(magnetic.StatusLeft(), MagneticStatus::Fair);
   EXPECT_EQ(status.RightPower(), PowerLevel::Low);
-  ASSERT_TRUE(WaitFor([&] { return status.LeftMagneticStatus() == MagneticStatus::Bad; }));
+  clock.Advance(std::chrono::milliseconds(49));
+  EXPECT_EQ(status.LeftMagneticStatus(), MagneticStatus::Fair);
+  clock.Advance(std::chrono::milliseconds(1));
+  EXPECT_EQ(status.LeftMagneticStatus(), MagneticStatus::Bad);
 
   // The frame-driven state counts engine frame time: 312 frames of 0.016 s are not enough.
   world.SetFixedFrameTime(0.016f);
@@ -204,6 +213,34 @@ TEST_F(SessionTest, MagneticEventsFromTheLibraryDriveBothHolders) {
   world.Frame();
   EXPECT_EQ(magnetic.StatusLeft(), MagneticStatus::Bad);
   EXPECT_EQ(magnetic.StatusRight(), MagneticStatus::Good);
+}
+
+// Closing or pausing the session drops both armed warnings: they never fire afterwards.
+TEST_F(SessionTest, ClosingTheSessionReleasesTheWarningTimers) {
+  kova_test::ManualTimerClock clock;
+  KOVA::KOVA_GloveStatus& status = KOVA::KOVA_Manager_Thread::GetGloveStatus();
+  using Close = void (*)(KOVA::KOVA_Manager_Thread&);
+  const Close closes[] = {
+      [](KOVA::KOVA_Manager_Thread& m) { m.RequestCloseConnect(); },
+      [](KOVA::KOVA_Manager_Thread& m) { m.GamePause(true); },
+  };
+  for (size_t i = 0; i < std::size(closes); ++i) {
+    SCOPED_TRACE(i);
+    KOVA::KOVA_Manager_Thread::ResetForTests();
+    kova_test::ResetQuietSimulator();
+    manager().RequestConnect(false);
+    kovaSim_RaiseGloveEvent(GloveMod::GM_LeftGlove, GloveEvent::GE_Magneticed);
+    kovaSim_RaiseGloveEvent(GloveMod::GM_RightGlove, GloveEvent::GE_Magneticed);
+    ASSERT_EQ(kovaSim_FlushEvents(5000), 1);
+    ASSERT_TRUE(status.IsWarningTimerArmed(Hand::LEFT));
+    ASSERT_TRUE(status.IsWarningTimerArmed(Hand::RIGHT));
+    closes[i](manager());
+    EXPECT_FALSE(status.IsWarningTimerArmed(Hand::LEFT));
+    EXPECT_FALSE(status.IsWarningTimerArmed(Hand::RIGHT));
+    clock.Advance(std::chrono::seconds(60));
+    EXPECT_EQ(status.LeftMagneticStatus(), MagneticStatus::Fair);
+    EXPECT_EQ(status.RightMagneticStatus(), MagneticStatus::Fair);
+  }
 }
 
 }  // namespace

@@ -67,6 +67,13 @@ TEST_F(HandThickness, ReadValueReachesTheLibraryOnceConnected) {
   for (int i = 0; i < 5; ++i) world->Frame();
   EXPECT_EQ(kovaSim_CallCount("setHandThickness"), 2u);
   EXPECT_FLOAT_EQ(SentThickness(), 0.3f);
+
+  // A number too small for a float is still a number: it reads as zero.
+  WriteThickness("1e-50");
+  reader.LoadByWWW();
+  for (int i = 0; i < 5; ++i) world->Frame();
+  EXPECT_EQ(kovaSim_CallCount("setHandThickness"), 3u);
+  EXPECT_EQ(SentThickness(), 0.0f);
 }
 
 struct BadCase {

@@ -337,16 +337,63 @@ HandPose Device::PoseFor(int hand, double t) const {
   return p;
 }
 
+namespace {
+GloveMod HandMod(int hand) {
+  return hand == 0 ? GloveMod::GM_LeftGlove : GloveMod::GM_RightGlove;
+}
+
+// A frame of a hand at simulator time t; pure work on the pose, needs no lock.
+void MakeFrame(int hand, const HandPose& pose, double t, GloveBVHData& frame) {
+  BuildFrame(HandMod(hand), pose, frame);
+  frame.timeStamp.timeStamp = SteadySeconds();
+  frame.timeStamp.latency = t;
+}
+}  // namespace
+
+void Device::HandOut(int hand, GloveBVHData& frame) {
+  frame.frameIndex = ++frameIndex[hand];
+  if (!backlog.Push(frame)) ++framesDropped;
+  ++framesGenerated;
+}
+
 void Device::GenerateAt(double t) {
   for (int h = 0; h < 2; ++h) {
     if (!gloveConnected[h]) continue;
     GloveBVHData frame;
-    BuildFrame(h == 0 ? GloveMod::GM_LeftGlove : GloveMod::GM_RightGlove, PoseFor(h, t), frame);
-    frame.frameIndex = ++frameIndex[h];
-    frame.timeStamp.timeStamp = SteadySeconds();
-    frame.timeStamp.latency = t;
-    if (!backlog.Push(frame)) ++framesDropped;
-    ++framesGenerated;
+    MakeFrame(h, PoseFor(h, t), t, frame);
+    HandOut(h, frame);
+  }
+}
+
+void Device::GenerateDueFramesReleasing(std::unique_lock<std::mutex>& lk, double now,
+                                        uint64_t gen) {
+  // A few time steps at a time: the lock is free while they are built, long enough for a
+  // waiting caller to wake and take it.
+  constexpr size_t kStepsPerBatch = 32;
+  std::vector<BuildStep>& steps = buildSteps;
+  for (;;) {
+    steps.clear();
+    double t = 0;
+    while (steps.size() < kStepsPerBatch && !stopRequested && gen == generation && !manualClock &&
+           TakeDueFrameTime(now, t)) {
+      BuildStep& step = steps.emplace_back();
+      step.t = t;
+      for (int h = 0; h < 2; ++h) {
+        step.hands[h] = gloveConnected[h];
+        if (step.hands[h]) step.poses[h] = PoseFor(h, t);
+      }
+    }
+    if (steps.empty()) return;
+    lk.unlock();
+    for (BuildStep& step : steps)
+      for (int h = 0; h < 2; ++h)
+        if (step.hands[h]) MakeFrame(h, step.poses[h], step.t, step.frames[h]);
+    lk.lock();
+    // Stopped, reset or unplugged meanwhile: these frames were never made.
+    if (stopRequested || gen != generation || !Available()) return;
+    for (BuildStep& step : steps)
+      for (int h = 0; h < 2; ++h)
+        if (step.hands[h]) HandOut(h, step.frames[h]);
   }
 }
 
@@ -425,24 +472,29 @@ void Device::QueueEvent(const Event& e) {
   wake.notify_all();
 }
 
-void Device::AdvanceTo(double t) {
-  const double interval = std::max<uint32_t>(1, reducedOutputDataFreq) / frameRate;
-  if (autoFrames && Available() && frameRate > 0) {
-    // After a long stall, produce at most one backlog's worth and count the rest as lost.
-    const double behind = (t - nextFrameTime) / interval;
-    if (behind > static_cast<double>(kBacklogCapacity)) {
-      const double skip = std::floor(behind) - static_cast<double>(kBacklogCapacity);
-      const uint64_t hands = (gloveConnected[0] ? 1u : 0u) + (gloveConnected[1] ? 1u : 0u);
-      framesDropped += static_cast<uint64_t>(skip) * hands;
-      nextFrameTime += skip * interval;
-    }
-    while (nextFrameTime <= t) {
-      GenerateAt(nextFrameTime);
-      nextFrameTime += interval;
-    }
-  } else {
+bool Device::TakeDueFrameTime(double t, double& due) {
+  if (!(autoFrames && Available() && frameRate > 0)) {
     nextFrameTime = t;
+    return false;
   }
+  const double interval = std::max<uint32_t>(1, reducedOutputDataFreq) / frameRate;
+  // After a long stall, produce at most one backlog's worth and count the rest as lost.
+  const double behind = (t - nextFrameTime) / interval;
+  if (behind > static_cast<double>(kBacklogCapacity)) {
+    const double skip = std::floor(behind) - static_cast<double>(kBacklogCapacity);
+    const uint64_t hands = (gloveConnected[0] ? 1u : 0u) + (gloveConnected[1] ? 1u : 0u);
+    framesDropped += static_cast<uint64_t>(skip) * hands;
+    nextFrameTime += skip * interval;
+  }
+  if (nextFrameTime > t) return false;
+  due = nextFrameTime;
+  nextFrameTime += interval;
+  return true;
+}
+
+void Device::AdvanceTo(double t) {
+  double due = 0;
+  while (TakeDueFrameTime(t, due)) GenerateAt(due);
 
   if (drift && Available()) {
     if (t - nextDriftTime > 86400) nextDriftTime = t - 86400;  // at most a day of steps
@@ -554,7 +606,12 @@ void Device::ThreadMain(uint64_t gen) {
   threadId = std::this_thread::get_id();
   // A thread that stopped itself and was left behind by a new start ends on the generation.
   while (!stopRequested && gen == generation) {
-    if (!manualClock) AdvanceTo(Now());
+    if (!manualClock) {
+      const double now = Now();
+      GenerateDueFramesReleasing(lk, now, gen);
+      if (stopRequested || gen != generation) break;
+      if (!manualClock) AdvanceTo(now);  // the frames are caught up: drift and events
+    }
     Event e;
     if (events.Pop(e)) {
       delivering = true;

@@ -3,7 +3,8 @@
 // Threads: the entry points are called by the system's engine thread and its session worker
 // concurrently; the control functions by tests or the program; the device thread produces
 // frames, drift and events and calls the registered callbacks. Every field below is guarded
-// by `mu` unless marked otherwise. Callbacks are called with `mu` released.
+// by `mu` unless marked otherwise. Callbacks are called with `mu` released, and the device
+// thread builds its frames with `mu` released.
 #pragma once
 
 #include <array>
@@ -96,6 +97,9 @@ class Device {
   double Now() const;  // simulator clock, seconds
   bool Available() const { return running && attached; }
   void AdvanceTo(double t);  // do what falls due up to simulator time t
+  // The time of the next frame that falls due by simulator time t, moving the schedule past
+  // it; false when none is due (or automatic frames are off).
+  bool TakeDueFrameTime(double t, double& due);
   uint32_t GenerateNow(uint32_t perHand);
   void QueueEvent(const Event& e);
   int32_t DerivedStatus() const;
@@ -218,6 +222,21 @@ class Device {
   void DriftStep();
   void AutoEvent();
   void GenerateAt(double t);
+  // Gives a made frame its index and puts it in the backlog.
+  void HandOut(int hand, GloveBVHData& frame);
+  // Device thread, real clock: the frames due by `now`, a few time steps at a time. The poses
+  // are taken under `lk`, the frames built with it released and handed out under it again,
+  // so an entry point called meanwhile waits for one short batch at most, not for a backlog.
+  void GenerateDueFramesReleasing(std::unique_lock<std::mutex>& lk, double now, uint64_t gen);
+
+  // One time step of the frames the device thread builds with `mu` released.
+  struct BuildStep {
+    double t = 0;
+    bool hands[2] = {};
+    HandPose poses[2];
+    GloveBVHData frames[2];
+  };
+  std::vector<BuildStep> buildSteps;  // device thread only; kept for reuse
   uint32_t NextRandom();
 };
 

@@ -1,10 +1,12 @@
 // The library is called by the system's engine thread and its session worker at once while
 // the device thread produces frames and callbacks; these tests drive all of them together
 // (run under ThreadSanitizer in CI). They wait for progress, never for a fixed time.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
+#include <vector>
 
 #include "sim_fixture.h"
 
@@ -131,4 +133,39 @@ TEST_F(ThreadsTest, CallbackMayStopTheDeviceAndItStartsAgain) {
   KovaSimSettings s{};
   kovaSim_GetSettings(&s);
   EXPECT_EQ(s.startCount, 2);
+}
+
+namespace {
+std::atomic<bool> gStalled{false};
+std::atomic<uint64_t> gFramesAtReturn{0};
+// Holds the device thread for a while, so that a backlog of frames falls due by its return.
+void StallDeviceThread(void*, GloveMod, GloveEvent) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(40));
+  gFramesAtReturn = kovaSim_FramesGenerated();  // none are made while it is held here
+  gStalled = true;
+}
+}  // namespace
+
+// The device thread catches up with a backlog (2048 frames per hand) after a stall; an entry
+// point called meanwhile (a vibration from the engine thread) must not wait for all of it.
+// Counted in frames made before the call returned, so the machine's speed does not matter.
+TEST_F(ThreadsTest, EntryPointsDoNotWaitForTheDeviceThreadsBacklog) {
+  setGloveStateChangedHandle(nullptr, &StallDeviceThread);
+  kovaSim_SetStatusDrift(0);
+  kovaSim_SetFrameRate(100000);
+  kovaDongleStart(nullptr);
+  std::vector<uint64_t> made;
+  for (int trial = 0; trial < 9; ++trial) {
+    gStalled = false;
+    kovaSim_RaiseGloveEvent(GloveMod::GM_LeftGlove, GloveEvent::GE_FullPower);
+    while (!gStalled.load()) {
+    }
+    const VibrationParam p{VibratorTag::VT_1, {VibratingLevel::VL_Low, 100, 1}};
+    queuedFreeVibratorVibration(&p);
+    made.push_back(kovaSim_FramesGenerated() - gFramesAtReturn.load());
+  }
+  kovaDongleStop();
+  std::sort(made.begin(), made.end());
+  // The old way, the call returned only after the whole backlog (4096 frames) was made.
+  EXPECT_LT(made[made.size() / 2], 2048u) << "median of frames made before the call returned";
 }

@@ -128,6 +128,8 @@ class ScenarioRunner {
   // Stamps the progress lines with the time, without the log.
   void Stamp() { progress_.Stamp(driver_.time()); }
   std::ostream& Line() { return progress_.Line(); }
+  // The error stream, for a run's own verdict beside `fail`.
+  std::ostream& Err() { return err_; }
 
   virtual void Look() {}
   virtual std::string Describe() const = 0;

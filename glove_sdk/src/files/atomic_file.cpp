@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <string>
 #include <system_error>
@@ -25,11 +26,41 @@ void SyncFolder(const std::filesystem::path& folder) {
   }
 }
 
+// The temporary files of `target` are named "." + its name + "." + six characters of
+// mkstemp's alphabet.
+bool IsTemporaryOf(const std::string& name, const std::string& target) {
+  constexpr size_t kSuffix = 6;
+  const std::string prefix = "." + target + ".";
+  if (name.size() != prefix.size() + kSuffix || name.compare(0, prefix.size(), prefix) != 0)
+    return false;
+  for (size_t i = prefix.size(); i < name.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(name[i]);
+    if (!std::isalnum(c)) return false;
+  }
+  return true;
+}
+
+// A save that was killed half-way leaves its temporary file behind; the next save of the same
+// file removes them, so they cannot pile up. Saves of one file are not run side by side.
+void RemoveStaleTemporaries(const std::filesystem::path& folder,
+                            const std::filesystem::path& target) {
+  const std::string name = target.filename().string();
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    std::error_code ignored;
+    if (IsTemporaryOf(it->path().filename().string(), name) && it->is_regular_file(ignored) &&
+        !it->is_symlink(ignored))
+      std::filesystem::remove(it->path(), ignored);
+  }
+}
+
 }  // namespace
 
 void ReplaceFileAtomically(const std::filesystem::path& target, std::string_view bytes) {
   std::filesystem::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
+  RemoveStaleTemporaries(folder, target);
   std::string tmpl = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
   int fd = ::mkstemp(tmpl.data());
   if (fd < 0) Fail("cannot create a temporary file beside", target, errno);

@@ -8,7 +8,8 @@ namespace KOVA::detail {
 
 // Writes `bytes` to a new file beside `target`, flushes it to disk and renames it over `target`.
 // The folder must exist. On any failure the temporary file is removed, `target` is left as it
-// was and std::filesystem::filesystem_error is thrown.
+// was and std::filesystem::filesystem_error is thrown. Temporary files of `target` left by an
+// earlier save that never finished are removed first.
 void ReplaceFileAtomically(const std::filesystem::path& target, std::string_view bytes);
 
 }  // namespace KOVA::detail

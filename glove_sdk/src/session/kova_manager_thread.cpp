@@ -26,6 +26,7 @@ struct SessionStatics {
   SessionStatics() { KOVA_TimerPool::Get(); }  // the timer pool outlives the status holders
   KOVA_MagneticStatus magneticStatus;
   KOVA_GloveStatus gloveStatus;
+  std::mutex _lockPath;  // guards path and pathSet; never held with another lock
   std::string path;
   bool pathSet = false;
 
@@ -70,10 +71,18 @@ void EnsureReaper() {
 
 // ---- Static state ----
 
-std::string& KOVA_Manager_Thread::m_Path() {
+std::string KOVA_Manager_Thread::m_Path() {
   SessionStatics& s = SessionStatics::Get();
+  {
+    std::lock_guard lock(s._lockPath);
+    if (s.pathSet) return s.path;
+  }
+  // Asked without our lock held (the application takes its own); two first callers may both
+  // ask, and the first to come back sets the folder for good.
+  std::string found = engine::Application::persistentDataPath();
+  std::lock_guard lock(s._lockPath);
   if (!s.pathSet) {
-    s.path = engine::Application::persistentDataPath();
+    s.path = std::move(found);
     s.pathSet = true;
   }
   return s.path;
@@ -120,7 +129,11 @@ void KOVA_Manager_Thread::ResetForTests() {
   s._instance.store(nullptr);
   s.magneticStatus.ResetForTests();
   s.gloveStatus.ResetForTests();
-  s.pathSet = false;
+  {
+    std::lock_guard lock(s._lockPath);
+    s.pathSet = false;
+    s.path.clear();
+  }
   leftOffset = glm::vec3(-0.025f, 0.063f, -0.04f);
   rightOffset = glm::vec3(0.04f, -0.052f, -0.04f);
   leftTrackerInitOffset = {-0.025f, 0.063f, 0.04f};

@@ -29,7 +29,7 @@ void KOVA_TimerPool::Schedule(Id id, Clock::duration delay, std::function<void()
     std::lock_guard lock(_lock);
     if (_exit) return;
     if (_cancelledEarly.erase(id) > 0) return;
-    _pending[id] = Entry{Clock::now() + delay, std::move(fn)};
+    _pending[id] = Entry{Now() + delay, std::move(fn)};
   }
   _wake.notify_all();
 }
@@ -51,6 +51,34 @@ size_t KOVA_TimerPool::PendingCount() {
   return _pending.size();
 }
 
+void KOVA_TimerPool::SetManualClockForTests(bool manual) {
+  {
+    std::lock_guard lock(_lock);
+    if (manual && !_manual) _manualNow = Clock::now();
+    _manual = manual;
+  }
+  _wake.notify_all();
+}
+
+void KOVA_TimerPool::AdvanceForTests(Clock::duration delay) {
+  std::unique_lock lock(_lock);
+  if (!_manual) return;
+  _manualNow += delay;
+  _wake.notify_all();
+  _wake.wait(lock, [&] { return _exit || (_running == 0 && !AnyDue()); });
+}
+
+KOVA_TimerPool::Clock::time_point KOVA_TimerPool::Now() const {
+  return _manual ? _manualNow : Clock::now();
+}
+
+bool KOVA_TimerPool::AnyDue() const {
+  const Clock::time_point now = Now();
+  for (const auto& [id, entry] : _pending)
+    if (entry.due <= now) return true;
+  return false;
+}
+
 void KOVA_TimerPool::Run() {
   std::unique_lock lock(_lock);
   while (!_exit) {
@@ -61,7 +89,11 @@ void KOVA_TimerPool::Run() {
     auto next = _pending.begin();
     for (auto it = _pending.begin(); it != _pending.end(); ++it)
       if (it->second.due < next->second.due) next = it;
-    if (Clock::now() < next->second.due) {
+    if (Now() < next->second.due) {
+      if (_manual) {
+        _wake.wait(lock);  // only AdvanceForTests moves the time on
+        continue;
+      }
       // A copy: Cancel() may erase the entry while this thread waits without the lock.
       const Clock::time_point due = next->second.due;
       _wake.wait_until(lock, due);

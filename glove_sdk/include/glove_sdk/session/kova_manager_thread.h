@@ -52,8 +52,9 @@ class KOVA_Manager_Thread {
   static inline glm::vec3 rightOffset{0.04f, -0.052f, -0.04f};  // scene axes (m)
   static inline std::array<float, 3> leftTrackerInitOffset{-0.025f, 0.063f, 0.04f};  // library
   static inline std::array<float, 3> rightTrackerInitOffset{0.04f, -0.052f, 0.04f};  // library
-  // Calibration file folder; the application's persistent data folder when first used.
-  static std::string& m_Path();
+  // Calibration file folder; the application's persistent data folder when first used. Any
+  // thread; a copy, so that no caller holds the shared text.
+  static std::string m_Path();
   static inline const std::string m_Name = "/CalibrationData.xml";
   static inline const std::string m_InertiaName = "/CalibrationInertiaData.xml";
   // Magnetic and glove status of the session; shared with the library callback thread, the

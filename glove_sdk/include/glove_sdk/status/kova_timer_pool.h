@@ -34,6 +34,13 @@ class KOVA_TimerPool {
   // Timers scheduled and not yet run or cancelled.
   size_t PendingCount();
 
+  // Tests: the pool's time stands still from now on and moves only by AdvanceForTests
+  // (true), or follows the steady clock again (false); pending timers keep their due times.
+  void SetManualClockForTests(bool manual);
+  // Tests, manual clock: moves the pool's time forward by `delay` and returns once every
+  // timer due by then has run. Not from a timer callback.
+  void AdvanceForTests(Clock::duration delay);
+
   ~KOVA_TimerPool();
   KOVA_TimerPool(const KOVA_TimerPool&) = delete;
   KOVA_TimerPool& operator=(const KOVA_TimerPool&) = delete;
@@ -41,6 +48,8 @@ class KOVA_TimerPool {
  private:
   KOVA_TimerPool();
   void Run();
+  Clock::time_point Now() const;  // under _lock
+  bool AnyDue() const;            // under _lock
 
   struct Entry {
     Clock::time_point due;
@@ -54,7 +63,9 @@ class KOVA_TimerPool {
   Id _running = 0;               // id whose callback runs now, 0 when none
   Id _nextId = 1;
   bool _exit = false;
-  std::thread _thread;  // started last, after every member above exists
+  bool _manual = false;            // time stands still but for AdvanceForTests
+  Clock::time_point _manualNow{};  // the pool's time while _manual
+  std::thread _thread;             // started last, after every member above exists
 };
 
 }  // namespace KOVA
