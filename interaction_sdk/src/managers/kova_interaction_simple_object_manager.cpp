@@ -5,7 +5,6 @@
 #include "engine/world.h"
 #include "interaction_sdk/colliders/kova_glove_collider_palm.h"
 #include "interaction_sdk/hand/kova_glove_interaction_hand.h"
-#include "interaction_sdk/items/kova_simple_object_property.h"
 #include "interaction_sdk/items/simple/kova_glove_interaction_simple_item.h"
 #include "message_send.h"
 #include "states/object/object_support.h"
@@ -97,13 +96,11 @@ void Kova_Interaction_Simple_Object_Manager::OnWake() {
   // the lift reference.
   mManager = this;
   Kova_Item_Registry::simpleObjects = this;
-  Kova_Simple_Item_Lookup::Install(this);
   AddObjecs();
 }
 
 void Kova_Interaction_Simple_Object_Manager::Detach() {
   if (Kova_Item_Registry::simpleObjects == this) Kova_Item_Registry::simpleObjects = nullptr;
-  if (Kova_Simple_Item_Lookup::Current() == this) Kova_Simple_Item_Lookup::Install(nullptr);
 }
 
 void Kova_Interaction_Simple_Object_Manager::OnDestroy() {
@@ -113,7 +110,6 @@ void Kova_Interaction_Simple_Object_Manager::OnDestroy() {
 void Kova_Interaction_Simple_Object_Manager::ResetForTests() {
   mManager.reset();
   Kova_Item_Registry::simpleObjects = nullptr;
-  Kova_Simple_Item_Lookup::Install(nullptr);
 }
 
 void Kova_Interaction_Simple_Object_Manager::Subscribe(bool subscribe) {
@@ -152,19 +148,6 @@ void Kova_Interaction_Simple_Object_Manager::VisitItems(
   for (const auto& [id, ref] : mObjectBaseDic) {
     if (Kova_Glove_Interaction_Simple_Item* item = ref.get()) visit(*item);
   }
-}
-
-Kova_Glove_Interaction_Item_Base* Kova_Interaction_Simple_Object_Manager::GetSimpleItem(
-    int32_t id) const {
-  return GetItemId(id);
-}
-
-std::optional<Kova_Simple_Item_Flags> Kova_Interaction_Simple_Object_Manager::GetFlags(
-    const Kova_Glove_Interaction_Item_Base& item) const {
-  const auto* property = item.GetComponent<Kova_Simple_Object_Property>();
-  if (property == nullptr) return std::nullopt;
-  return Kova_Simple_Item_Flags{property->IsPinch, property->IsClap, property->IsLift,
-                                property->IsPinchInHand};
 }
 
 Kova_Glove_Interaction_Simple_Item* Kova_Interaction_Simple_Object_Manager::Find(

@@ -6,21 +6,18 @@
 
 #include <cstdint>
 #include <map>
-#include <optional>
 #include <string_view>
 
 #include "engine/ref.h"
 #include "interaction_sdk/items/kova_item_registry.h"
 #include "interaction_sdk/managers/kova_interaction_object_base_manager.h"
-#include "interaction_sdk/managers/kova_simple_item_lookup.h"
 
 namespace Kova_Interaction_Core {
 
 class Kova_Glove_Interaction_Simple_Item;
 
 class Kova_Interaction_Simple_Object_Manager final : public Kova_Interaction_Object_Base_Manager,
-                                                     public Kova_Item_Registry,
-                                                     public Kova_Simple_Item_Lookup {
+                                                     public Kova_Item_Registry {
  public:
   using ItemMap = std::map<int32_t, engine::Ref<Kova_Glove_Interaction_Simple_Item>>;
 
@@ -56,11 +53,6 @@ class Kova_Interaction_Simple_Object_Manager final : public Kova_Interaction_Obj
   void VisitItems(
       const std::function<void(Kova_Glove_Interaction_Item_Base&)>& visit) const override;
   engine::Transform& ManagerTransform() const override { return transform(); }
-
-  // What the hand decision and the judgement ask.
-  Kova_Glove_Interaction_Item_Base* GetSimpleItem(int32_t id) const override;
-  std::optional<Kova_Simple_Item_Flags> GetFlags(
-      const Kova_Glove_Interaction_Item_Base& item) const override;
 
   void UnPinchObject(std::string_view, const MessageParam&, const MessageParam&,
                      const MessageParam&, const MessageParam&) override;
