@@ -116,9 +116,9 @@ TEST_F(SimpleItems, LiftParentsIntoThePalmAndItsReleaseGivesTheItemBack) {
   EXPECT_EQ(s.item->transform().parent(), &hand.palm->transform());
   Send(K::messageReleaseLiftObject, hand.hand, -4);
   EXPECT_EQ(s.item->transform().parent(), &simpleManager->transform());
-  EXPECT_THAT(events, ElementsAre(ObjectEvent(EEventObjectType::ELift, -4, EHandType::EHandLeft),
-                                  ObjectEvent(EEventObjectType::ERelease, -4,
-                                              EHandType::EHandLeft)));
+  EXPECT_THAT(events,
+              ElementsAre(ObjectEvent(EEventObjectType::ELift, -4, EHandType::EHandLeft),
+                          ObjectEvent(EEventObjectType::ERelease, -4, EHandType::EHandLeft)));
 }
 
 // Records the ids announced under messageClap.
@@ -146,8 +146,8 @@ TEST_F(SimpleItems, ClapIsAnnouncedOnlyForSimpleItems) {
   Send(K::messageObjectchangeClap, -7, hand.hand);
   Send(K::messageObjectchangeClap, -99, hand.hand);
   EXPECT_THAT(listener.ids, ElementsAre(-7));
-  EXPECT_THAT(events, ::testing::Contains(
-                          ObjectEvent(EEventObjectType::EClap, -7, EHandType::EHandLeft)));
+  EXPECT_THAT(events,
+              ::testing::Contains(ObjectEvent(EEventObjectType::EClap, -7, EHandType::EHandLeft)));
   Kova_Interaction_Message::GetInstance().UnRegisterMessage(&listener, &ClapListener::OnClap,
                                                             K::messageClap);
 }
