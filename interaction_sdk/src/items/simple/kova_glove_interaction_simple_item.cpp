@@ -34,7 +34,10 @@ void Kova_Glove_Interaction_Simple_Item::OnWake() {
     own->itemObject = this;
     own->SetOrgColor();
   } else {
-    for (auto* c : gameObject().GetComponentsInChildren<Kova_Interaction_Item_Simple_Collider>()) {
+    // Inactive ones too: while a hierarchy is being activated, its children may not read as
+    // active yet when this item wakes.
+    for (auto* c :
+         gameObject().GetComponentsInChildren<Kova_Interaction_Item_Simple_Collider>(true)) {
       itemColliders.emplace_back(c);
       c->itemObject = this;
     }
