@@ -31,8 +31,9 @@ class LogCount {
  public:
   explicit LogCount(std::string text) : text_(std::move(text)) {
     engine::Log::AddListener(this, "count",
-                             [this](const std::string& line, const std::string&,
-                                    engine::LogLevel) { count += line == text_ ? 1 : 0; });
+                             [this](const std::string& line, const std::string&, engine::LogLevel) {
+                               count += line == text_ ? 1 : 0;
+                             });
   }
   ~LogCount() { engine::Log::RemoveListener(this, "count"); }
   int count = 0;
