@@ -1,0 +1,24 @@
+// Builders of the parts of the scene "TableScene_1".
+#pragma once
+
+#include <string>
+
+#include <glm/vec3.hpp>
+
+#include "app/table_scene.h"
+
+namespace kova_app::detail {
+
+// A table whose top face is centred at `topCentre`, on "KovaPlane" with its marker.
+engine::GameObject& BuildTable(engine::World& world, const std::string& name,
+                               const glm::vec3& topCentre);
+// The cubes, the ball, the flat box and the button on the first table.
+void BuildTableItems(engine::World& world, const TableSceneOptions& options, TableScene& scene);
+// `count` 5 cm cubes in rows on the table at `topCentre`, ids from `firstId`.
+void BuildCubeRow(engine::World& world, const TableSceneOptions& options,
+                  const glm::vec3& topCentre, int32_t firstId, int count, TableScene& scene);
+// The driven hand model alone (hand-pose component, no interaction parts).
+Kova_Interaction_Core::InteractionHandRig BuildBareHandRig(engine::World& world, KOVA::Hand side,
+                                                           const KOVA::HandRigOptions& options);
+
+}  // namespace kova_app::detail

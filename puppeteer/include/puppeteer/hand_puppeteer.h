@@ -1,0 +1,123 @@
+// The hand puppeteer: turns "pinch this object with the left hand" into what a person's hand
+// does — the controller's path (the wrist over time) and the glove's hand shapes over time:
+// reach, close, carry, open. It only moves controllers and fingers; whatever the interaction
+// layer makes of that is up to the interaction layer.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <utility>
+
+#include <glm/vec3.hpp>
+
+#include "kova_glove.h"
+#include "kova_sim_control.h"
+#include "puppeteer/hand_path.h"
+
+namespace kova_puppet {
+
+enum class Side { kLeft, kRight };
+
+// The simulator's hand-pose functions, looked up in the loaded glove library.
+struct SimulatorHands {
+  int32_t (*SetHandPose)(GloveMod, const KovaSimHandPose*) = nullptr;
+  int32_t (*SetHandPoseScript)(GloveMod, const KovaSimPoseKey*, uint32_t, int32_t) = nullptr;
+  int32_t (*GetHandShape)(int32_t, float, KovaSimHandPose*) = nullptr;
+
+  bool available() const { return SetHandPose && SetHandPoseScript && GetHandShape; }
+  // From a library handle (dlopen); all absent for a library without them.
+  static SimulatorHands Open(void* library);
+  // A named shape (KOVA_SIM_SHAPE_*); `width` for the object pinch.
+  KovaSimHandPose Shape(int32_t shape, float width = 0.04f) const;
+};
+
+// Everything that makes one person's reach differ from another's; trials perturb these.
+struct PuppetParams {
+  glm::vec3 approachOffset{0.0f, 0.08f, 0.0f};  // start of the last reach, from the grip (m)
+  float approachAngle = 30.0f;  // fingers pointing this far below the horizontal (degrees)
+  float yaw = 0.0f;             // extra turn of the hand about up (degrees)
+  float reachSeconds = 0.6f;    // from where the hand is to the approach point
+  float descendSeconds = 0.4f;  // from the approach point to the grip
+  float closeSeconds = 0.25f;   // fingers closing
+  float openSeconds = 0.2f;     // fingers opening
+  float holdSeconds = 0.25f;    // pauses between phases
+  float carrySeconds = 0.6f;    // each carried stretch
+  float openWidth = 0.025f;     // the pads this much wider than the object while reaching (m)
+  float gripDepth = 0.012f;     // the pads this far below the object's top (m)
+  float squeeze = 0.01f;        // the pads aimed this far inside the object's faces (m)
+  glm::vec3 middleBend{0.0f, 5.0f, 5.0f};  // the middle's joints past the index's (degrees)
+  float curl = 1.0f;             // how far a closing shape is reached (1: the whole shape)
+  float tremorAmplitude = 0.0f;  // wrist tremor (m)
+  float tremorHz = 8.0f;
+  uint32_t tremorSeed = 1;
+};
+
+// Where a hand pose puts the fingertips and the palm's centre, in the wrist's frame (the hand
+// bone: fingers along +Z, palm facing -Y).
+struct ShapePoints {
+  glm::vec3 tip[5]{};  // thumb .. little finger
+  glm::vec3 palm{0.0f};
+};
+// Feels a pose on the hand (the caller holds the pose on the glove and reads the model).
+using FeelShape = std::function<ShapePoints(Side, const KovaSimHandPose&)>;
+
+// What a hand acts on: a box (or the box around a ball) in the world.
+struct Target {
+  glm::vec3 centre{0.0f};
+  glm::vec3 size{0.05f};
+};
+
+class HandPuppeteer {
+ public:
+  HandPuppeteer(SimulatorHands sim, FeelShape feel, PuppetParams params = {});
+
+  const PuppetParams& params() const { return params_; }
+  PuppetParams& params() { return params_; }
+
+  // Where the hands wait: in front of the body, relaxed.
+  static WristPose Rest(Side side);
+  KovaSimHandPose RestPose() const;
+
+  // Thumb against index and middle finger around the target: ends closed, marked "closed".
+  HandPath Pinch(Side side, const Target& target, const WristPose& from) const;
+  // Pinch, lift by `lift`, carry by `carry`, lower back to the table and open ("released").
+  HandPath PinchCarryPutDown(Side side, const Target& target, const glm::vec3& lift,
+                             const glm::vec3& carry) const;
+  // Pinch, lift, then a swing with `velocity` at its middle, where the fingers open.
+  HandPath PinchThrow(Side side, const Target& target, const glm::vec3& velocity) const;
+  // The thumb and index tips alone on the target; then the tips part ("released").
+  HandPath TipPinch(Side side, const Target& target) const;
+  // The flat hand, upturned, rises under the target's overhanging end and carries it up
+  // ("lifted"), then tips over ("released").
+  HandPath Lift(Side side, const Target& target) const;
+  // The flat hand slaps down on the target's top and stays ("slapped") for `stay` seconds.
+  HandPath Clap(Side side, const Target& target, double stay) const;
+  // The pointing index presses the target from above `presses` times ("press1", ...).
+  HandPath Poke(Side side, const Target& target, int presses, double pause) const;
+  // The first hand pinches and lifts, the other takes it ("taken"), the first opens
+  // ("released"). Returns {first hand's path, other hand's path}.
+  std::pair<HandPath, HandPath> HandOver(Side first, const Target& target) const;
+  // The hand at rest takes a shape and holds it.
+  HandPath HoldShape(Side side, const KovaSimHandPose& pose, double seconds) const;
+
+  // The wrist pose at which the grasp pose's grip point is at `point`.
+  WristPose GripWrist(Side side, const KovaSimHandPose& grasp, const glm::vec3& point,
+                      const glm::quat& rotation) const;
+  // The pinch grasp for an object `width` wide (thumb on one face, index and middle on the
+  // other), and its opened form.
+  KovaSimHandPose Grasp(float width) const;
+  // The hand opened to let go: fingers straight, the thumb spread wide.
+  KovaSimHandPose OpenWide() const;
+  // `pose` with the thumb of OpenWide: the first move of a hand letting go.
+  KovaSimHandPose ThumbAway(const KovaSimHandPose& pose) const;
+
+ private:
+  glm::quat GraspRotation(Side side, const KovaSimHandPose& grasp) const;
+  HandPath PinchFrom(Side side, const Target& target, const WristPose& from, WristPose& grip) const;
+
+  SimulatorHands sim_;
+  FeelShape feel_;
+  PuppetParams params_;
+};
+
+}  // namespace kova_puppet

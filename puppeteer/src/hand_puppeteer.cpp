@@ -1,0 +1,335 @@
+#include "puppeteer/hand_puppeteer.h"
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/quaternion.hpp>
+
+namespace kova_puppet {
+
+namespace {
+
+constexpr glm::vec3 kUp{0.0f, 1.0f, 0.0f};
+
+glm::quat AroundX(float degrees) {
+  return glm::angleAxis(glm::radians(degrees), glm::vec3(1, 0, 0));
+}
+glm::quat AroundY(float degrees) {
+  return glm::angleAxis(glm::radians(degrees), kUp);
+}
+glm::quat AroundZ(float degrees) {
+  return glm::angleAxis(glm::radians(degrees), glm::vec3(0, 0, 1));
+}
+
+WristPose Shifted(const WristPose& w, const glm::vec3& by) {
+  return {w.position + by, w.rotation};
+}
+
+// Between the thumb's pad and the pads facing it.
+glm::vec3 GripPoint(const ShapePoints& p) {
+  return 0.5f * (p.tip[0] + 0.5f * (p.tip[1] + p.tip[2]));
+}
+
+float PinchWidth(float width) {
+  return std::clamp(width, KOVA_SIM_PINCH_WIDTH_MIN, KOVA_SIM_PINCH_WIDTH_MAX);
+}
+
+}  // namespace
+
+SimulatorHands SimulatorHands::Open(void* library) {
+  SimulatorHands s;
+  if (library == nullptr) return s;
+  s.SetHandPose = reinterpret_cast<decltype(s.SetHandPose)>(dlsym(library, "kovaSim_SetHandPose"));
+  s.SetHandPoseScript =
+      reinterpret_cast<decltype(s.SetHandPoseScript)>(dlsym(library, "kovaSim_SetHandPoseScript"));
+  s.GetHandShape =
+      reinterpret_cast<decltype(s.GetHandShape)>(dlsym(library, "kovaSim_GetHandShape"));
+  return s;
+}
+
+KovaSimHandPose SimulatorHands::Shape(int32_t shape, float width) const {
+  KovaSimHandPose pose{};
+  if (GetHandShape != nullptr) GetHandShape(shape, PinchWidth(width), &pose);
+  return pose;
+}
+
+HandPuppeteer::HandPuppeteer(SimulatorHands sim, FeelShape feel, PuppetParams params)
+    : sim_(sim), feel_(std::move(feel)), params_(params) {}
+
+WristPose HandPuppeteer::Rest(Side side) {
+  return {{side == Side::kLeft ? -0.18f : 0.18f, 1.05f, 0.3f}, glm::quat(1, 0, 0, 0)};
+}
+
+KovaSimHandPose HandPuppeteer::RestPose() const {
+  return sim_.Shape(KOVA_SIM_SHAPE_RELAXED);
+}
+
+KovaSimHandPose HandPuppeteer::OpenWide() const {
+  // Letting go: the fingers straight and the thumb swung away from the index as far as it goes.
+  KovaSimHandPose pose = sim_.Shape(KOVA_SIM_SHAPE_FLAT);
+  pose.finger[KOVA_SIM_THUMB].spread = 25.0f;
+  pose.finger[KOVA_SIM_THUMB].bend[0] = -15.0f;
+  pose.finger[KOVA_SIM_INDEX].spread = 10.0f;
+  return pose;
+}
+
+KovaSimHandPose HandPuppeteer::ThumbAway(const KovaSimHandPose& pose) const {
+  KovaSimHandPose out = pose;
+  const KovaSimHandPose open = OpenWide();
+  out.finger[KOVA_SIM_THUMB] = open.finger[KOVA_SIM_THUMB];
+  out.thumbOpposition = open.thumbOpposition;
+  return out;
+}
+
+KovaSimHandPose HandPuppeteer::Grasp(float width) const {
+  KovaSimHandPose pose = sim_.Shape(KOVA_SIM_SHAPE_PINCH_OBJECT, PinchWidth(width));
+  // The middle finger closes beside the index on the same face; being longer it bends a little
+  // more at its outer joints to end level with it, and curls like a finger that holds.
+  KovaSimFingerPose& middle = pose.finger[KOVA_SIM_MIDDLE];
+  const KovaSimFingerPose& index = pose.finger[KOVA_SIM_INDEX];
+  middle.bend[0] = index.bend[0] + params_.middleBend[0];
+  middle.bend[1] = index.bend[1] + params_.middleBend[1];
+  middle.bend[2] = index.bend[2] + params_.middleBend[2];
+  middle.spread = 0.0f;
+  return pose;
+}
+
+glm::quat HandPuppeteer::GraspRotation(Side side, const KovaSimHandPose& grasp) const {
+  const ShapePoints p = feel_(side, grasp);
+  const glm::quat pitch = AroundX(params_.approachAngle);
+  // Turn the hand so that the index and middle pads lie along one face of an upright box, the
+  // thumb on the face across: the line through the two pads runs along world X.
+  const glm::vec3 pads = pitch * (p.tip[2] - p.tip[1]);
+  const float heading = glm::degrees(std::atan2(pads.x, pads.z));
+  const float snapped = 90.0f + 180.0f * std::round((heading - 90.0f) / 180.0f);
+  return AroundY(snapped - heading + params_.yaw) * pitch;
+}
+
+WristPose HandPuppeteer::GripWrist(Side side, const KovaSimHandPose& grasp, const glm::vec3& point,
+                                   const glm::quat& rotation) const {
+  const glm::vec3 grip = GripPoint(feel_(side, grasp));
+  return {point - rotation * grip, rotation};
+}
+
+HandPath HandPuppeteer::PinchFrom(Side side, const Target& target, const WristPose& from,
+                                  WristPose& grip) const {
+  const float width = std::min(target.size.x, target.size.z);
+  const KovaSimHandPose touch = Grasp(width);
+  const KovaSimHandPose open = Grasp(width + params_.openWidth);
+  const KovaSimHandPose squeezed = Grasp(width - 2.0f * params_.squeeze);
+  KovaSimHandPose closed{};
+  const float c = std::clamp(params_.curl, 0.0f, 1.5f);
+  // Blend open -> squeezed by the curl amount (past 1 closes further along the same line).
+  const float* a = &open.finger[0].bend[0];
+  const float* b = &squeezed.finger[0].bend[0];
+  float* out = &closed.finger[0].bend[0];
+  for (size_t i = 0; i < sizeof(KovaSimHandPose) / sizeof(float); ++i)
+    out[i] = a[i] + (b[i] - a[i]) * c;
+
+  // The pads close on the upper part of the object, a finger's width below its top: the hand
+  // meets the object at the end of its way down, not halfway.
+  const glm::vec3 point =
+      target.centre +
+      glm::vec3(0.0f, std::max(0.0f, 0.5f * target.size.y - params_.gripDepth), 0.0f);
+  grip = GripWrist(side, touch, point, GraspRotation(side, touch));
+  // Shaped to the object's width on the way down, so that the object slides in between the
+  // pads and the thumb, highest of the three, touches last: the grasp holds all three at once.
+  HandPath path(from, RestPose());
+  path.MoveAndShape(Shifted(grip, params_.approachOffset), open, params_.reachSeconds)
+      .MoveAndShape(grip, touch, params_.descendSeconds)
+      .ShapeTo(closed, params_.closeSeconds)
+      .Mark("closed")
+      .Hold(params_.holdSeconds);
+  return path;
+}
+
+HandPath HandPuppeteer::Pinch(Side side, const Target& target, const WristPose& from) const {
+  WristPose grip;
+  return PinchFrom(side, target, from, grip);
+}
+
+HandPath HandPuppeteer::PinchCarryPutDown(Side side, const Target& target, const glm::vec3& lift,
+                                          const glm::vec3& carry) const {
+  WristPose grip;
+  HandPath path = PinchFrom(side, target, Rest(side), grip);
+  const KovaSimHandPose open = OpenWide();
+  // Lowered a few millimetres past the pick-up height, as a hand sets a thing down firmly.
+  path.MoveTo(Shifted(grip, lift), params_.carrySeconds)
+      .Mark("lifted")
+      .MoveTo(Shifted(grip, lift + carry), params_.carrySeconds)
+      .Mark("carried")
+      .MoveTo(Shifted(grip, carry - glm::vec3(0.0f, 0.003f, 0.0f)), params_.carrySeconds)
+      .Mark("down")
+      .Hold(params_.holdSeconds)
+      // Letting go, the thumb swings away first and the hand draws back up as the fingers
+      // open, so the pads leave the object instead of closing on it again.
+      .ShapeTo(ThumbAway(path.endPose()), 0.5 * params_.openSeconds)
+      .MoveAndShape(Shifted(grip, carry + glm::vec3(0.0f, 0.04f, 0.0f)), open, params_.openSeconds)
+      .Mark("released")
+      .MoveTo(Shifted(grip, carry + params_.approachOffset), params_.reachSeconds)
+      .Hold(params_.holdSeconds);
+  return path;
+}
+
+HandPath HandPuppeteer::PinchThrow(Side side, const Target& target,
+                                   const glm::vec3& velocity) const {
+  WristPose grip;
+  HandPath path = PinchFrom(side, target, Rest(side), grip);
+  const KovaSimHandPose open = OpenWide();
+  // Speed up to `velocity`, open at constant speed, slow down.
+  constexpr double kSpeedUp = 0.2, kOpen = 0.1, kSlowDown = 0.2;
+  const WristPose lifted = Shifted(grip, {0.0f, 0.15f, -0.1f});
+  const WristPose swing = Shifted(lifted, velocity * float(0.5 * kSpeedUp));
+  const WristPose opened = Shifted(swing, velocity * float(kOpen));
+  const WristPose end = Shifted(opened, velocity * float(0.5 * kSlowDown));
+  path.MoveTo(lifted, params_.carrySeconds)
+      .Hold(params_.holdSeconds)
+      .Mark("swing")
+      .MoveTo(swing, kSpeedUp, Ease::kIn)
+      .MoveAndShape(opened, open, kOpen, Ease::kLinear)
+      .Mark("released")
+      .MoveTo(end, kSlowDown, Ease::kOut)
+      .Hold(params_.holdSeconds);
+  return path;
+}
+
+HandPath HandPuppeteer::TipPinch(Side side, const Target& target) const {
+  const float width = std::min(target.size.x, target.size.z);
+  const KovaSimHandPose touch = sim_.Shape(KOVA_SIM_SHAPE_PINCH_OBJECT, width);
+  const KovaSimHandPose closed =
+      sim_.Shape(KOVA_SIM_SHAPE_PINCH_OBJECT, width - 2.0f * params_.squeeze);
+  const KovaSimHandPose open = sim_.Shape(KOVA_SIM_SHAPE_PINCH_OBJECT, width + params_.openWidth);
+  const ShapePoints p = feel_(side, touch);
+  const glm::quat pitch = AroundX(params_.approachAngle);
+  const glm::vec3 axis = pitch * (p.tip[1] - p.tip[0]);
+  const float heading = glm::degrees(std::atan2(axis.x, axis.z));
+  const glm::quat rotation =
+      AroundY(90.0f * std::round(heading / 90.0f) - heading + params_.yaw) * pitch;
+  const glm::vec3 grip = 0.5f * (p.tip[0] + p.tip[1]);
+  const WristPose at{target.centre - rotation * grip, rotation};
+  HandPath path(Rest(side), RestPose());
+  path.MoveAndShape(Shifted(at, params_.approachOffset), open, params_.reachSeconds)
+      .MoveTo(at, params_.descendSeconds)
+      .ShapeTo(closed, params_.closeSeconds)
+      .Mark("closed")
+      .MoveTo(Shifted(at, {0.0f, 0.1f, 0.0f}), params_.carrySeconds)
+      .Mark("lifted")
+      .Hold(params_.holdSeconds)
+      .ShapeTo(OpenWide(), params_.openSeconds)
+      .Mark("released")
+      .Hold(params_.holdSeconds);
+  return path;
+}
+
+HandPath HandPuppeteer::Lift(Side side, const Target& target) const {
+  const KovaSimHandPose carry = sim_.Shape(KOVA_SIM_SHAPE_CARRY);
+  // Palm up, a little off level (a level palm does not count as carrying), the fingers
+  // forward under the near end of the box.
+  const glm::quat up = AroundZ(side == Side::kLeft ? 170.0f : -170.0f);
+  const ShapePoints p = feel_(side, carry);
+  const glm::vec3 under{target.centre.x, target.centre.y - 0.5f * target.size.y,
+                        target.centre.z - 0.5f * target.size.z + 0.035f};
+  const WristPose touch{under - up * p.palm, up};
+  const WristPose tipped{touch.position + glm::vec3(0.0f, 0.15f, 0.0f),
+                         AroundZ(side == Side::kLeft ? 120.0f : -120.0f)};
+  HandPath path(Rest(side), RestPose());
+  path.MoveAndShape(Shifted(touch, {0.0f, -0.06f, -0.04f}), carry, params_.reachSeconds)
+      .MoveTo(Shifted(touch, {0.0f, -0.02f, 0.0f}), params_.descendSeconds)
+      .MoveTo(touch, params_.descendSeconds)
+      .Hold(params_.holdSeconds)
+      .MoveTo(Shifted(touch, {0.0f, 0.15f, 0.0f}), params_.carrySeconds)
+      .Mark("lifted")
+      .Hold(params_.holdSeconds)
+      .MoveTo(tipped, params_.carrySeconds)
+      .Mark("released")
+      .Hold(params_.holdSeconds);
+  return path;
+}
+
+HandPath HandPuppeteer::Clap(Side side, const Target& target, double stay) const {
+  const KovaSimHandPose flat = sim_.Shape(KOVA_SIM_SHAPE_FLAT);
+  const ShapePoints p = feel_(side, flat);
+  const glm::quat level(1, 0, 0, 0);
+  const glm::vec3 top = target.centre + glm::vec3(0.0f, 0.5f * target.size.y + 0.004f, 0.0f);
+  const WristPose on{top - level * p.palm, level};
+  HandPath path(Rest(side), RestPose());
+  path.MoveAndShape(Shifted(on, {0.0f, 0.1f, 0.0f}), flat, params_.reachSeconds)
+      .MoveTo(on, 0.15, Ease::kIn)
+      .Mark("slapped")
+      .Hold(stay)
+      .MoveTo(Shifted(on, {0.0f, 0.1f, 0.0f}), params_.descendSeconds)
+      .Mark("lifted")
+      .Hold(params_.holdSeconds);
+  return path;
+}
+
+HandPath HandPuppeteer::Poke(Side side, const Target& target, int presses, double pause) const {
+  const KovaSimHandPose point = sim_.Shape(KOVA_SIM_SHAPE_INDEX_POINT);
+  const glm::quat down = AroundX(60.0f);
+  const ShapePoints p = feel_(side, point);
+  const glm::vec3 top = target.centre + glm::vec3(0.0f, 0.5f * target.size.y, 0.0f);
+  const WristPose pressed{top - glm::vec3(0.0f, 0.004f, 0.0f) - down * p.tip[1], down};
+  const WristPose above = Shifted(pressed, {0.0f, 0.05f, 0.0f});
+  HandPath path(Rest(side), RestPose());
+  path.MoveAndShape(above, point, params_.reachSeconds);
+  static const char* const kMarks[] = {"press1", "press2", "press3", "press4"};
+  for (int i = 0; i < presses; ++i) {
+    path.MoveTo(pressed, params_.descendSeconds * 0.5);
+    if (i < 4) path.Mark(kMarks[i]);
+    path.Hold(params_.holdSeconds).MoveTo(above, params_.descendSeconds * 0.5).Hold(pause);
+  }
+  return path;
+}
+
+std::pair<HandPath, HandPath> HandPuppeteer::HandOver(Side first, const Target& target) const {
+  const Side second = first == Side::kLeft ? Side::kRight : Side::kLeft;
+  WristPose grip;
+  HandPath a = PinchFrom(first, target, Rest(first), grip);
+  const glm::vec3 lift{0.0f, 0.15f, 0.0f};
+  a.MoveTo(Shifted(grip, lift), params_.carrySeconds).Mark("lifted");
+  const double waitFor = a.duration();
+
+  // The other hand takes the lifted object across the first hand's pads.
+  HandPuppeteer other = *this;
+  other.params_.yaw += 90.0f;
+  Target lifted = target;
+  lifted.centre += lift;
+  WristPose otherGrip;
+  other.PinchFrom(second, lifted, Rest(second), otherGrip);
+  // It starts once the first hand has lifted the object.
+  HandPath bDelayed(Rest(second), RestPose());
+  bDelayed.Hold(waitFor);
+  {
+    const float width = std::min(target.size.x, target.size.z);
+    const KovaSimHandPose open = Grasp(width + params_.openWidth);
+    const KovaSimHandPose squeezed = Grasp(width - 2.0f * params_.squeeze);
+    bDelayed.MoveAndShape(Shifted(otherGrip, params_.approachOffset), open, params_.reachSeconds)
+        .MoveTo(otherGrip, params_.descendSeconds)
+        .ShapeTo(squeezed, params_.closeSeconds)
+        .Mark("taken")
+        .Hold(params_.holdSeconds + params_.openSeconds + params_.holdSeconds)
+        .MoveTo(Shifted(otherGrip, {0.1f * (second == Side::kRight ? 1.f : -1.f), 0.05f, 0.f}),
+                params_.carrySeconds)
+        .Mark("carried")
+        .Hold(params_.holdSeconds);
+  }
+  const double taken = bDelayed.MarkTime("taken");
+  a.Hold(taken - a.duration() + params_.holdSeconds)
+      .ShapeTo(Grasp(std::min(target.size.x, target.size.z) + 0.03f), params_.openSeconds)
+      .Mark("released")
+      .MoveTo(
+          Shifted(grip, lift + glm::vec3(0.1f * (first == Side::kLeft ? -1.f : 1.f), 0.f, -0.05f)),
+          params_.carrySeconds)
+      .Hold(params_.holdSeconds);
+  return {a, bDelayed};
+}
+
+HandPath HandPuppeteer::HoldShape(Side side, const KovaSimHandPose& pose, double seconds) const {
+  HandPath path(Rest(side), RestPose());
+  path.ShapeTo(pose, params_.closeSeconds).Mark("shaped").Hold(seconds);
+  return path;
+}
+
+}  // namespace kova_puppet
