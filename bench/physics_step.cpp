@@ -1,11 +1,16 @@
 // Cost of one physics step of the engine (transform sync, Bullet, event collection and
 // dispatch to the components) against a bare Bullet world stepping the same bodies.
 //
-// Scene: a table with 200 dynamic boxes of 6 cm, 50 of them with a trigger sphere child (item
-// triggers), and two "hands" of 24 kinematic fingertip boxes each, swept and turned through
-// the boxes so that they push, wake and touch them every step.
+// Scene: a table with 50, 200 or 800 dynamic boxes of 6 cm in rows of 20, a quarter of them
+// with a trigger sphere child (item triggers), and two "hands" of 24 kinematic fingertip boxes
+// each, swept and turned through the boxes so that they push, wake and touch them every step.
 //
-// Goal: engine step / bare step <= 1.5.
+// Baseline: bare Bullet in the engine's units (10 per metre) with the same shapes, masses,
+// friction, damping, sleeping thresholds and continuous detection, the kinematic tips moved
+// and the triggers carried along by hand. Its contact pairs are counted beside the engine's so
+// a reader sees both do the same work. Goal: engine step / baseline <= 1.15 at every size, with
+// the events delivered. Bare Bullet in metres is shown too: what a direct user of Bullet would
+// run, with Bullet's absolute contact thresholds making many more pairs.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -13,13 +18,16 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/physics/box_collider.h"
+#include "engine/physics/collision.h"
 #include "engine/physics/physics.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
 #include "engine/transform.h"
@@ -29,16 +37,26 @@
 namespace {
 
 constexpr float kStep = 0.02f;
-constexpr int kColumns = 20, kRows = 10;  // 200 dynamic boxes
-constexpr int kTriggers = 50;
+constexpr int kColumns = 20;
+constexpr int kTriggerEvery = 4;                // one item in four has a trigger
 constexpr int kHandColumns = 6, kHandRows = 4;  // 24 fingertips per hand
 constexpr float kBox = 0.06f;
 constexpr float kTip = 0.015f;
 constexpr float kTableTop = 0.75f;
 
-glm::vec3 BoxStart(int i) {
+int Rows(int bodies) {
+  return (bodies + kColumns - 1) / kColumns;
+}
+
+// The table grows with the rows; the hands keep to its middle.
+glm::vec3 TableHalf(int bodies) {
+  return {1.2f, 0.02f, 0.05f * static_cast<float>(Rows(bodies)) + 0.2f};
+}
+
+glm::vec3 BoxStart(int i, int bodies) {
   const int c = i % kColumns, r = i / kColumns;
-  return {-0.95f + 0.1f * c, kTableTop + kBox * 0.5f + 0.002f, -0.45f + 0.1f * r};
+  return {-0.95f + 0.1f * c, kTableTop + kBox * 0.5f + 0.002f,
+          -0.05f * static_cast<float>(Rows(bodies) - 1) + 0.1f * r};
 }
 
 // Hand h's centre at step n: circles over the two halves of the table, low enough for the
@@ -59,16 +77,35 @@ glm::vec3 TipOffset(int k) {
   return {-0.05f + 0.02f * c, 0.f, -0.03f + 0.02f * r};
 }
 
-// Counts the hooks it receives, standing in for the interaction layer's listeners.
+// Touching collider pairs of one step, as told by begin and stay events; filled only in the
+// untimed steps that count pairs.
+using PairSet = std::set<std::pair<const void*, const void*>>;
+
+// Counts the hooks it receives, standing in for the interaction layer's listeners. A body's
+// object also hears the events of its child colliders, so trigger pairs are recorded only by
+// the trigger's own counter (every trigger here has one).
 class Counter : public engine::Component {
  public:
-  void OnTriggerBegin(engine::Collider&) override { ++count; }
-  void OnTriggerStay(engine::Collider&) override { ++count; }
+  void OnTriggerBegin(engine::Collider& other) override { TouchTrigger(other), ++count; }
+  void OnTriggerStay(engine::Collider& other) override { TouchTrigger(other), ++count; }
   void OnTriggerEnd(engine::Collider&) override { ++count; }
-  void OnCollisionBegin(const engine::Collision&) override { ++count; }
-  void OnCollisionStay(const engine::Collision&) override { ++count; }
+  void OnCollisionBegin(const engine::Collision& c) override { Touch(*c.collider), ++count; }
+  void OnCollisionStay(const engine::Collision& c) override { Touch(*c.collider), ++count; }
   void OnCollisionEnd(const engine::Collision&) override { ++count; }
   long long count = 0;
+  engine::Collider* self = nullptr;
+  PairSet* pairs = nullptr;
+
+ private:
+  void TouchTrigger(const engine::Collider& other) {
+    if (self->isTrigger()) Touch(other);
+  }
+  void Touch(const engine::Collider& other) {
+    if (pairs == nullptr) return;
+    const void* a = self;
+    const void* b = &other;
+    pairs->insert(a < b ? std::make_pair(a, b) : std::make_pair(b, a));
+  }
 };
 
 struct EngineScene {
@@ -76,24 +113,31 @@ struct EngineScene {
   engine::GameObject* hands[2] = {};
   int step = 0;
   std::vector<Counter*> counters;
+  PairSet pairs;
 
-  EngineScene() {
+  explicit EngineScene(int bodies) {
     world.SetFixedFrameTime(kStep);
     engine::GameObject& table = world.CreateObject("Table");
     table.transform().SetPosition({0, kTableTop - 0.02f, 0});
-    table.AddComponent<engine::BoxCollider>().SetSize({2.4f, 0.04f, 1.4f});
-    for (int i = 0; i < kColumns * kRows; ++i) {
+    table.AddComponent<engine::BoxCollider>().SetSize(TableHalf(bodies) * 2.f);
+    const auto addCounter = [this](engine::GameObject& o, engine::Collider& c) {
+      Counter& counter = o.AddComponent<Counter>();
+      counter.self = &c;
+      counters.push_back(&counter);
+    };
+    for (int i = 0; i < bodies; ++i) {
       engine::GameObject& item = world.CreateObject("Item");
-      item.transform().SetPosition(BoxStart(i));
+      item.transform().SetPosition(BoxStart(i, bodies));
       item.AddComponent<engine::Rigidbody>().SetMass(0.2f);
-      item.AddComponent<engine::BoxCollider>().SetSize(glm::vec3(kBox));
-      counters.push_back(&item.AddComponent<Counter>());
-      if (i % (kColumns * kRows / kTriggers) == 0) {
+      auto& box = item.AddComponent<engine::BoxCollider>();
+      box.SetSize(glm::vec3(kBox));
+      addCounter(item, box);
+      if (i % kTriggerEvery == 0) {
         engine::GameObject& t = world.CreateObject("Trigger", &item.transform());
         auto& s = t.AddComponent<engine::SphereCollider>();
         s.SetRadius(0.05f);
         s.SetIsTrigger(true);
-        counters.push_back(&t.AddComponent<Counter>());
+        addCounter(t, s);
       }
     }
     for (int h = 0; h < 2; ++h) {
@@ -104,8 +148,9 @@ struct EngineScene {
         engine::GameObject& tip = world.CreateObject("Tip", &hand.transform());
         tip.transform().SetLocalPosition(TipOffset(k));
         tip.AddComponent<engine::Rigidbody>().SetIsKinematic(true);
-        tip.AddComponent<engine::BoxCollider>().SetSize(glm::vec3(kTip));
-        counters.push_back(&tip.AddComponent<Counter>());
+        auto& box = tip.AddComponent<engine::BoxCollider>();
+        box.SetSize(glm::vec3(kTip));
+        addCounter(tip, box);
       }
     }
   }
@@ -123,19 +168,42 @@ struct EngineScene {
     for (const Counter* c : counters) n += c->count;
     return n;
   }
+
+  // One step that also records its touching pairs; returns their count.
+  size_t StepCountingPairs() {
+    pairs.clear();
+    for (Counter* c : counters) c->pairs = &pairs;
+    Step();
+    for (Counter* c : counters) c->pairs = nullptr;
+    return pairs.size();
+  }
 };
 
 // The same bodies in a plain Bullet world, driven the way a direct user of Bullet would.
 // `units` is Bullet units per metre: 1 as a direct user would run it, 10 as the engine runs
 // Bullet (which isolates the engine's own cost from the effect of the units).
+// The event rules as a broadphase filter, as the engine has: Bullet's default groups would
+// drop the pairs of the item triggers with the table, and the baseline would skip their work.
+// Two solids pair only when one is dynamic; a trigger pairs with anything.
+struct RulesFilter final : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    const auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+    const auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+    if (!a->checkCollideWith(b) || !b->checkCollideWith(a)) return false;
+    if (!a->hasContactResponse() || !b->hasContactResponse()) return true;
+    return !a->isStaticOrKinematicObject() || !b->isStaticOrKinematicObject();
+  }
+};
+
 struct BareScene {
   const float u;
+  RulesFilter filter;
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-  btBoxShape tableShape{btVector3(1.2f, 0.02f, 0.7f) * u};
+  btBoxShape tableShape;
   btBoxShape boxShape{btVector3(kBox / 2, kBox / 2, kBox / 2) * u};
   btSphereShape triggerShape{0.05f * u};
   btBoxShape tipShape{btVector3(kTip / 2, kTip / 2, kTip / 2) * u};
@@ -166,19 +234,23 @@ struct BareScene {
     return bodies.back().get();
   }
 
-  explicit BareScene(float unitsPerMetre) : u(unitsPerMetre) {
+  BareScene(int bodies, float unitsPerMetre)
+      : u(unitsPerMetre),
+        tableShape(btVector3(TableHalf(bodies).x, TableHalf(bodies).y, TableHalf(bodies).z) * u) {
     world.setGravity(btVector3(0, -9.81f, 0) * u);
+    broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
     Add(0, &tableShape, {0, kTableTop - 0.02f, 0});
-    for (int i = 0; i < kColumns * kRows; ++i) {
-      btRigidBody* b = Add(0.2f, &boxShape, BoxStart(i));
+    for (int i = 0; i < bodies; ++i) {
+      btRigidBody* b = Add(0.2f, &boxShape, BoxStart(i, bodies));
       b->setCcdMotionThreshold(kBox * 0.25f * u);
       b->setCcdSweptSphereRadius(kBox * 0.45f * u);
-      if (i % (kColumns * kRows / kTriggers) == 0) {
+      if (i % kTriggerEvery == 0) {
         auto t = std::make_unique<btCollisionObject>();
         t->setCollisionShape(&triggerShape);
         t->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
                              btCollisionObject::CF_NO_CONTACT_RESPONSE);
         t->setWorldTransform(b->getWorldTransform());
+        t->setUserPointer(b);
         // A trigger does not test against its own body (as in the engine).
         t->setIgnoreCollisionCheck(b, true);
         b->setIgnoreCollisionCheck(t.get(), true);
@@ -211,35 +283,74 @@ struct BareScene {
     world.stepSimulation(kStep, 0, kStep);
     for (auto& [body, t] : triggers) t->setWorldTransform(body->getWorldTransform());
   }
+
+  // A trigger sleeps with its body (its object is always awake, as in the engine).
+  static bool Awake(const btCollisionObject& o) {
+    const auto* body = static_cast<const btCollisionObject*>(o.getUserPointer());
+    return body != nullptr ? body->isActive() : o.isActive();
+  }
+
+  // One step, then its touching pairs by the engine's rule: a point within the contact offset
+  // (at or below zero for a trigger), at least one side awake (no stay between two sleepers),
+  // and not two static or kinematic solids (no event between those).
+  size_t StepCountingPairs() {
+    Step();
+    size_t n = 0;
+    for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+      const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+      const btCollisionObject* a = m->getBody0();
+      const btCollisionObject* b = m->getBody1();
+      if (!Awake(*a) && !Awake(*b)) continue;
+      const bool trigger = !a->hasContactResponse() || !b->hasContactResponse();
+      if (!trigger && a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject()) continue;
+      const float threshold = trigger ? 0.f : engine::PhysicsWorld::kContactOffset * u;
+      for (int j = 0; j < m->getNumContacts(); ++j) {
+        if (m->getContactPoint(j).getDistance() <= threshold) {
+          ++n;
+          break;
+        }
+      }
+    }
+    return n;
+  }
 };
 
+constexpr int kSizes[] = {50, 200, 800};
+
 void BM_EnginePhysicsStep(benchmark::State& state) {
-  EngineScene scene;
+  EngineScene scene(static_cast<int>(state.range(0)));
   for (int i = 0; i < 50; ++i) scene.Step();
   for (auto _ : state) scene.Step();
   state.counters["events_per_step"] =
       benchmark::Counter(static_cast<double>(scene.events()) / (scene.step));
 }
-BENCHMARK(BM_EnginePhysicsStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EnginePhysicsStep)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMicrosecond);
 
+// Arguments: dynamic bodies, Bullet units per metre.
 void BM_BareBulletStep(benchmark::State& state) {
-  BareScene scene(static_cast<float>(state.range(0)));
+  BareScene scene(static_cast<int>(state.range(0)), static_cast<float>(state.range(1)));
   for (int i = 0; i < 50; ++i) scene.Step();
   for (auto _ : state) scene.Step();
 }
-BENCHMARK(BM_BareBulletStep)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareBulletStep)->ArgsProduct({{50, 200, 800}, {10, 1}})->Unit(benchmark::kMicrosecond);
+
+struct Comparison {
+  double ours, bare;            // seconds per step
+  double oursPairs, barePairs;  // touching pairs per step
+  double events;                // events delivered per step
+};
 
 // Both scenes go through the same sequence of steps in alternating slices, so that the ratio
-// compares the same phases of the motion. Returns seconds per step of (engine, bare).
-std::pair<double, double> Compare(float unitsPerMetre, double& eventsPerStep) {
-  EngineScene ours;
-  BareScene bare(unitsPerMetre);
+// compares the same phases of the motion. Pairs are counted in untimed steps after each slice.
+Comparison Compare(int bodies, float unitsPerMetre) {
+  EngineScene ours(bodies);
+  BareScene bare(bodies, unitsPerMetre);
   for (int i = 0; i < 50; ++i) {
     ours.Step();
     bare.Step();
   }
   using Clock = std::chrono::steady_clock;
-  double oursTotal = 0, bareTotal = 0;
+  Comparison c{};
   const int slices = 40, perSlice = 25;
   for (int s = 0; s < slices; ++s) {
     auto t0 = Clock::now();
@@ -247,26 +358,36 @@ std::pair<double, double> Compare(float unitsPerMetre, double& eventsPerStep) {
     auto t1 = Clock::now();
     for (int i = 0; i < perSlice; ++i) bare.Step();
     auto t2 = Clock::now();
-    oursTotal += std::chrono::duration<double>(t1 - t0).count();
-    bareTotal += std::chrono::duration<double>(t2 - t1).count();
+    c.ours += std::chrono::duration<double>(t1 - t0).count();
+    c.bare += std::chrono::duration<double>(t2 - t1).count();
+    c.oursPairs += static_cast<double>(ours.StepCountingPairs());
+    c.barePairs += static_cast<double>(bare.StepCountingPairs());
   }
-  eventsPerStep = static_cast<double>(ours.events()) / ours.step;
+  c.events = static_cast<double>(ours.events()) / ours.step;
   const double n = slices * perSlice;
-  return {oursTotal / n, bareTotal / n};
+  c.ours /= n;
+  c.bare /= n;
+  c.oursPairs /= slices;
+  c.barePairs /= slices;
+  return c;
 }
 
 void PrintSummary() {
-  double events = 0;
-  const auto [ours1, bare1] = Compare(1.f, events);
-  const auto [ours10, bare10] = Compare(10.f, events);
   std::printf(
-      "\nsummary: 200 dynamic bodies, 48 kinematic colliders moved every step, %d triggers, "
-      "%.0f events delivered per step\n"
-      "  engine step %.1f us, bare Bullet in metres %.1f us: ratio %.2f (goal <= 1.50)\n"
-      "  engine step %.1f us, bare Bullet in the engine's units (10 per metre) %.1f us: "
-      "ratio %.2f\n",
-      kTriggers, events, ours1 * 1e6, bare1 * 1e6, ours1 / bare1, ours10 * 1e6, bare10 * 1e6,
-      ours10 / bare10);
+      "\nsummary: engine step against bare Bullet stepping the same bodies (48 kinematic tips "
+      "moved every step, a trigger on every fourth body)\n"
+      "  baseline: bare Bullet in the engine's units (10 per metre), same settings; goal ratio "
+      "<= 1.15\n"
+      "  bodies  engine us  pairs  events  | baseline us  pairs  ratio  | bare in metres us  "
+      "pairs  ratio\n");
+  for (const int bodies : kSizes) {
+    const Comparison same = Compare(bodies, 10.f);
+    const Comparison metres = Compare(bodies, 1.f);
+    std::printf("  %6d  %9.1f  %5.0f  %6.0f  | %11.1f  %5.0f  %5.2f  | %17.1f  %5.0f  %5.2f\n",
+                bodies, same.ours * 1e6, same.oursPairs, same.events, same.bare * 1e6,
+                same.barePairs, same.ours / same.bare, metres.bare * 1e6, metres.barePairs,
+                metres.ours / metres.bare);
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "app/calibration_scenario.h"
 #include "app/glove_monitor.h"
+#include "glove_sdk/session/worker_wake.h"
 
 namespace {
 
@@ -42,6 +43,9 @@ const Subcommand* Find(std::string_view name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The glove worker reads just before each engine frame takes the pose, instead of on its own
+  // 17 ms clock: the pose the hands show is then at most about one glove frame old.
+  KOVA::SetDefaultWorkerWait(KOVA::WorkerWait::LowLatency);
   if (argc >= 2 && (std::strcmp(argv[1], "help") == 0 || std::strcmp(argv[1], "--help") == 0)) {
     PrintUsage(std::cout);
     return 0;

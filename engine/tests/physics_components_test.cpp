@@ -234,6 +234,32 @@ TEST_F(PhysicsScene, BoxFallsOnTableReportsUpwardContactThenRests) {
   EXPECT_THAT(Frame(), IsEmpty());  // no stay events while both sides sleep
 }
 
+// Two bodies asleep on each other: their pair is carried from step to step without a walk of
+// its points, and keeps touching (no end, no stay) until something wakes them.
+TEST_F(PhysicsScene, StackedBodiesAsleepKeepTheirContactQuietly) {
+  GameObject& table = Object("Table", {0, 0.75f, 0});
+  Box(table, {1.f, 0.04f, 0.6f});  // top at 0.77
+  GameObject& lower = Object("Lower", {0, 0.821f, 0});
+  Rigidbody& lowerBody = Body(lower, false);
+  Box(lower, {0.1f, 0.1f, 0.1f});
+  GameObject& upper = Object("Upper", {0, 0.922f, 0});
+  Rigidbody& upperBody = Body(upper, false);
+  Box(upper, {0.1f, 0.1f, 0.1f});
+  Listen(upper);
+
+  std::vector<std::string> all;
+  int frames = 0;
+  for (; frames < 400 && !(lowerBody.IsSleeping() && upperBody.IsSleeping()); ++frames) {
+    for (const std::string& s : Frame()) all.push_back(s);
+  }
+  ASSERT_TRUE(lowerBody.IsSleeping() && upperBody.IsSleeping());
+  EXPECT_THAT(all, ::testing::Contains("Upper collision begin Lower"));
+  for (int i = 0; i < 20; ++i) EXPECT_THAT(Frame(), IsEmpty());  // asleep: still touching
+
+  upperBody.WakeUp();
+  EXPECT_THAT(Frame(), ElementsAre("Upper collision stay Lower"));  // the same contact
+}
+
 TEST_F(PhysicsScene, SwitchedOffColliderSendsNoEndEvent) {
   struct Case {
     const char* name;
@@ -433,6 +459,45 @@ TEST_F(PhysicsScene, BodyFrozenOnAllAxesFollowsItsBoneAndPushes) {
   ASSERT_GT(boneLog.last.contactCount(), 0);
   EXPECT_GT(item.transform().position().x, 0.05f);  // pushed along by the bone
   EXPECT_EQ(frozen.velocity(), glm::vec3(0.f));
+}
+
+// A moving body's colliders follow it in physics without being pushed again; a change of
+// their own, or of the body's scale, made between two steps still reaches physics.
+TEST_F(PhysicsScene, CollidersOfAFallingBodyTakeChangesMadeBetweenSteps) {
+  struct Case {
+    const char* what;
+    glm::vec3 childLocal;  // the child trigger's local position after the change
+    float bodyScale;       // the body's scale after the change
+    float rayX;            // a vertical ray at this offset from the body hits only after it
+    bool hitsChild;        // the ray's expected hit: the child trigger, else the body's box
+  };
+  const Case cases[] = {
+      {"child moved", {1.f, 0.f, 0.f}, 1.f, 1.f, true},
+      {"body scaled", {0.f, 0.f, 0.f}, 3.f, 0.25f, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    World w;
+    w.SetFixedFrameTime(0.02f);
+    GameObject& body = w.CreateObject("Body");
+    body.transform().SetPosition({0, 10, 0});
+    body.AddComponent<Rigidbody>();
+    body.AddComponent<BoxCollider>().SetSize(glm::vec3(0.2f));
+    GameObject& child = w.CreateObject("Child", &body.transform());
+    auto& trigger = child.AddComponent<SphereCollider>();
+    trigger.SetRadius(0.05f);
+    trigger.SetIsTrigger(true);
+    for (int i = 0; i < 5; ++i) w.Frame();  // falling: written back every step
+
+    child.transform().SetLocalPosition(k.childLocal);
+    body.transform().SetLocalScale(glm::vec3(k.bodyScale));
+    w.Frame();
+    const glm::vec3 at = body.transform().position() + glm::vec3(k.rayX, 5.f, 0.f);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(w, at, {0, -1, 0}, hit, 20.f));
+    EXPECT_EQ(hit.collider.get(),
+              k.hitsChild ? static_cast<Collider*>(&trigger) : body.GetComponent<BoxCollider>());
+  }
 }
 
 TEST_F(PhysicsScene, BodyAtRestUnderATurnedParentIsLeftAlone) {

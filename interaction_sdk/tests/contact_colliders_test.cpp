@@ -84,12 +84,13 @@ TEST_F(ContactColliders, SameColliderEnteringTwiceIsListedTwice) {
 }
 
 TEST_F(ContactColliders, SwitchedOffColliderLeavesEveryOtherListAtOnce) {
+  Connect();
   InteractionHandRig& r = AddHand(Hand::LEFT);
-  world->Frame();
+  // The OK sign lays the thumb's third bone against the index fingertip; an item sits on the
+  // fingertip.
+  Pose(Hand::LEFT, Shape(KOVA_SIM_SHAPE_OK));
   Kova_Glove_Collider_Finger& tip = *r.Collider(1, 4);
   Kova_Glove_Collider_Finger& thumb3 = *r.Collider(0, 3);
-  // The thumb's third bone laid against the index fingertip, and an item on the fingertip.
-  thumb3.transform().SetPosition(TipPosition(r, 1) + glm::vec3(0.004f, 0, 0));
   TestItem item = MakeItem(*world, 3, TipPosition(r, 1), glm::vec3(0.02f));
   world->RunFrames(2);
   engine::Collider* tipBox = tip.OwnCollider();
@@ -109,9 +110,16 @@ TEST_F(ContactColliders, SwitchedOffColliderLeavesEveryOtherListAtOnce) {
   tip.SetEnabled(true);
   EXPECT_TRUE(tip.m_TriggerCount.empty());
 
+  // The engine reports only a stay to the re-enabled fingertip; the hand opens and forms the
+  // OK sign again, and both sides are told of the contact anew.
+  Pose(Hand::LEFT, Shape(KOVA_SIM_SHAPE_FLAT));
+  world->RunFrames(2);
+  Pose(Hand::LEFT, Shape(KOVA_SIM_SHAPE_OK));
+  world->RunFrames(2);
+  ASSERT_EQ(Count(tip.m_Triggers, thumb3.OwnCollider()), 1);
+
   // Closing switches the engine collider off; the closed collider stays subscribed, and after
   // reopening the engine reports the contacts anew.
-  world->RunFrames(1);
   thumb3.CloseCollider();
   EXPECT_FALSE(thumb3.OwnCollider()->enabled());
   EXPECT_TRUE(thumb3.m_Triggers.empty());
@@ -224,42 +232,75 @@ TEST_F(ContactColliders, PalmSwitchesBetweenItsAnchorAndTheVisiblePalmBox) {
   EXPECT_TRUE(box.activeSelf());
 }
 
+// A pose the OK test must refuse: the index curled further than in the OK sign, its tip pressed
+// on the thumb's second bone and clear of the third.
+KovaSimHandPose IndexTipOnThumbBoneTwo() {
+  KovaSimHandPose p{};
+  EXPECT_EQ(kovaSim_GetHandShape(KOVA_SIM_SHAPE_OK, 0, &p), 1);
+  p.finger[KOVA_SIM_THUMB] = {{41, 5, 12}, -10};
+  p.thumbOpposition = 80;
+  p.finger[KOVA_SIM_INDEX] = {{70, 82, 33}, 0};
+  return p;
+}
+
+// The glove forms the hand shapes; the contacts come from the physics engine.
 TEST_F(ContactColliders, ThumbOnIndexNeedsTheSameHandsThumbBoneThreeOnTheIndexTip) {
+  Connect();
   InteractionHandRig& l = AddHand(Hand::LEFT);
   InteractionHandRig& rr = AddHand(Hand::RIGHT, {0.5f, 0, 0});
-  world->Frame();
   Kova_Glove_Collider_Finger& thumb3 = *l.Collider(0, 3);
   Kova_Glove_Collider_Finger& thumb2 = *l.Collider(0, 2);
-  const glm::vec3 away = thumb3.transform().position();
+  engine::Collider* indexTip = l.Collider(1, 4)->OwnCollider();
+  engine::Transform& rightRoot = rr.model.root->transform();
+  const glm::vec3 rightHome = rightRoot.position();
   struct Row {
     const char* what;
-    glm::vec3 at;
+    int leftShape, rightShape;
+    bool rightTipOnLeftThumb;   // the right hand moved until its index tip meets the left thumb
+    engine::Collider* touched;  // the fingertip the thumb's third bone senses; null: none
     bool expected;
   };
   const Row rows[] = {
-      {"thumb bone 3 apart from the index tip", away, false},
-      {"thumb bone 3 on the same hand's index tip", TipPosition(l, 1) + glm::vec3(0.003f, 0, 0),
-       true},
-      {"thumb bone 3 on the other hand's index tip", TipPosition(rr, 1) + glm::vec3(0.003f, 0, 0),
-       false},
-      {"thumb bone 3 on the same hand's middle tip", TipPosition(l, 2) + glm::vec3(0.003f, 0, 0),
-       false},
+      {"open hand: thumb apart from the index tip", KOVA_SIM_SHAPE_FLAT, KOVA_SIM_SHAPE_FLAT, false,
+       nullptr, false},
+      {"OK sign", KOVA_SIM_SHAPE_OK, KOVA_SIM_SHAPE_FLAT, false, indexTip, true},
+      {"the other hand's index tip on the thumb's third bone", KOVA_SIM_SHAPE_FLAT,
+       KOVA_SIM_SHAPE_INDEX_POINT, true, rr.Collider(1, 4)->OwnCollider(), false},
+      {"thumb and middle pinch", KOVA_SIM_SHAPE_MIDDLE_PINCH, KOVA_SIM_SHAPE_FLAT, false,
+       l.Collider(2, 4)->OwnCollider(), false},
   };
   for (const Row& row : rows) {
-    thumb3.transform().SetPosition(row.at);
+    Pose(Hand::LEFT, Shape(row.leftShape));
+    Pose(Hand::RIGHT, Shape(row.rightShape));
+    rightRoot.SetPosition(rightHome);
+    if (row.rightTipOnLeftThumb) {
+      const glm::vec3 to = thumb3.OwnCollider()->bounds().center - TipPosition(rr, 1);
+      rightRoot.SetPosition(rightHome + to);
+    }
     world->RunFrames(2);
+    if (row.touched != nullptr) {
+      ASSERT_EQ(Count(thumb3.m_Triggers, row.touched), 1) << row.what;
+    } else {
+      EXPECT_TRUE(thumb3.m_Triggers.empty()) << row.what;
+    }
+    EXPECT_EQ(Count(thumb3.m_Triggers, indexTip), row.expected ? 1 : 0) << row.what;
     EXPECT_EQ(thumb3.IsIndexColliderThumb(), row.expected) << row.what;
     EXPECT_EQ(FingerOf(l, 0).IsThumbColliderIndex(), row.expected) << row.what;
   }
-  // Only a thumb collider answers; the index tip touching the thumb is not the test.
-  thumb3.transform().SetPosition(TipPosition(l, 1) + glm::vec3(0.003f, 0, 0));
-  thumb2.transform().SetPosition(TipPosition(l, 1) - glm::vec3(0.003f, 0, 0));
+  rightRoot.SetPosition(rightHome);
+
+  // Only a thumb collider answers: the index tip senses the thumb's third bone as well, and
+  // that is not the test.
+  Pose(Hand::LEFT, Shape(KOVA_SIM_SHAPE_OK));
   world->RunFrames(2);
+  ASSERT_EQ(Count(l.Collider(1, 4)->m_Triggers, thumb3.OwnCollider()), 1);
   EXPECT_FALSE(l.Collider(1, 4)->IsIndexColliderThumb());
   EXPECT_FALSE(FingerOf(l, 1).IsThumbColliderIndex());
-  // A thumb's second bone on the index tip does not make the OK contact either (bone 3 only).
-  thumb3.transform().SetPosition(away);
+  // The thumb's second bone on the index tip does not make the OK contact (bone 3 only).
+  Pose(Hand::LEFT, IndexTipOnThumbBoneTwo());
   world->RunFrames(2);
+  ASSERT_EQ(Count(thumb2.m_Triggers, indexTip), 1);
+  EXPECT_EQ(Count(thumb3.m_Triggers, indexTip), 0);
   EXPECT_TRUE(thumb2.IsIndexColliderThumb());  // the test itself is per collider
   EXPECT_FALSE(FingerOf(l, 0).IsThumbColliderIndex());
 }

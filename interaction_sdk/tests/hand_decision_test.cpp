@@ -12,6 +12,7 @@
 #include "interaction_sdk/hand/kova_glove_property.h"
 #include "interaction_sdk/items/kova_object_property.h"
 #include "interaction_sdk/managers/kova_interaction_object_manager.h"
+#include "interaction_sdk/movement/kova_object_move.h"
 #include "interaction_sdk/states/hand/kova_glove_interaction_state.h"
 #include "interaction_sdk/states/object/kova_object_state_manager.h"
 
@@ -278,6 +279,58 @@ TEST_F(HandDecision, GesturesFromCurls) {
     Curl(Hand::LEFT, c.curls);
     EXPECT_EQ(r.hand->GetRecognitionState(), c.expected) << c.name;
   }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace interaction_test;
+using KOVA::Hand;
+
+// Which object states each pinch kind takes an object from: the closing hand meets a cube that
+// is already resting, flying freely or pressed.
+class PinchFromState : public HandDecision {
+ protected:
+  E_Hand_State Meet(const std::array<float, 5>& curls, E_Object_State state) {
+    Connect();
+    InteractionHandRig& r = AddHand(Hand::LEFT);
+    Curl(Hand::LEFT, curls);
+    const glm::vec3 at = (TipPosition(r, 0) + TipPosition(r, 1) + TipPosition(r, 2)) / 3.f;
+    // Beside the hand at the same height: a resting object that drops by more than 0.2 while
+    // unsupported starts to fall.
+    TestItem cube = Cube(1, at + glm::vec3(0.3f, 0.f, 0.f), 0.03f);
+    world->Frame();
+    auto* machine = Kova_Object_State_Manager::Of(cube.item.get());
+    if (state == E_Object_State::EMove) {
+      cube.object->GetComponent<engine::Rigidbody>()->SetUseGravity(false);
+      machine->ChangeState(E_Object_State::EMove);
+      machine->GetMoveState()->SetFreeMove(nullptr);
+    } else if (state == E_Object_State::EPoke) {
+      machine->ChangeState(E_Object_State::EPoke);
+    }
+    cube.object->transform().SetPosition(at);
+    // The hand decides in the first frame that reports the contacts.
+    while (!FingerOf(r, 0).Contacts(4) || FingerOf(r, 0).Contacts(4)->empty()) world->Frame();
+    return Machine(r).mState;
+  }
+};
+
+TEST_F(PinchFromState, RestingCubeIsPinchedEitherWay) {
+  EXPECT_EQ(Meet(kThreeFingerPinch, E_Object_State::EStatic), E_Hand_State::EPinch);
+}
+
+TEST_F(PinchFromState, FreeFlyingCubeIsCaughtByTheTipsOnly) {
+  EXPECT_EQ(Meet(kThreeFingerPinch, E_Object_State::EMove), E_Hand_State::EPinch2)
+      << "the one-hand pinch refuses, the two-finger pinch of the same tips catches it";
+}
+
+TEST_F(PinchFromState, FreeFlyingCubeBetweenTheTips) {
+  EXPECT_EQ(Meet(kTipPinch, E_Object_State::EMove), E_Hand_State::EPinch2);
+}
+
+TEST_F(PinchFromState, PressedObjectIsNotPinched) {
+  EXPECT_EQ(Meet(kThreeFingerPinch, E_Object_State::EPoke), E_Hand_State::ERelease);
 }
 
 }  // namespace

@@ -4,6 +4,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/mat3x3.hpp>
+
 #include "engine/log.h"
 #include "interaction_scene.h"
 #include "interaction_sdk/colliders/kova_glove_collider_markers.h"
@@ -135,49 +139,76 @@ TEST_F(HandRig, CurledHandGivesTheShapesARealHandGives) {
   EXPECT_FALSE(FingerOf(r, 1).IsFingerUITouch());
 }
 
-// Pinch triggers need both the bend and an item in the finger's contact colliders.
+// Pinch triggers need both the bend and an item in the finger's contact colliders. The pinch
+// rows are the glove's thumb-and-index pinch opened to an item's width, with the item placed on
+// the hand's own tips; the rejection-window rows come from finger curls.
 TEST_F(HandRig, PinchTriggerTable) {
   Connect();
   InteractionHandRig& r = AddHand(Hand::LEFT);
+  enum class Place {
+    kAir,
+    kBetweenTips,  // an item of the pinch's width between the thumb and index tips
+    kBridge,       // a 24 mm cube at the midpoint of the two fingertip colliders
+    kOnEachTip,    // one item on each of the two fingertips
+  };
   struct Row {
     const char* what;
+    float width;  // > 0: the object pinch of this width; 0: the curls
     float thumb, index;
-    bool withItem;
+    Place place;
     bool thumbPinch, indexPinch;
   };
   const Row rows[] = {
-      {"thumb and index closed on a small item", 1.0f, 1.0f, true, true, true},
-      {"the same curl in the air", 1.0f, 1.0f, false, false, false},
-      {"index inside its rejection window", 1.0f, 0.9f, true, true, false},
-      {"index just below the window", 1.0f, 0.85f, true, true, true},
-      {"open fingers touching the item", 0.0f, 0.0f, true, false, false},
+      {"thumb and index closed on a 2 cm item", 0.02f, 0, 0, Place::kBetweenTips, true, true},
+      {"thumb and index closed on a 4 cm item", 0.04f, 0, 0, Place::kBetweenTips, true, true},
+      {"the same pinch in the air", 0.02f, 0, 0, Place::kAir, false, false},
+      {"fully curled in the air", 0, 1.0f, 1.0f, Place::kAir, false, false},
+      {"index inside its rejection window", 0, 1.0f, 0.9f, Place::kBridge, true, false},
+      {"index just below the window", 0, 1.0f, 0.85f, Place::kBridge, true, true},
+      {"open fingers touching the item", 0, 0.0f, 0.0f, Place::kOnEachTip, false, false},
   };
   int id = 1;
   for (const Row& row : rows) {
-    Curl(Hand::LEFT, {row.thumb, row.index, 0, 0, 0});
-    TestItem item;
-    if (row.withItem) {
-      // A 24 mm cube between the thumb tip and the index tip, touching both.
-      const glm::vec3 at = 0.5f * (TipPosition(r, 0) + TipPosition(r, 1));
-      item = MakeItem(*world, id, at, glm::vec3(0.024f));
-      if (row.thumb == 0.0f) {
-        // Open hand: one item on each fingertip.
-        world->Destroy(item.object.get());
-        item = MakeItem(*world, id, TipPosition(r, 1), glm::vec3(0.02f));
-        MakeItem(*world, id, TipPosition(r, 0), glm::vec3(0.02f));
-      }
-      world->RunFrames(2);
+    if (row.width > 0) {
+      Pose(Hand::LEFT, Shape(KOVA_SIM_SHAPE_PINCH_OBJECT, row.width));
+    } else {
+      Curl(Hand::LEFT, {row.thumb, row.index, 0, 0, 0});
     }
+    switch (row.place) {
+      case Place::kAir:
+        break;
+      case Place::kBetweenTips: {
+        // Centred between the tips, turned so that two faces rest on them.
+        const glm::vec3 thumbTip = r.model.tips[0]->position();
+        const glm::vec3 indexTip = r.model.tips[1]->position();
+        const glm::vec3 x = glm::normalize(indexTip - thumbTip);
+        const glm::vec3 z = glm::normalize(glm::cross(x, glm::vec3(0, 1, 0)));
+        TestItem item = MakeItem(*world, id, 0.5f * (thumbTip + indexTip), glm::vec3(row.width));
+        item.object->transform().SetRotation(glm::quat_cast(glm::mat3(x, glm::cross(z, x), z)));
+        break;
+      }
+      case Place::kBridge:
+        MakeItem(*world, id, 0.5f * (TipPosition(r, 0) + TipPosition(r, 1)), glm::vec3(0.024f));
+        break;
+      case Place::kOnEachTip:
+        MakeItem(*world, id, TipPosition(r, 1), glm::vec3(0.02f));
+        MakeItem(*world, id, TipPosition(r, 0), glm::vec3(0.02f));
+        break;
+    }
+    world->RunFrames(2);
     Kova_Id_Result thumbIds, indexIds;
     EXPECT_EQ(FingerOf(r, 0).IsPinchTrigger(thumbIds), row.thumbPinch) << row.what;
     EXPECT_EQ(FingerOf(r, 1).IsPinchTrigger(indexIds), row.indexPinch) << row.what;
-    if (row.withItem) {
+    if (row.place != Place::kAir) {
+      ASSERT_TRUE(thumbIds.has_value()) << row.what;
+      EXPECT_THAT(*thumbIds, ::testing::ElementsAre(id)) << row.what;
       ASSERT_TRUE(indexIds.has_value()) << row.what;
       EXPECT_THAT(*indexIds, ::testing::ElementsAre(id)) << row.what;
       EXPECT_EQ(FingerOf(r, 1).GetColliderObjectId(), id) << row.what;
       EXPECT_TRUE(FingerOf(r, 1).IsCollider()) << row.what;
     } else {
-      EXPECT_FALSE(indexIds.has_value());
+      EXPECT_FALSE(thumbIds.has_value()) << row.what;
+      EXPECT_FALSE(indexIds.has_value()) << row.what;
       EXPECT_EQ(FingerOf(r, 1).GetColliderObjectId(), 0) << "nothing touched gives 0";
     }
     for (auto* item : world->FindObjectsOfType<Kova_Glove_Interaction_Item>()) {

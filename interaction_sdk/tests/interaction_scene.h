@@ -114,6 +114,33 @@ class InteractionScene : public hands_test::GloveScene {
     world->Frame();  // one more frame: physics and the finger angles see the new pose
   }
 
+  // A named shape of the simulated hand; `width` (metres) is read by the object pinch only.
+  static KovaSimHandPose Shape(int shape, float width = 0) {
+    KovaSimHandPose pose{};
+    EXPECT_EQ(kovaSim_GetHandShape(shape, width, &pose), 1) << "shape " << shape;
+    return pose;
+  }
+
+  // Sends a whole hand pose and steps until the session has read the frame and the hand-pose
+  // component has applied it (the index and middle joint 2 show their bends), then one more
+  // frame for physics and the finger angles.
+  void Pose(KOVA::Hand side, const KovaSimHandPose& pose) {
+    InteractionHandRig& r = side == KOVA::Hand::LEFT ? left : right;
+    ASSERT_EQ(kovaSim_SetHandPose(GloveOf(side), &pose), 1);
+    ASSERT_GE(kovaSim_GenerateFrames(1), 1u);
+    ASSERT_TRUE(StepUntil([] { return kovaSim_PendingFrames() == 0; }));
+    ASSERT_TRUE(StepWorkerCycles(2));
+    const glm::quat index = engine::EulerToQuat({pose.finger[1].bend[1], 0, 0});
+    const glm::quat middle = engine::EulerToQuat({pose.finger[2].bend[1], 0, 0});
+    ASSERT_TRUE(StepUntil([&] {
+      return hands_test::SameRotation(r.model.bone(KOVA::Bones::HandIndex2)->localRotation(), index,
+                                      1e-4f) &&
+             hands_test::SameRotation(r.model.bone(KOVA::Bones::HandMiddle2)->localRotation(),
+                                      middle, 1e-4f);
+    })) << "the pose never reached the hand";
+    world->Frame();
+  }
+
   Kova_Glove_Interaction_Finger& FingerOf(InteractionHandRig& r, int finger) {
     return *r.fingers[size_t(finger)];
   }

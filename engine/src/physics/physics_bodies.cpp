@@ -47,6 +47,8 @@ void PhysicsWorld::Impl::RebuildBody(Body& b, bool wake) {
     const Collider& c = *colliders[b.solids[0]];
     if (IsIdentity(c.pose) && c.desc.shape.center == glm::vec3(0.f)) b.usesCompound = false;
   }
+  // The contact walk reads a single shape's collider from the record, without the body.
+  b.rec.collider = b.usesCompound ? kNone : b.solids[0];
   if (b.usesCompound) {
     for (uint32_t slot : b.solids) {
       const Collider& c = *colliders[slot];

@@ -13,15 +13,23 @@ inline bool PhysicsWorld::Impl::Asleep(const Collider& c) const {
 }
 
 inline uint32_t PhysicsWorld::Impl::ColliderOf(const ObjectRecord& rec, int index) const {
-  if (rec.role != ObjectRecord::Role::kBodySolids) return rec.collider;
-  const Body& b = *bodies[rec.body];
-  if (!b.usesCompound) return b.solids.empty() ? kNone : b.solids[0];
+  if (rec.role != ObjectRecord::Role::kBodySolids || rec.collider != kNone) return rec.collider;
+  const Body& b = *bodies[rec.body];  // a compound: the child index names the collider
   if (index < 0 || static_cast<size_t>(index) >= b.solids.size()) return kNone;
   return b.solids[static_cast<size_t>(index)];
 }
 
 inline bool PhysicsWorld::Impl::SingleCollider(const ObjectRecord& r) const {
-  return r.role != ObjectRecord::Role::kBodySolids || !bodies[r.body]->usesCompound;
+  return r.role != ObjectRecord::Role::kBodySolids || r.collider != kNone;
+}
+
+// PairKind of two single-collider objects from the copies of layer, motion and trigger their
+// records keep for the broadphase filter: the walk over sleeping pairs reaches no collider.
+inline int PhysicsWorld::Impl::RecordPairKind(const ObjectRecord& a, const ObjectRecord& b) const {
+  if (a.body != kNone && a.body == b.body) return 0;
+  if (a.layers == 0 || !(layerRows[__builtin_ctz(a.layers)] & b.layers)) return 0;
+  if (!RulesAllow(a.motion, a.trigger, b.motion, b.trigger)) return 0;
+  return a.trigger || b.trigger ? 1 : 2;
 }
 
 // A manifold between two sleeping objects is not refreshed by Bullet, and a pair of two
@@ -32,7 +40,7 @@ inline bool PhysicsWorld::Impl::CarryOver(const btPersistentManifold& m, const O
   if (!SingleCollider(r0) || !SingleCollider(r1)) return false;
   const uint32_t c0 = ColliderOf(r0, 0), c1 = ColliderOf(r1, 0);
   if (c0 == kNone || c1 == kNone || c0 == c1) return true;
-  const int kind = PairKind(*colliders[c0], *colliders[c1]);
+  const int kind = RecordPairKind(r0, r1);
   if (kind == 0) return true;
   const bool swap = c1 < c0;
   const uint32_t a = swap ? c1 : c0, b = swap ? c0 : c1;
@@ -83,7 +91,9 @@ void PhysicsWorld::Impl::CollectTouches() {
       if (c0 != lastA || c1 != lastB) {
         lastA = c0;
         lastB = c1;
-        lastKind = PairKind(*colliders[c0], *colliders[c1]);
+        lastKind = SingleCollider(*r0) && SingleCollider(*r1)
+                       ? RecordPairKind(*r0, *r1)
+                       : PairKind(*colliders[c0], *colliders[c1]);
         run = kNone;
       }
       if (lastKind == 0) continue;

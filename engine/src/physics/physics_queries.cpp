@@ -15,11 +15,22 @@ struct PhysicsWorld::Impl::RayCallback final : btBroadphaseRayCallback {
   float best = 0.f;
   std::optional<PhysicsRaycastHit> hit;
 
-  void Consider(uint32_t slot) {
+  // `frame`: the Bullet transform of the shape's own frame, when the caller has one (a body
+  // whose single centred shape is its collision shape, a collider without a body); it spares
+  // the pose conversions.
+  void Consider(uint32_t slot, const btTransform* frame = nullptr) {
     const Collider& c = *impl->colliders[slot];
     if (!(layerMask & (1u << c.desc.layer))) return;
     if (c.desc.isTrigger && !hitTriggers) return;
-    const auto h = ShapeRaycast(c.desc.shape, impl->ColliderWorldPose(c), origin, direction, best);
+    std::optional<ShapeRayHit> h;
+    if (frame != nullptr) {
+      const btMatrix3x3& b = frame->getBasis();
+      const glm::mat3 rotation(ToGlm(b.getColumn(0)), ToGlm(b.getColumn(1)), ToGlm(b.getColumn(2)));
+      h = ShapeRaycastInFrame(ResolveShape(c.desc.shape), rotation,
+                              FromBtLength(frame->getOrigin()), origin, direction, best);
+    } else {
+      h = ShapeRaycast(c.desc.shape, impl->ColliderWorldPose(c), origin, direction, best);
+    }
     if (!h) return;
     // Equal distances: the older slot wins, whatever order the tree visits them in.
     if (hit && (h->distance > best || (h->distance == best && slot > hit->collider.index))) {
@@ -34,9 +45,16 @@ struct PhysicsWorld::Impl::RayCallback final : btBroadphaseRayCallback {
     const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     const auto* rec = static_cast<const ObjectRecord*>(obj->getUserPointer());
     if (rec->role == ObjectRecord::Role::kBodySolids) {
-      for (uint32_t slot : impl->bodies[rec->body]->solids) Consider(slot);
+      const Body& b = *impl->bodies[rec->body];
+      if (!b.usesCompound && b.solids.size() == 1) {
+        Consider(b.solids[0], &obj->getWorldTransform());
+        return true;
+      }
+      for (uint32_t slot : b.solids) Consider(slot);
+    } else if (rec->role == ObjectRecord::Role::kStandalone) {
+      Consider(rec->collider, &obj->getWorldTransform());  // always set with its pose
     } else {
-      Consider(rec->collider);
+      Consider(rec->collider);  // a body's trigger: its object follows the body after a step
     }
     return true;
   }

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <memory>
+#include <typeinfo>
 
 #include "engine/game_object.h"
 #include "engine/hook_call.h"
@@ -84,7 +85,10 @@ PhysicsSystem* PhysicsSystem::Of(World& world) {
     world.SetFixedStepSystem(std::move(created));
     return p;
   }
-  auto* p = dynamic_cast<PhysicsSystem*>(current);
+  // The class is final: comparing the exact type answers what a dynamic_cast would, without
+  // its search of the class tree on every query.
+  auto* p =
+      typeid(*current) == typeid(PhysicsSystem) ? static_cast<PhysicsSystem*>(current) : nullptr;
   if (p == nullptr) {
     static std::atomic<bool> logged{false};
     if (!logged.exchange(true)) {
@@ -146,6 +150,7 @@ void PhysicsSystem::Register(Collider& c, Rigidbody* owner) {
       physics_.CreateCollider(d, owner ? owner->handle_ : PhysicsBodyHandle{}, PoseFor(c, owner));
   c.body_ = owner;
   c.system_ = this;
+  c.physicsLayer_ = d.layer;
   c.seenChange_ = c.transform().changeCount();
   c.slot_ = static_cast<int32_t>(colliders_.size());
   colliders_.push_back(&c);
@@ -181,7 +186,8 @@ void PhysicsSystem::UpdateCollider(Collider& c) {
   if (c.system_ != this) return;
   physics_.SetColliderShape(c.handle_, c.worldShape());
   physics_.SetColliderTrigger(c.handle_, c.isTrigger_);
-  physics_.SetColliderLayer(c.handle_, c.gameObject().layer());
+  c.physicsLayer_ = c.gameObject().layer();
+  physics_.SetColliderLayer(c.handle_, c.physicsLayer_);
 }
 
 void PhysicsSystem::AddBody(Rigidbody& rb) {
@@ -227,6 +233,16 @@ void PhysicsSystem::SyncForQuery() {
   if (world_.time().frameCount() != syncedFrame_) Sync();
 }
 
+// True when the last change of the collider's transform chain is the write-back of its own
+// body: the body moved it, nothing else did, so its pose relative to the body, its owner and
+// its shape are as last pushed. Every change made before that write-back was pushed by the
+// Sync of the same step, and any change after it carries a newer count.
+bool PhysicsSystem::MovedOnlyWithItsBody(const Collider& c, uint64_t changeCount) const {
+  const Rigidbody* rb = c.body_.get();
+  return rb != nullptr && rb->writtenChange_ == changeCount &&
+         rb->transform().changeCount() == changeCount;
+}
+
 void PhysicsSystem::Sync() {
   syncedFrame_ = world_.time().frameCount();
   for (Rigidbody* rb : bodies_) {
@@ -244,7 +260,9 @@ void PhysicsSystem::Sync() {
   }
   for (Collider* c : colliders_) {
     const uint64_t cc = c->transform().changeCount();
-    if (cc != c->seenChange_) {
+    if (cc != c->seenChange_ && MovedOnlyWithItsBody(*c, cc)) {
+      c->seenChange_ = cc;
+    } else if (cc != c->seenChange_) {
       // Re-parenting also moves the change count, so this catches a new owner.
       Rigidbody* owner = OwnerOf(*c);
       c->seenChange_ = cc;
@@ -259,7 +277,8 @@ void PhysicsSystem::Sync() {
       }
     }
     const int layer = c->gameObject().layer();
-    if (layer != physics_.GetColliderDesc(c->handle_)->layer) {
+    if (layer != c->physicsLayer_) {
+      c->physicsLayer_ = layer;
       physics_.SetColliderLayer(c->handle_, layer);
     }
   }
@@ -279,6 +298,7 @@ void PhysicsSystem::WriteBack() {
     Transform& t = rb->transform();
     t.SetPositionAndRotation(p.position, p.rotation);
     rb->seenChange_ = t.changeCount();
+    rb->writtenChange_ = rb->seenChange_;
   }
 }
 

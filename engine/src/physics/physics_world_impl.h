@@ -81,7 +81,8 @@ struct ObjectRecord {
   bool hasShapes = true;
   bool aabbDirty = false;
   uint32_t body = kNone;      // body slot (body roles)
-  uint32_t collider = kNone;  // collider slot (trigger and standalone roles)
+  uint32_t collider = kNone;  // collider slot (trigger and standalone roles, a body's single
+                              // centred shape), else kNone
   uint32_t layers = 0;        // bit set of the layers of its colliders
   btCollisionObject* object = nullptr;
 };
@@ -310,6 +311,7 @@ struct PhysicsWorld::Impl {
   inline bool Asleep(const Collider& c) const;
   inline uint32_t ColliderOf(const ObjectRecord& rec, int index) const;
   inline bool SingleCollider(const ObjectRecord& r) const;
+  inline int RecordPairKind(const ObjectRecord& a, const ObjectRecord& b) const;
   inline bool CarryOver(const btPersistentManifold& m, const ObjectRecord& r0,
                         const ObjectRecord& r1);
   inline void Emit(const Pair& p, ContactEventType type, bool withPoints);

@@ -264,4 +264,19 @@ std::optional<ShapeRayHit> ShapeRaycast(const ShapeDesc& desc, const PhysicsPose
   return out;
 }
 
+std::optional<ShapeRayHit> ShapeRaycastInFrame(const ResolvedShape& s, const glm::mat3& rotation,
+                                               const glm::vec3& position, const glm::vec3& origin,
+                                               const glm::vec3& direction, float maxDistance) {
+  const glm::mat3 inv = glm::transpose(rotation);
+  const glm::vec3 o = inv * (origin - position);
+  if (ContainsLocal(s, o)) return std::nullopt;
+  const auto hit = RayLocal(s, o, inv * direction);
+  if (!hit || hit->t > maxDistance) return std::nullopt;
+  ShapeRayHit out;
+  out.distance = hit->t;
+  out.point = origin + direction * hit->t;
+  out.normal = rotation * hit->normal;
+  return out;
+}
+
 }  // namespace engine

@@ -218,6 +218,7 @@ void KOVA_Manager_Thread::Update(float deltaTime) {
 
   isConnectedTem.store(KOVA_Device::IsDongleAvailable());
   if (!isConnectedTem.load() || !IsStartDongle.load()) return;
+  WakeWorkerForFrame();
   KOVA_GloveStatus& status = m_KOVAStatus();
   if (status.m_Kova_StatueData && status.m_Kova_StatueData->isChange())
     status.UpdateGloveStatus(status.m_Kova_StatueData->GetstatusData());

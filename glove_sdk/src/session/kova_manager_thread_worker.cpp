@@ -80,6 +80,7 @@ void KOVA_Manager_Thread::StartThread() {
 void KOVA_Manager_Thread::StopThread() {
   if (!phread.joinable()) return;
   isStop.store(true);
+  _wake.Interrupt();
   try {
     phread.join();
   } catch (const std::system_error& e) {
@@ -141,8 +142,15 @@ void KOVA_Manager_Thread::AsynUpdateThread() {
         }
         AsynReceivThreadData();
       }
+      // The engine step waiting for this cycle goes on once the whole cycle is done (also when
+      // it read nothing), so no library call of the cycle overlaps the engine's next steps.
+      _wake.FinishCycle(_servingRequest);
       _cycles.fetch_add(1, std::memory_order_release);
-      std::this_thread::sleep_for(kWorkerSleep);
+      if (workerWait.load() == WorkerWait::LowLatency) {
+        _servingRequest = _wake.WaitForRequest(kWorkerSleep);
+      } else {
+        std::this_thread::sleep_for(kWorkerSleep);
+      }
     }
   } catch (const std::exception& e) {
     engine::Log::Error(std::string("Glove session worker stopped: ") + e.what());
@@ -174,6 +182,11 @@ void KOVA_Manager_Thread::AsynReceivThreadData() {
 
   KOVA_Device::ReadSensorStatus(_SensorModulestatus);
   _sensorInfor.Set(_SensorModulestatus);
+}
+
+void KOVA_Manager_Thread::WakeWorkerForFrame() {
+  if (workerWait.load() != WorkerWait::LowLatency || !_workerRunning.load()) return;
+  _wake.WaitForCycle(_wake.RequestCycle(), std::chrono::microseconds(engineWaitLimitUs.load()));
 }
 
 void KOVA_Manager_Thread::AsynSendOpticData(const KOVA_Optic_Data& data) {

@@ -63,6 +63,7 @@ class Collider : public Component {
   PhysicsColliderHandle handle_;
   Ref<Rigidbody> body_;
   uint64_t seenChange_ = 0;
+  int32_t physicsLayer_ = -1;  // the layer last given to physics
   int32_t slot_ = -1;
   bool badPoseLogged_ = false;
 };

@@ -106,7 +106,8 @@ class Rigidbody final : public Component {
   PhysicsSystem* system_ = nullptr;
   PhysicsBodyHandle handle_;
   uint64_t seenChange_ = 0;
-  PhysicsPose knownPose_;  // its pose in physics when last pushed there or written back
+  uint64_t writtenChange_ = 0;  // the change count its transform got from the last write-back
+  PhysicsPose knownPose_;       // its pose in physics when last pushed there or written back
   int32_t slot_ = -1;
   bool badPoseLogged_ = false;
 };

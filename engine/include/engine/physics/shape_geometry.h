@@ -9,6 +9,7 @@
 #include <optional>
 
 #include <glm/gtc/quaternion.hpp>
+#include <glm/mat3x3.hpp>
 #include <glm/vec3.hpp>
 
 namespace engine {
@@ -83,5 +84,11 @@ bool ShapeContains(const ShapeDesc& desc, const PhysicsPose& colliderPose, const
 std::optional<ShapeRayHit> ShapeRaycast(const ShapeDesc& desc, const PhysicsPose& colliderPose,
                                         const glm::vec3& origin, const glm::vec3& direction,
                                         float maxDistance);
+/// The same cast with the shape's frame given as a rotation matrix and a position, as a caller
+/// that holds the frame as a matrix has it; `shape` from ResolveShape.
+std::optional<ShapeRayHit> ShapeRaycastInFrame(const ResolvedShape& shape,
+                                               const glm::mat3& rotation, const glm::vec3& position,
+                                               const glm::vec3& origin, const glm::vec3& direction,
+                                               float maxDistance);
 
 }  // namespace engine

@@ -21,6 +21,7 @@
 #include "glove_sdk/frames/kova_bvh_data_quene.h"
 #include "glove_sdk/frames/kova_source.h"
 #include "glove_sdk/session/kova_operate_command.h"
+#include "glove_sdk/session/worker_wake.h"
 #include "glove_sdk/status/kova_glove_status.h"
 #include "glove_sdk/status/kova_magnetic_status.h"
 #include "glove_sdk/status/kova_status.h"
@@ -89,6 +90,13 @@ class KOVA_Manager_Thread {
   bool IsLoadData = false;                         // engine thread; set at connect
   bool IsHaveLoadFile = false;                     // engine thread; a file existed at creation
   std::atomic<bool> isConnectedTem{false};         // dongle available (engine writes)
+  // How the worker waits between cycles; any thread may change it, the worker reads it every
+  // cycle.
+  std::atomic<WorkerWait> workerWait{DefaultWorkerWait()};
+  // Low-latency mode: the longest the engine step waits for the worker's cycle (microseconds).
+  // A worker held up by a slow library call costs the engine at most this; its frames are
+  // taken a frame later. Tests raise it so that a busy machine cannot change what they see.
+  std::atomic<int64_t> engineWaitLimitUs{1000};
 
   KOVA_Operate_Command& GetCommand() { return _Commands; }
   KOVA_Source& GetKOVASource() { return m_KOVASource; }
@@ -188,6 +196,8 @@ class KOVA_Manager_Thread {
   void AsynReceivThreadData();
   void AsynSendOpticData(const KOVA_Optic_Data& data);
   void AsynSendOpticBindData(const OptiSensorBindData& data);
+  // Engine step, low-latency mode: wakes the worker and waits up to 1 ms for its cycle.
+  void WakeWorkerForFrame();
 
   // Whether the worker thread is running its loop now (tests, monitor). Any thread.
   bool IsWorkerRunning() const { return _workerRunning.load(); }
@@ -221,10 +231,12 @@ class KOVA_Manager_Thread {
   std::atomic<uint64_t> framesReadLeft{0};  // worker writes, any thread reads
   std::atomic<uint64_t> framesReadRight{0};
   std::atomic<uint64_t> _cycles{0};  // worker writes, any thread reads
+  WorkerWake _wake;                  // shared: engine requests cycles, worker serves them
 
   // Worker only.
   SensorModulesOfDeviceStatus _SensorModulestatus{};  // size field 0 on the first read
   GloveBVHData gloveData{};
+  uint64_t _servingRequest = 0;  // the engine request this cycle serves (low-latency mode)
 
   // Engine thread only: the frames taken from the mailbox.
   GloveBVHData _engineLeft{};
