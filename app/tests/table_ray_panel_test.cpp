@@ -63,6 +63,9 @@ TEST_F(TableRayPanel, AnIndexPointingAtAButtonFillsItsRingUntilItCompletes) {
   EXPECT_EQ(ray.previousContact.get(), nullptr);
   EXPECT_TRUE(marker.gameObject().activeSelf()) << "the marker shows on the panel too";
   const float weight = ray.mFinger->GetUIAngleWeight();
+  const glm::vec3 finger = ray.mFinger->Joint(4)->position() - ray.mFinger->Joint(3)->position();
+  EXPECT_GT(glm::dot(glm::normalize(finger), glm::normalize(ray.transform().right())), 0.999f)
+      << "the ray runs along the index finger";
   EXPECT_GT(weight, 100.f) << "a straight index points hard";
 
   Shift(-above);
