@@ -95,7 +95,12 @@ void BuildTableItems(engine::World& world, const TableSceneOptions& options, Tab
       {kCube5, "Cube5", Shape::kBox, glm::vec3(0.05f), {-0.08f, top + 0.025f, z}},
       {kCube6, "Cube6", Shape::kBox, glm::vec3(0.06f), {0.08f, top + 0.03f, z}},
       {kBall, "Ball", Shape::kSphere, glm::vec3(0.05f), {0.24f, top + 0.025f, z}},
-      {kFlatBox, "FlatBox", Shape::kBox, {0.08f, 0.02f, 0.12f}, {-0.16f, top + 0.01f, z + 0.2f}},
+      // Over the table's near edge by a third of its length, so a hand can get under it.
+      {kFlatBox,
+       "FlatBox",
+       Shape::kBox,
+       {0.08f, 0.02f, 0.12f},
+       {-0.16f, top + 0.01f, kTableCentre.z - 0.5f * kTableSize.z + 0.02f}},
       {kButton,
        "Button",
        Shape::kBox,

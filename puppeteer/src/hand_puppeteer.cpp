@@ -223,8 +223,8 @@ HandPath HandPuppeteer::TipPinch(Side side, const Target& target) const {
   return path;
 }
 
-HandPath HandPuppeteer::Lift(Side side, const Target& target) const {
-  const KovaSimHandPose carry = sim_.Shape(KOVA_SIM_SHAPE_CARRY);
+HandPath HandPuppeteer::Lift(Side side, const Target& target, const KovaSimHandPose* shape) const {
+  const KovaSimHandPose carry = shape != nullptr ? *shape : sim_.Shape(KOVA_SIM_SHAPE_CARRY);
   // Palm up, a little off level (a level palm does not count as carrying), the fingers
   // forward under the near end of the box.
   const glm::quat up = AroundZ(side == Side::kLeft ? 170.0f : -170.0f);
@@ -232,26 +232,34 @@ HandPath HandPuppeteer::Lift(Side side, const Target& target) const {
   const glm::vec3 under{target.centre.x, target.centre.y - 0.5f * target.size.y,
                         target.centre.z - 0.5f * target.size.z + 0.035f};
   const WristPose touch{under - up * p.palm, up};
-  const WristPose tipped{touch.position + glm::vec3(0.0f, 0.15f, 0.0f),
-                         AroundZ(side == Side::kLeft ? 120.0f : -120.0f)};
+  // Carried up and over the table, then the hand tips until the box slides off.
+  const WristPose raised = Shifted(touch, {0.0f, 0.1f, 0.0f});
+  const WristPose over = Shifted(raised, {0.0f, 0.0f, 0.15f});
+  const WristPose tipped{over.position, AroundZ(side == Side::kLeft ? 110.0f : -110.0f)};
   HandPath path(Rest(side), RestPose());
   path.MoveAndShape(Shifted(touch, {0.0f, -0.06f, -0.04f}), carry, params_.reachSeconds)
       .MoveTo(Shifted(touch, {0.0f, -0.02f, 0.0f}), params_.descendSeconds)
       .MoveTo(touch, params_.descendSeconds)
       .Hold(params_.holdSeconds)
-      .MoveTo(Shifted(touch, {0.0f, 0.15f, 0.0f}), params_.carrySeconds)
+      .MoveTo(raised, params_.carrySeconds)
       .Mark("lifted")
+      .MoveTo(over, params_.carrySeconds)
+      .Mark("over")
       .Hold(params_.holdSeconds)
       .MoveTo(tipped, params_.carrySeconds)
       .Mark("released")
-      .Hold(params_.holdSeconds);
+      .Hold(params_.holdSeconds)
+      .MoveTo(Rest(side), params_.reachSeconds);
   return path;
 }
 
-HandPath HandPuppeteer::Clap(Side side, const Target& target, double stay) const {
-  const KovaSimHandPose flat = sim_.Shape(KOVA_SIM_SHAPE_FLAT);
+HandPath HandPuppeteer::Clap(Side side, const Target& target, double stay,
+                             const KovaSimHandPose* shape) const {
+  const KovaSimHandPose flat = shape != nullptr ? *shape : sim_.Shape(KOVA_SIM_SHAPE_FLAT);
   const ShapePoints p = feel_(side, flat);
-  const glm::quat level(1, 0, 0, 0);
+  // The fingers a little down, as a slapping hand is: a palm exactly level does not count as
+  // facing down.
+  const glm::quat level = AroundX(params_.slapTilt);
   const glm::vec3 top = target.centre + glm::vec3(0.0f, 0.5f * target.size.y + 0.004f, 0.0f);
   const WristPose on{top - level * p.palm, level};
   HandPath path(Rest(side), RestPose());
@@ -317,13 +325,34 @@ std::pair<HandPath, HandPath> HandPuppeteer::HandOver(Side first, const Target& 
   }
   const double taken = bDelayed.MarkTime("taken");
   a.Hold(taken - a.duration() + params_.holdSeconds)
-      .ShapeTo(Grasp(std::min(target.size.x, target.size.z) + 0.03f), params_.openSeconds)
+      .ShapeTo(ThumbAway(a.endPose()), 0.5 * params_.openSeconds)
+      .ShapeTo(OpenWide(), params_.openSeconds)
       .Mark("released")
       .MoveTo(
           Shifted(grip, lift + glm::vec3(0.1f * (first == Side::kLeft ? -1.f : 1.f), 0.f, -0.05f)),
           params_.carrySeconds)
       .Hold(params_.holdSeconds);
   return {a, bDelayed};
+}
+
+HandPath HandPuppeteer::ReachAndClose(Side side, const Target& target,
+                                      const KovaSimHandPose& closing) const {
+  // Where a pinch would take the object, but the hand comes down already in `closing`.
+  const float width = std::min(target.size.x, target.size.z);
+  const KovaSimHandPose touch = Grasp(width);
+  const glm::vec3 point =
+      target.centre +
+      glm::vec3(0.0f, std::max(0.0f, 0.5f * target.size.y - params_.gripDepth), 0.0f);
+  const WristPose grip = GripWrist(side, touch, point, GraspRotation(side, touch));
+  HandPath path(Rest(side), RestPose());
+  path.MoveAndShape(Shifted(grip, params_.approachOffset), closing, params_.reachSeconds)
+      .MoveTo(grip, params_.descendSeconds)
+      .Mark("closed")
+      .Hold(params_.holdSeconds)
+      .MoveTo(Shifted(grip, {0.0f, 0.1f, 0.0f}), params_.carrySeconds)
+      .Mark("lifted")
+      .Hold(params_.holdSeconds);
+  return path;
 }
 
 HandPath HandPuppeteer::HoldShape(Side side, const KovaSimHandPose& pose, double seconds) const {

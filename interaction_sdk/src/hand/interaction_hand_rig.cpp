@@ -166,10 +166,11 @@ InteractionHandRig BuildInteractionHandRig(engine::World& world, KOVA::Hand side
   placementBox.SetEnabled(false);
   r.palm = palmObject.AddComponent<Kova_Glove_Collider_Palm>();
 
-  // The hand collider covers the hand from the wrist to the fingertips.
+  // The hand collider covers the hand from the wrist to the fingertips, down to where curled
+  // fingers hold a pinched object (its hand-over test asks whether the object is in it).
   engine::GameObject& cover = world.CreateObject("HandCollider", &handBone);
   cover.SetLayer(volumeLayer);
-  TriggerBox(cover, glm::vec3(0, -0.005f, 0.09f) * s, glm::vec3(0.10f, 0.06f, 0.20f) * s);
+  TriggerBox(cover, glm::vec3(0, -0.035f, 0.09f) * s, glm::vec3(0.10f, 0.12f, 0.20f) * s);
   Kinematic(cover);
   r.handCollider = cover.AddComponent<Kova_Glove_Hand_Collider>();
 

@@ -43,6 +43,7 @@ struct PuppetParams {
   float holdSeconds = 0.25f;    // pauses between phases
   float carrySeconds = 0.6f;    // each carried stretch
   float openWidth = 0.025f;     // the pads this much wider than the object while reaching (m)
+  float slapTilt = 8.0f;        // a slapping hand's fingers this far down (degrees)
   float gripDepth = 0.012f;     // the pads this far below the object's top (m)
   float squeeze = 0.01f;        // the pads aimed this far inside the object's faces (m)
   glm::vec3 middleBend{0.0f, 5.0f, 5.0f};  // the middle's joints past the index's (degrees)
@@ -89,9 +90,13 @@ class HandPuppeteer {
   HandPath TipPinch(Side side, const Target& target) const;
   // The flat hand, upturned, rises under the target's overhanging end and carries it up
   // ("lifted"), then tips over ("released").
-  HandPath Lift(Side side, const Target& target) const;
+  // `shape` (default: the carrying shape) is the hand's shape throughout.
+  HandPath Lift(Side side, const Target& target, const KovaSimHandPose* shape = nullptr) const;
   // The flat hand slaps down on the target's top and stays ("slapped") for `stay` seconds.
-  HandPath Clap(Side side, const Target& target, double stay) const;
+  HandPath Clap(Side side, const Target& target, double stay,
+                const KovaSimHandPose* shape = nullptr) const;
+  // Comes down where a pinch would close, the hand held in `closing` all the way, and lifts.
+  HandPath ReachAndClose(Side side, const Target& target, const KovaSimHandPose& closing) const;
   // The pointing index presses the target from above `presses` times ("press1", ...).
   HandPath Poke(Side side, const Target& target, int presses, double pause) const;
   // The first hand pinches and lifts, the other takes it ("taken"), the first opens

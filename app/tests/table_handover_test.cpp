@@ -1,0 +1,43 @@
+// One hand gives a cube to the other in the air.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "interaction_sdk/states/object/kova_object_state_manager.h"
+#include "interaction_sdk/states/object/kova_object_state_pinch.h"
+#include "table_test_support.h"
+
+namespace table_test {
+namespace {
+
+using ::testing::ElementsAre;
+
+TEST_F(TableSceneTest, TheLeftHandGivesTheCubeToTheRightAndItStaysInTheRightPalm) {
+  const int32_t id = kova_app::kCube5;
+  auto [first, second] = puppeteer().HandOver(Side::kLeft, stage->TargetOf(id));
+  player().Play(Side::kLeft, first);
+  player().Play(Side::kRight, second);
+  ASSERT_TRUE(stage->RunTo(Side::kRight, "taken"));
+  driver->Run(0.1f);
+  const glm::vec3 taken = PositionOf(id);
+  auto* pinch = Kova_Object_State_Manager::Of(&Item(id))->GetPinchState();
+  ASSERT_NE(pinch, nullptr);
+  EXPECT_EQ(pinch->mPinchType, Kova_Object_Pinch_Type::EDouble);
+
+  ASSERT_TRUE(stage->PlayToEnd());
+  driver->Run(0.3f);
+  EXPECT_EQ(Item(id).state, E_Object_State::EPinch);
+  EXPECT_EQ(scene.rightHand.hand->PinchObjectId(), id);
+  EXPECT_EQ(scene.leftHand.hand->PinchObjectId(), kNoObjectId);
+  EXPECT_EQ(scene.ItemObject(id)->transform().parent(), &scene.rightHand.palm->transform());
+  EXPECT_THAT(events,
+              ElementsAre(ObjectEventOf(EEventObjectType::EPinch, id, EHandType::EHandLeft),
+                          HandEventOf(EEventHandType::EPinch, id, EHandType::EHandLeft),
+                          ObjectEventOf(EEventObjectType::EPinch, id, EHandType::EHandRight),
+                          HandEventOf(EEventHandType::EPinch, id, EHandType::EHandRight)));
+  // The left hand's opening tells nobody: the cube never left a hand. The right hand carries it
+  // off to the right.
+  EXPECT_GT(PositionOf(id).x, taken.x + 0.08f);
+}
+
+}  // namespace
+}  // namespace table_test
