@@ -197,9 +197,8 @@ void Kova_Hand_Collider_Visible_Finger::CalculateThreeRotation(
   if (contacts.empty()) return;
   const Construction c = Construct(contacts.front(), false);
   engine::Transform* joint = Joint();
-  engine::Transform* first = joint != nullptr && joint->parent() != nullptr
-                                 ? joint->parent()->parent()
-                                 : nullptr;
+  engine::Transform* first =
+      joint != nullptr && joint->parent() != nullptr ? joint->parent()->parent() : nullptr;
   Kova_Hand_Visible_Finger* finger = mFinger.get();
   if (!c.valid || first == nullptr || finger == nullptr) return;
   glm::vec3 d = c.P1 - c.F;

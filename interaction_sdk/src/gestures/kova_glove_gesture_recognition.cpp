@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "interaction_sdk/hand/kova_glove_interaction_hand.h"
+#include "interaction_sdk/hand/kova_hand_visible_hand.h"
 #include "interaction_sdk/states/hand/kova_glove_interaction_state.h"
 
 namespace Kova_Interaction_Core {
@@ -92,8 +93,11 @@ void Kova_Glove_Gesture_Recognition::Update(float detTime) {
   }
   mRecord.RecordGesture(state);
   mState = state;
-  // The tint (GestureColor) is for the rendered hand; until one with a tintable material
-  // registers with this hand there is nothing to colour.
+  // The rendered hand shows the gesture; without one registered there is nothing to colour.
+  Kova_Glove_Interaction_Hand* hand = mHand.get();
+  if (Kova_Hand_Visible_Hand* visible = hand != nullptr ? hand->mVisibleHand.get() : nullptr) {
+    visible->ChangeColor(GestureColor(state).value_or(visible->orgColor));
+  }
 }
 
 }  // namespace Kova_Interaction_Core

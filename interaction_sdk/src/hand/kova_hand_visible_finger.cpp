@@ -50,8 +50,8 @@ void Kova_Hand_Visible_Finger::AddBoneCollider(engine::Transform& bone, int inde
   collider->setFinger(mHand.get(), this, static_cast<Bone>(index), zMax, zMin);
 }
 
-void Kova_Hand_Visible_Finger::AddChildNode(const std::vector<engine::Ref<engine::Transform>>& childs,
-                                            Kova_Hand_Visible_Hand* hand) {
+void Kova_Hand_Visible_Finger::AddChildNode(
+    const std::vector<engine::Ref<engine::Transform>>& childs, Kova_Hand_Visible_Hand* hand) {
   mHand = hand;
   mChildNodes.clear();
   for (size_t i = 0; i < childs.size(); ++i) {
@@ -102,7 +102,8 @@ void Kova_Hand_Visible_Finger::ParentRotationZFixed(float angle, int boneType) {
 }
 
 void Kova_Hand_Visible_Finger::ParentRotationZ(float angle, int boneType) {
-  if (Kova_Hand_Collider_Visible_Finger* c = GetChildCollider(boneType)) c->ChangeFingerAngle(angle);
+  if (Kova_Hand_Collider_Visible_Finger* c = GetChildCollider(boneType))
+    c->ChangeFingerAngle(angle);
 }
 
 bool Kova_Hand_Visible_Finger::isLockFingerRotation() {
@@ -151,9 +152,9 @@ void Kova_Hand_Visible_Thumb_Finger::AddBoneCollider(engine::Transform& bone, in
   // The thumb's collider sits at a fixed child position of its joint.
   const int child = index == 4 ? 0 : 1;
   engine::Transform* node = child < bone.childCount() ? bone.GetChild(child) : nullptr;
-  auto* collider =
-      node != nullptr ? node->gameObject().GetComponent<Kova_Hand_Collider_Visible_Finger>()
-                      : nullptr;
+  auto* collider = node != nullptr
+                       ? node->gameObject().GetComponent<Kova_Hand_Collider_Visible_Finger>()
+                       : nullptr;
   if (collider == nullptr) return;
   mBoneCollider[index] = collider;
   float zMax = 0.f, zMin = 0.f;

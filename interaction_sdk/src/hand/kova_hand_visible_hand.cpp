@@ -17,7 +17,8 @@ using F = Kova_Glove_Interaction_Finger_Type;
 // The driven bones of each finger in HandBones: the thumb has three, the others four (the
 // metacarpal first).
 constexpr int kThumbBones[] = {2, 3, 4};
-constexpr int kFingerBones[4][4] = {{5, 6, 7, 8}, {9, 10, 11, 12}, {13, 14, 15, 16}, {17, 18, 19, 20}};
+constexpr int kFingerBones[4][4] = {
+    {5, 6, 7, 8}, {9, 10, 11, 12}, {13, 14, 15, 16}, {17, 18, 19, 20}};
 }  // namespace
 
 Kova_Glove_Interaction_Hand* Kova_Hand_Visible_Hand::GetHand() const {
@@ -52,8 +53,10 @@ void Kova_Hand_Visible_Hand::OnWake() {
     }
   }
   const std::pair<engine::Ref<Kova_Hand_Visible_Finger>*, const JointList*> slots[] = {
-      {&ThumbFinger, &m_ThumbFingerTransforms},   {&IndexFinger, &m_IndexFingerTransforms},
-      {&MiddleFinger, &m_MiddleFingerTransforms}, {&RingFinger, &m_RingFingerTransforms},
+      {&ThumbFinger, &m_ThumbFingerTransforms},
+      {&IndexFinger, &m_IndexFingerTransforms},
+      {&MiddleFinger, &m_MiddleFingerTransforms},
+      {&RingFinger, &m_RingFingerTransforms},
       {&PinkyFinger, &m_PinkyFingerTransforms}};
   const F types[] = {F::EThumb, F::EIndex, F::EMiddle, F::ERing, F::EPinky};
   mFingers.clear();

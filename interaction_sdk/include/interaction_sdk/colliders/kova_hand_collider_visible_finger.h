@@ -32,9 +32,9 @@ class Kova_Hand_Collider_Visible_Finger : public Kova_Glove_Interaction_Collider
   float mZMinAngle = 0.f;
   float mZMaxAngle = 0.f;
   engine::Ref<Kova_Hand_Visible_Hand> mHand;
-  engine::Ref<engine::Transform> brother;   // the next joint, found during a correction
-  engine::Ref<engine::GameObject> follow;   // "Follow", under the parent joint
-  engine::Ref<engine::Transform> pointSphere;  // optional debug markers
+  engine::Ref<engine::Transform> brother;              // the next joint, found during a correction
+  engine::Ref<engine::GameObject> follow;              // "Follow", under the parent joint
+  engine::Ref<engine::Transform> pointSphere;          // optional debug markers
   std::vector<engine::Ref<engine::Transform>> childs;  // joints of the following bones
   bool mIsCollider = false;
   std::vector<engine::ContactPoint> contactPoints;  // not read
