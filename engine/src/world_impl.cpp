@@ -59,23 +59,55 @@ void WorldImpl::Disable(Component& c) {
 void WorldImpl::SetHierarchyActive(GameObject& o, bool active) {
   if (o.activeInHierarchy_ == active) return;
   if (active && o.destroyRequested_) return;  // a dying object is not brought back
-  o.activeInHierarchy_ = active;
+  if (active) {
+    Activate(o);
+    return;
+  }
+  o.activeInHierarchy_ = false;
   // Hooks may add components or change the state again; re-check after each one.
-  for (size_t i = 0; i < o.components_.size() && o.activeInHierarchy_ == active; ++i) {
-    Component& c = *o.components_[i];
-    if (active) {
+  for (size_t i = 0; i < o.components_.size() && !o.activeInHierarchy_; ++i) {
+    Disable(*o.components_[i]);
+  }
+  routines.StopAllOnObject(o);
+  if (o.activeInHierarchy_) return;
+  Transform& t = o.transform();
+  for (int i = 0; i < t.childCount(); ++i) SetHierarchyActive(t.GetChild(i)->gameObject(), false);
+}
+
+void WorldImpl::Activate(GameObject& root) {
+  // The whole subtree counts as active before the first hook runs, so that a wake that looks
+  // for colliders or components in its children finds them (their own wake may follow).
+  std::vector<Ref<GameObject>> activated;
+  MarkActive(root, activated);
+  // Parent before children. Hooks may deactivate, move or destroy what is still to come, and
+  // add components: re-check after each one. Nothing wakes below a destruction requested
+  // meanwhile.
+  auto waking = [&root](const GameObject* o) {
+    if (o == nullptr || !o->activeInHierarchy_) return false;
+    for (const GameObject* p = o; p != nullptr; p = p->parentObject()) {
+      if (p->destroyRequested_) return false;
+      if (p == &root) break;
+    }
+    return true;
+  };
+  for (const Ref<GameObject>& r : activated) {
+    for (size_t i = 0; waking(r.get()) && i < r->components_.size(); ++i) {
+      Component& c = *r->components_[i];
       Wake(c);
-      if (o.activeInHierarchy_) Enable(c);
-    } else {
-      Disable(c);
+      if (waking(r.get())) Enable(c);
     }
   }
-  if (!active) routines.StopAllOnObject(o);
-  if (o.activeInHierarchy_ != active) return;
+}
+
+void WorldImpl::MarkActive(GameObject& o, std::vector<Ref<GameObject>>& activated) {
+  o.activeInHierarchy_ = true;
+  activated.emplace_back(&o);
   Transform& t = o.transform();
   for (int i = 0; i < t.childCount(); ++i) {
     GameObject& child = t.GetChild(i)->gameObject();
-    SetHierarchyActive(child, active && child.activeSelf_);
+    if (child.activeSelf_ && !child.activeInHierarchy_ && !child.destroyRequested_) {
+      MarkActive(child, activated);
+    }
   }
 }
 

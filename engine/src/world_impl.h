@@ -85,6 +85,9 @@ class WorldImpl {
   // Hooks and freeing of one hierarchy that is being destroyed.
   void DestroyHierarchy(GameObject& root);
   void DestroyComponent(Component& c);
+  // Activation: marks `root` and its subtree active, then wakes and enables their components.
+  void Activate(GameObject& root);
+  void MarkActive(GameObject& o, std::vector<Ref<GameObject>>& activated);
   // Drops every reference the World keeps to a component that is about to be freed.
   void ForgetComponent(Component& c);
 };

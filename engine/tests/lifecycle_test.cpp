@@ -255,6 +255,145 @@ TEST_F(Lifecycle, LookupsFollowActiveFlags) {
   EXPECT_EQ(root.transform().Find("Mid/Nope"), nullptr);
 }
 
+// Logs its wake and enable under its object's name.
+struct Marker : engine::Component {
+  explicit Marker(std::vector<std::string>& log) : log(log) {}
+  void OnWake() override { log.push_back(gameObject().name() + ":wake"); }
+  void OnEnable() override { log.push_back(gameObject().name() + ":enable"); }
+  std::vector<std::string>& log;
+};
+
+// Logs, in its wake, what the engine's lookups find below and around it.
+struct ChildrenProbe : engine::Component {
+  explicit ChildrenProbe(std::vector<std::string>& log) : log(log) {}
+  void OnWake() override {
+    std::string seen = gameObject().name() + ":wake sees";
+    for (Marker* m : gameObject().GetComponentsInChildren<Marker>()) {
+      seen += " " + m->gameObject().name() + (m->isActiveAndEnabled() ? "" : "(inactive)");
+    }
+    Marker* first = GetComponentInChildren<Marker>();
+    seen += ", first " + (first ? first->gameObject().name() : "none");
+    seen += ", with inactive " +
+            std::to_string(gameObject().GetComponentsInChildren<Marker>(true).size());
+    seen += ", found " + std::to_string(world().FindObjectsOfType<Marker>().size());
+    seen += world().Find("Leaf") != nullptr ? ", Leaf by name" : "";
+    log.push_back(seen);
+  }
+  void OnEnable() override { log.push_back(gameObject().name() + ":enable"); }
+  std::vector<std::string>& log;
+};
+
+// Item (probe) with Part > Leaf and a Hidden child that is off by its own flag, each with a
+// marker; built under `parent`, the item itself off when asked.
+GameObject& BuildItem(World& w, engine::Transform* parent, bool itemActive,
+                      std::vector<std::string>& log) {
+  GameObject& item = w.CreateObject("Item", parent);
+  item.SetActive(itemActive);
+  item.AddComponent<ChildrenProbe>(log);
+  GameObject& part = w.CreateObject("Part", &item.transform());
+  part.AddComponent<Marker>(log);
+  w.CreateObject("Leaf", &part.transform()).AddComponent<Marker>(log);
+  GameObject& hidden = w.CreateObject("Hidden", &item.transform());
+  hidden.SetActive(false);
+  hidden.AddComponent<Marker>(log);
+  w.CreateObject("UnderHidden", &hidden.transform()).AddComponent<Marker>(log);
+  return item;
+}
+
+TEST_F(Lifecycle, ActivationMarksTheHierarchyActiveBeforeAnyWake) {
+  struct Case {
+    const char* name;
+    void (*activate)(World&, std::vector<std::string>& log);
+  };
+  const Case cases[] = {
+      {"item activated",
+       [](World& w, std::vector<std::string>& log) {
+         BuildItem(w, nullptr, false, log).SetActive(true);
+       }},
+      {"its parent activated",
+       [](World& w, std::vector<std::string>& log) {
+         GameObject& shelf = w.CreateObject("Shelf");
+         shelf.SetActive(false);
+         BuildItem(w, &shelf.transform(), true, log);
+         shelf.SetActive(true);
+       }},
+      {"moved under an active object",
+       [](World& w, std::vector<std::string>& log) {
+         GameObject& box = w.CreateObject("Box");
+         box.SetActive(false);
+         GameObject& item = BuildItem(w, &box.transform(), true, log);
+         item.transform().SetParent(&w.CreateObject("Table").transform());
+       }},
+      {"scene built inactive, then shown",
+       [](World& w, std::vector<std::string>& log) {
+         w.RegisterScene("Shown",
+                         [&log](World& sw) { BuildItem(sw, nullptr, false, log).SetActive(true); });
+         w.LoadScene("Shown");
+         w.Frame();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> seen;
+    World w;
+    c.activate(w, seen);
+    // The item's wake finds its active children (their components count as active before their
+    // own wake); the hidden branch stays out, and nothing in it wakes. Parent before children.
+    EXPECT_THAT(
+        seen,
+        ElementsAre("Item:wake sees Part Leaf, first Part, with inactive 4, found 2, Leaf by name",
+                    "Item:enable", "Part:wake", "Part:enable", "Leaf:wake", "Leaf:enable"));
+  }
+}
+
+TEST_F(Lifecycle, WakeThatHidesOrDestroysWhatIsStillToComeKeepsItAsleep) {
+  struct Remover : engine::Component {
+    GameObject* target = nullptr;
+    bool destroy = false;
+    void OnWake() override {
+      if (destroy) {
+        world().Destroy(target);
+      } else {
+        target->SetActive(false);
+      }
+    }
+  };
+  struct Case {
+    const char* name;
+    int target;  // removed by the first wake: 0 the item, 1 its child, 2 its grandchild
+    bool destroy;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"the item hidden", 0, false, {}},
+      {"a child hidden", 1, false, {"Item:wake", "Item:enable"}},
+      {"a grandchild hidden", 2, false, {"Item:wake", "Item:enable", "Part:wake", "Part:enable"}},
+      {"a child destroyed", 1, true, {"Item:wake", "Item:enable"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> seen;
+    World w;
+    GameObject& item = w.CreateObject("Item");
+    item.SetActive(false);
+    auto& remover = item.AddComponent<Remover>();
+    item.AddComponent<Marker>(seen);
+    GameObject& part = w.CreateObject("Part", &item.transform());
+    part.AddComponent<Marker>(seen);
+    GameObject& leaf = w.CreateObject("Leaf", &part.transform());
+    leaf.AddComponent<Marker>(seen);
+    GameObject* objects[] = {&item, &part, &leaf};
+    const char* names[] = {"Item", "Part", "Leaf"};
+    remover.target = objects[c.target];
+    remover.destroy = c.destroy;
+    item.SetActive(true);
+    EXPECT_EQ(seen, c.expected);
+    w.Frame();
+    EXPECT_EQ(seen, c.expected);
+    EXPECT_EQ(w.Find(names[c.target]), nullptr);
+  }
+}
+
 TEST_F(Lifecycle, BadLayerIsRefusedWithALogLine) {
   engine::LogCapture capture;
   GameObject& obj = world.CreateObject("Obj");

@@ -566,6 +566,93 @@ TEST_F(PhysicsScene, SleepingBodyFallsWhenItsSupportGoes) {
   }
 }
 
+TEST_F(PhysicsScene, BodiesRemovedTogetherInAnyOrderLeaveNothingBehind) {
+  // Two boxes falling fast enough for continuous detection, one on the other, under one parent,
+  // and a floor that the lower one is about to reach: each case takes several of them out of
+  // the world at the same end of frame, bodies that touch each other or not. A removal that
+  // leaves a contact naming a freed body shows at once under AddressSanitizer.
+  struct Scene {
+    GameObject* parent;
+    GameObject* lower;
+    GameObject* upper;
+    GameObject* floor;
+  };
+  struct Case {
+    const char* name;
+    bool colliderFirst;  // component order on each box
+    void (*remove)(World&, const Scene&);
+  };
+  const Case cases[] = {
+      {"parent destroyed", false, [](World& w, const Scene& s) { w.Destroy(s.parent); }},
+      {"parent destroyed, colliders added first", true,
+       [](World& w, const Scene& s) { w.Destroy(s.parent); }},
+      {"parent deactivated", false, [](World&, const Scene& s) { s.parent->SetActive(false); }},
+      {"lower box, then upper box", false,
+       [](World& w, const Scene& s) {
+         w.Destroy(s.lower);
+         w.Destroy(s.upper);
+       }},
+      {"upper box, then lower box", true,
+       [](World& w, const Scene& s) {
+         w.Destroy(s.upper);
+         w.Destroy(s.lower);
+       }},
+      {"floor, then lower box", false,
+       [](World& w, const Scene& s) {
+         w.Destroy(s.floor);
+         w.Destroy(s.lower);
+       }},
+      {"lower box, then floor", false,
+       [](World& w, const Scene& s) {
+         w.Destroy(s.lower);
+         w.Destroy(s.floor);
+       }},
+      {"everything", false,
+       [](World& w, const Scene& s) {
+         w.Destroy(s.upper);
+         w.Destroy(s.floor);
+         w.Destroy(s.parent);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World w;
+    w.SetFixedFrameTime(0.02f);
+    Scene s{};
+    s.floor = &w.CreateObject("Floor");
+    s.floor->transform().SetPosition({0, -0.87f, 0});
+    s.floor->AddComponent<BoxCollider>().SetSize({2.f, 0.1f, 2.f});
+    s.parent = &w.CreateObject("Parent");
+    GameObject* boxes[2];
+    for (int i = 0; i < 2; ++i) {
+      GameObject& box = w.CreateObject(i == 0 ? "Lower" : "Upper", &s.parent->transform());
+      box.transform().SetPosition({0, 0.1f * static_cast<float>(i + 1), 0});
+      if (c.colliderFirst) box.AddComponent<BoxCollider>().SetSize(glm::vec3(0.1f));
+      box.AddComponent<Rigidbody>();
+      if (!c.colliderFirst) box.AddComponent<BoxCollider>().SetSize(glm::vec3(0.1f));
+      boxes[i] = &box;
+    }
+    s.lower = boxes[0];
+    s.upper = boxes[1];
+    w.RunFrames(20);  // about 4 m/s, the lower box 5 cm above the floor
+    ASSERT_LT(s.lower->GetComponent<Rigidbody>()->velocity().y, -3.f);  // still falling
+
+    c.remove(w, s);
+    w.RunFrames(3);
+    // What stayed is still simulated and queried, what went is gone: a ray down the fall line
+    // meets the first of them that is left.
+    const char* expected = nullptr;
+    for (const char* name : {"Upper", "Lower", "Floor"}) {
+      if (expected == nullptr && w.Find(name) != nullptr) expected = name;
+    }
+    RaycastHit hit;
+    ASSERT_EQ(Physics::Raycast(w, {0, 2.f, 0}, {0, -1.f, 0}, hit), expected != nullptr);
+    if (expected != nullptr) {
+      EXPECT_EQ(hit.gameObject()->name(), expected);
+    }
+  }
+}
+
 TEST_F(PhysicsScene, RigidbodySettingsAtRunTime) {
   Physics::SetGravity(world, {0, -9.81f, 0});
   GameObject& o = Object("Item", {0, 1, 0});

@@ -29,7 +29,9 @@ class GameObject : public Object {
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const { return activeInHierarchy_; }
   // Activating wakes and enables the components of every object that becomes active in the
-  // hierarchy; deactivating disables them and stops their routines.
+  // hierarchy, parent before children, once all of them count as active (a wake finds the
+  // components of its active children, whose own wake may not have run yet); deactivating
+  // disables them and stops their routines.
   void SetActive(bool active);
 
   int layer() const { return layer_; }

@@ -98,6 +98,29 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
     return false;
   }
   bool HasPredictive() const { return m_predictiveManifolds.size() > 0; }
+
+  // Bullet frees those made-up contacts only at the next step, whatever leaves the world in
+  // between, so a body removed and freed before then would still be named by one; anything that
+  // walks the manifolds (the wake of the bodies a removed object touched) would read it. Drop
+  // them with the object instead.
+  void removeRigidBody(btRigidBody* body) override {
+    ReleasePredictiveOf(body);
+    btDiscreteDynamicsWorld::removeRigidBody(body);
+  }
+  void removeCollisionObject(btCollisionObject* object) override {
+    ReleasePredictiveOf(object);
+    btDiscreteDynamicsWorld::removeCollisionObject(object);
+  }
+
+ private:
+  void ReleasePredictiveOf(const btCollisionObject* object) {
+    for (int i = m_predictiveManifolds.size() - 1; i >= 0; --i) {
+      btPersistentManifold* m = m_predictiveManifolds[i];
+      if (m->getBody0() != object && m->getBody1() != object) continue;
+      m_dispatcher1->releaseManifold(m);
+      m_predictiveManifolds.removeAtIndex(i);
+    }
+  }
 };
 
 struct PhysicsWorld::Impl {
