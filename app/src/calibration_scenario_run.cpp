@@ -294,11 +294,9 @@ int RunCalibrationScenario(const ScenarioOptions& options, std::ostream& out, st
   return CalibrationRun(driver, log, progress, err, options, scene, link).Run();
 }
 
-namespace {
-
-// Where the run keeps its files. A run on the simulated gloves writes a simulated calibration,
-// so by default it keeps to a folder of its own and never replaces the calibration file of
-// real gloves in the persistent data folder.
+// A run on the simulated gloves writes a simulated calibration, so by default it keeps to a
+// folder of its own and never replaces the calibration file of real gloves in the persistent
+// data folder.
 std::string ScenarioDataFolder(const std::string& chosen) {
   if (!chosen.empty()) return chosen;
   const char* library = std::getenv(KOVA::KOVA_Device::kLibraryVariable);
@@ -306,8 +304,6 @@ std::string ScenarioDataFolder(const std::string& chosen) {
   const std::string persistent = engine::Application::persistentDataPath();
   return simulated ? persistent + "/simulated" : persistent;
 }
-
-}  // namespace
 
 int CalibrationScenarioMain(int argc, char** argv) {
   ScenarioOptions options;

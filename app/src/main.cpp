@@ -6,6 +6,7 @@
 
 #include "app/calibration_scenario.h"
 #include "app/glove_monitor.h"
+#include "app/table_scenario.h"
 #include "glove_sdk/session/worker_wake.h"
 
 namespace {
@@ -22,6 +23,10 @@ constexpr Subcommand kSubcommands[] = {
      "the calibration scene, scripted: calibrate [--frame-time S] [--time-limit S] [--inertia] "
      "[--verbose] [--data-dir DIR]",
      &kova_app::CalibrationScenarioMain},
+    {"table",
+     "the table scene, every interaction by the hand puppeteer: table [--frame-time S] "
+     "[--trace FILE] [--data-dir DIR] [--verbose]",
+     &kova_app::TableScenarioMain},
     {"monitor", "live glove status: monitor [--seconds N] [--inertia] [--plain]",
      &kova_app::GloveMonitorMain},
 };

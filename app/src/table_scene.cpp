@@ -1,5 +1,8 @@
 #include "app/table_scene.h"
 
+#include <algorithm>
+#include <string>
+
 #include "app/scene_builders.h"
 #include "engine/game_object.h"
 #include "engine/physics/box_collider.h"
@@ -105,12 +108,14 @@ TableScene BuildTableScene(engine::World& world, const TableSceneOptions& option
 
   scene.table = &detail::BuildTable(world, "Table", kTableCentre);
   detail::BuildTableItems(world, options, scene);
-  for (int t = 0; t < options.extraTables; ++t) {
+  constexpr int kPerTable = 10;
+  for (int t = 0; t * kPerTable < options.extraItems; ++t) {
+    // Rows of tables behind the first, three to a row.
     const glm::vec3 centre =
         kTableCentre + glm::vec3(-1.5f + 1.5f * float(t % 3), 0.f, 1.2f + 1.0f * float(t / 3));
     detail::BuildTable(world, "Table" + std::to_string(t + 2), centre);
-    detail::BuildCubeRow(world, options, centre, 100 + t * options.itemsPerTable,
-                         options.itemsPerTable, scene);
+    detail::BuildCubeRow(world, options, centre, 100 + t * kPerTable,
+                         std::min(kPerTable, options.extraItems - t * kPerTable), scene);
   }
 
   scene.leftHand = BuildHand(world, KOVA::Hand::LEFT, options.interaction);

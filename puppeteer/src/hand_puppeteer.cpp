@@ -134,11 +134,12 @@ HandPath HandPuppeteer::PinchFrom(Side side, const Target& target, const WristPo
       target.centre +
       glm::vec3(0.0f, std::max(0.0f, 0.5f * target.size.y - params_.gripDepth), 0.0f);
   grip = GripWrist(side, touch, point, GraspRotation(side, touch));
-  // Shaped to the object's width on the way down, so that the object slides in between the
-  // pads and the thumb, highest of the three, touches last: the grasp holds all three at once.
+  // Open on the way down, closing only once the hand is where it grips, so that the object is
+  // taken where it stands; the pads close onto one face each, together.
   HandPath path(from, RestPose());
   path.MoveAndShape(Shifted(grip, params_.approachOffset), open, params_.reachSeconds)
-      .MoveAndShape(grip, touch, params_.descendSeconds)
+      .MoveTo(grip, params_.descendSeconds)
+      .ShapeTo(touch, params_.closeSeconds)
       .ShapeTo(closed, params_.closeSeconds)
       .Mark("closed")
       .Hold(params_.holdSeconds);
@@ -163,10 +164,10 @@ HandPath HandPuppeteer::PinchCarryPutDown(Side side, const Target& target, const
       .MoveTo(Shifted(grip, carry - glm::vec3(0.0f, 0.003f, 0.0f)), params_.carrySeconds)
       .Mark("down")
       .Hold(params_.holdSeconds)
-      // Letting go, the thumb swings away first and the hand draws back up as the fingers
-      // open, so the pads leave the object instead of closing on it again.
+      // Letting go, the thumb swings away first, so that the fingertips opening after it cannot
+      // close on the object again; then the hand draws back.
       .ShapeTo(ThumbAway(path.endPose()), 0.5 * params_.openSeconds)
-      .MoveAndShape(Shifted(grip, carry + glm::vec3(0.0f, 0.04f, 0.0f)), open, params_.openSeconds)
+      .ShapeTo(open, params_.openSeconds)
       .Mark("released")
       .MoveTo(Shifted(grip, carry + params_.approachOffset), params_.reachSeconds)
       .Hold(params_.holdSeconds);

@@ -61,6 +61,10 @@ class ScenarioDriver {
   bool workerLost_ = false;
 };
 
+// Where a scenario keeps its files: `chosen` when given, else the persistent data folder, or on
+// the simulated gloves its subfolder "simulated".
+std::string ScenarioDataFolder(const std::string& chosen);
+
 // Progress lines "[   1.25 s] text" on the program's output, stamped with the frame time at
 // which the run last looked at its scene.
 class ProgressLines {

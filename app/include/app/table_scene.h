@@ -41,8 +41,7 @@ enum TableItemId : int32_t {
 struct TableSceneOptions {
   bool writeLog = true;     // copy the engine log into the log file (when the scene makes the host)
   bool interaction = true;  // false: the same hands and objects without any interaction component
-  int extraTables = 0;      // more tables beside the first, each with `itemsPerTable` cubes
-  int itemsPerTable = 10;
+  int extraItems = 0;       // more 5 cm cubes, ten to a table, on tables beside the first
 };
 
 struct TableScene {

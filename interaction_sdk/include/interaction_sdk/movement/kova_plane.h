@@ -1,14 +1,14 @@
 #pragma once
-// Marks a support surface. Surfaces are recognised by their physics layer "KovaPlane"; the
-// marker only says which objects a scene meant as surfaces.
 
 #include "engine/component.h"
 
 namespace Kova_Interaction_Core {
 
+// Marks a support surface (table, floor). Surfaces are recognised by their layer "KovaPlane";
+// the marker only names them in the scene.
 class Kova_Plane : public engine::Component {
  public:
-  bool isSetLayer = false;  // kept for scene data; nothing reads it
+  bool isSetLayer = false;
 };
 
 }  // namespace Kova_Interaction_Core

@@ -1,0 +1,71 @@
+// kova_app table on the simulated gloves: every step as expected, the trace in JSON lines.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/table_scenario.h"
+#include "calibration_test_support.h"
+#include "interaction_sdk/managers/kova_interaction_object_manager.h"
+#include "interaction_sdk/message/kova_interaction_message.h"
+
+namespace {
+
+class TableScenario : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    calibration_test::ResetSession();
+    folder_ = calibration_test::UseFreshDataFolder("table_scenario_");
+  }
+  void TearDown() override {
+    Kova_Interaction_Core::Kova_Interaction_Message::ResetForTests();
+    Kova_Interaction_Core::Kova_Interaction_Object_Manager::ResetForTests();
+    calibration_test::EndSession(folder_);
+  }
+  std::filesystem::path folder_;
+};
+
+std::string Field(const std::string& line, const std::string& name) {
+  const std::string key = "\"" + name + "\":";
+  const size_t at = line.find(key);
+  if (at == std::string::npos) return "";
+  size_t from = at + key.size();
+  const bool quoted = line[from] == '"';
+  if (quoted) ++from;
+  const size_t to = line.find_first_of(quoted ? "\"" : ",}", from);
+  return line.substr(from, to - from);
+}
+
+TEST_F(TableScenario, EveryInteractionGivesItsEventsAndTheTraceHoldsThemInOrder) {
+  kova_app::TableScenarioOptions options;
+  options.traceFile = (folder_ / "trace.jsonl").string();
+  std::ostringstream out, err;
+  ASSERT_EQ(kova_app::RunTableScenario(options, out, err), 0) << out.str() << err.str();
+  EXPECT_THAT(out.str(), ::testing::HasSubstr("every interaction gave its expected events"));
+
+  std::ifstream trace(options.traceFile);
+  std::vector<std::string> handEvents;
+  double last = -1.0;
+  for (std::string line; std::getline(trace, line);) {
+    ASSERT_EQ(line.front(), '{') << line;
+    const double time = std::stod(Field(line, "time"));
+    EXPECT_GE(time, last) << line;
+    last = time;
+    const std::string key = Field(line, "key");
+    ASSERT_TRUE(key == "messageHandEvent" || key == "messageObjectEvent") << line;
+    EXPECT_THAT(Field(line, "mHandType"), ::testing::AnyOf("EHandLeft", "EHandRight", "ENone"));
+    if (key == "messageHandEvent") handEvents.push_back(Field(line, "mEventType"));
+  }
+  // The hand events of the steps, in the order they are performed.
+  EXPECT_THAT(handEvents, ::testing::ElementsAre("EPinch", "ERelease",  // put down
+                                                 "EPinch", "EThrow",    // throw
+                                                 "EPinch", "EThrow",    // tip pinch
+                                                 "ELift", "ERelease",   // lift
+                                                 "EClap", "ERelease",   // clap
+                                                 "EPinch", "EPinch"));  // hand-over
+}
+
+}  // namespace
