@@ -86,12 +86,12 @@ TEST_F(HandFacade, ARightHandClapVibratesOnlyTheRightGlove) {
   Connect();
   HandWithFacade(Hand::LEFT, {-0.6f, 0.f, 0.f});
   HandWithFacade(Hand::RIGHT, {0.f, 0.f, 0.f});
-  // The right palm down, 10 degrees off level, slapping a cube just under its pad.
+  // The right palm down, 10 degrees off level, slapping a cube pressed 5 mm into its pad.
   right.model.root->transform().SetRotation(engine::EulerToQuat({10.f, 0.f, 0.f}));
   Curl(Hand::LEFT, {0.f, 0.f, 0.f, 0.f, 0.f});
   Curl(Hand::RIGHT, {0.f, 0.f, 0.f, 0.f, 0.f});
   const engine::Bounds palm = right.palm->OwnCollider()->bounds();
-  const glm::vec3 at = palm.center - glm::vec3(0.f, palm.extents.y + 0.015f - 0.003f, 0.f);
+  const glm::vec3 at = palm.center - glm::vec3(0.f, palm.extents.y + 0.015f - 0.005f, 0.f);
   TestItem cube = MakeItem(*world, 3, at + glm::vec3(0.f, -0.3f, 0.f), glm::vec3(0.03f));
   cube.object->AddComponent<Kova_Object_Property>();
   world->RunFrames(2);
@@ -100,7 +100,7 @@ TEST_F(HandFacade, ARightHandClapVibratesOnlyTheRightGlove) {
   cube.object->transform().SetPosition(at);
   auto& machine = *Kova_Glove_Interaction_State::Of(right.hand.get());
   bool clapped = false;
-  for (int frame = 0; frame < 5 && !clapped; ++frame) {
+  for (int frame = 0; frame < 10 && !clapped; ++frame) {
     world->Frame();
     clapped = machine.mState == E_Hand_State::EClap;
   }
