@@ -7,6 +7,7 @@
 #include "engine/game_object.h"
 #include "engine/physics/box_collider.h"
 #include "engine/pose_provider.h"
+#include "engine/renderer.h"
 #include "glove_sdk/calibration/kova_pico_tracked_device_interface.h"
 #include "glove_sdk/files/out_log.h"
 #include "glove_sdk/session/kova_thread_behaviour.h"
@@ -85,6 +86,12 @@ engine::Ref<Kova_Hand_Visible_Hand> AddVisibleHand(engine::World& world,
   auto& v = visible.AddComponent<Kova_Hand_Visible_Hand>();
   v.mGlove_Hand = rig.pose;
   v.handTransform = rig.model.bone(KOVA::Bones::Hand);
+  // The rendered hand rides on the driven hand; the gestures tint it.
+  engine::GameObject& mesh =
+      MakeNode(world, rig.model.bone(KOVA::Bones::Hand), left ? "LeftHandMesh" : "RightHandMesh");
+  auto& renderer = mesh.AddComponent<engine::Renderer>();
+  renderer.mesh = left ? "HandModel_L" : "HandModel_R";
+  v.renderTransform = &mesh.transform();
   visible.SetActive(true);
   return &v;
 }

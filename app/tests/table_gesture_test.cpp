@@ -2,6 +2,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/renderer.h"
+#include "interaction_sdk/gestures/kova_glove_gesture_recognition.h"
 #include "interaction_sdk/states/hand/kova_glove_interaction_state.h"
 #include "table_test_support.h"
 
@@ -27,6 +29,12 @@ TEST_F(TableSceneTest, HandShapesReadAsTheirGestures) {
       const auto& hand = scene.Hand(side == Side::kLeft ? KOVA::Hand::LEFT : KOVA::Hand::RIGHT);
       EXPECT_EQ(hand.hand->GetRecognitionState(), c.gesture)
           << kovaSim_HandShapeName(c.shape) << (side == Side::kLeft ? " left" : " right");
+      // The rendered hand shows it: the gesture's tint, or its own colour for none.
+      const auto& visible = side == Side::kLeft ? scene.leftVisible : scene.rightVisible;
+      const engine::Color shown =
+          visible->renderTransform->gameObject().GetComponent<engine::Renderer>()->material.color;
+      EXPECT_EQ(shown, GestureColor(c.gesture).value_or(visible->orgColor))
+          << kovaSim_HandShapeName(c.shape);
     }
   }
   EXPECT_TRUE(events.empty());

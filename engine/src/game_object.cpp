@@ -12,7 +12,7 @@ namespace engine {
 GameObject::GameObject(World& world, std::string name) : world_(&world), name_(std::move(name)) {
   std::unique_ptr<Transform> t;
   {
-    detail::ComponentConstruction scope(*this, 0);
+    detail::ComponentConstruction scope(*this, HookMaskOf<Transform>());
     t.reset(new Transform());
   }
   transform_ = t.get();

@@ -358,6 +358,82 @@ TEST_F(PhysicsScene, AnExceptionInOneHookDoesNotStopTheOthers) {
   Log::RemoveListener(this, CallbackKey("test"));
 }
 
+// The dispatch calls only types that override a contact hook, so the classification must see
+// every way of overriding one: any single hook, or one inherited from a base between.
+struct HearsEndOnly : Component {
+  void OnCollisionEnd(const Collision&) override {}
+};
+struct HearsTriggerStayOnly : Component {
+  void OnTriggerStay(Collider&) override {}
+};
+struct InheritsContactLog : ContactLog {
+  using ContactLog::ContactLog;
+  void OnUpdate() override {}
+};
+struct UpdatesOnly : Component {
+  void OnUpdate() override {}
+};
+
+TEST_F(PhysicsScene, ContactHooksReachEveryTypeThatOverridesOne) {
+  GameObject& o = Object("O", {0, 0, 0});
+  const struct {
+    const char* name;
+    const Component& component;
+    bool hears;
+  } cases[] = {
+      {"collision end only", o.AddComponent<HearsEndOnly>(), true},
+      {"trigger stay only", o.AddComponent<HearsTriggerStayOnly>(), true},
+      {"inherited from a base", o.AddComponent<InheritsContactLog>(log), true},
+      {"per-frame hook only", o.AddComponent<UpdatesOnly>(), false},
+      {"rigid body", o.AddComponent<Rigidbody>(), false},
+      {"collider", o.AddComponent<SphereCollider>(), false},
+      {"transform", o.transform(), false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.component.hearsContacts(), c.hears) << c.name;
+
+  // Delivered through the inherited override, to the body's object from a child collider too.
+  GameObject& zone = Object("Zone", {0, 0, 0});
+  Box(zone, {0.2f, 0.2f, 0.2f}, true);
+  GameObject& holder = Object("Holder", {1, 0, 0});
+  Body(holder, true);
+  holder.AddComponent<InheritsContactLog>(log);
+  GameObject& tip = Object("Tip", {1, 0, 0}, &holder.transform());
+  tip.AddComponent<SphereCollider>().SetRadius(0.02f);
+  tip.AddComponent<InheritsContactLog>(log);
+  o.SetActive(false);
+  Frame();
+  holder.transform().SetPosition({0, 0, 0});
+  EXPECT_THAT(Frame(), ElementsAre("Tip trigger begin Zone", "Holder trigger begin Zone"));
+}
+
+TEST_F(PhysicsScene, ListenersJoiningOrLeavingAContactHearFromTheNextStep) {
+  GameObject& zone = Object("Zone", {0, 0, 0});
+  Box(zone, {0.2f, 0.2f, 0.2f}, true);
+  GameObject& item = Object("Item", {0, 0, 0});
+  Body(item, true);
+  GameObject& child = Object("Child", {0, 0, 0}, &item.transform());
+  child.AddComponent<SphereCollider>().SetRadius(0.02f);
+  std::vector<std::string> second;
+  EXPECT_THAT(Frame(), IsEmpty());  // no listener yet
+
+  ContactLog& first = Listen(child);
+  EXPECT_THAT(Frame(), ElementsAre("Child trigger stay Zone"));
+  // One leaves and another joins in the same frame: the count of components is as before.
+  world.Destroy(&first);
+  world.Frame();
+  log.clear();
+  child.AddComponent<ContactLog>(second);
+  EXPECT_THAT(Frame(), IsEmpty());
+  EXPECT_THAT(second, ElementsAre("Child trigger stay Zone"));
+  // On the body's object too, and disabled ones are skipped while they stay listed.
+  ContactLog& onBody = Listen(item);
+  second.clear();
+  EXPECT_THAT(Frame(), ElementsAre("Item trigger stay Zone"));
+  onBody.SetEnabled(false);
+  EXPECT_THAT(Frame(), IsEmpty());
+  EXPECT_THAT(second, ElementsAre("Child trigger stay Zone", "Child trigger stay Zone"));
+}
+
 // --- Sizes and speeds ----------------------------------------------------------------------------
 
 TEST_F(PhysicsScene, ScaledMillimetreCollidersTouchAtTheirRealSize) {

@@ -4,8 +4,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <deque>
-
 #include "interaction_sdk/movement/kova_object_move.h"
 #include "interaction_sdk/movement/kova_physics_calculate_utilities.h"
 #include "interaction_sdk/movement/kova_plane.h"
@@ -15,8 +13,8 @@ namespace {
 
 using namespace object_test;
 
-std::deque<Kova_Position_Record> Records(int count, const glm::vec3& move, float dt) {
-  std::deque<Kova_Position_Record> records;
+Kova_Position_Queue Records(int count, const glm::vec3& move, float dt) {
+  Kova_Position_Queue records;
   glm::vec3 at{0.f};
   for (int i = 0; i < count; ++i) {
     records.emplace_back(at + move, at, dt);
@@ -27,14 +25,14 @@ std::deque<Kova_Position_Record> Records(int count, const glm::vec3& move, float
 
 struct ThrowCase {
   const char* name;
-  std::deque<Kova_Position_Record> records;
+  Kova_Position_Queue records;
   glm::vec3 expected;
 };
 
 TEST(ThrowReleaseVelocity, WeightedAverageOfTheRecordsOrTheFallback) {
   const glm::vec3 palm{0.f, 1.f, 0.f};
   const glm::vec3 anchor{0.f, 1.f, 2.f};  // the fallback points along +z
-  std::deque<Kova_Position_Record> mixed;
+  Kova_Position_Queue mixed;
   mixed.emplace_back(glm::vec3{0.02f, 0, 0}, glm::vec3{0.f}, 0.02f);          // weight 1
   mixed.emplace_back(glm::vec3{0.06f, 0, 0}, glm::vec3{0.02f, 0, 0}, 0.02f);  // weight 2
   const ThrowCase cases[] = {

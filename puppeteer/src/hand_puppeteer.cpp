@@ -135,11 +135,17 @@ HandPath HandPuppeteer::PinchFrom(Side side, const Target& target, const WristPo
       glm::vec3(0.0f, std::max(0.0f, 0.5f * target.size.y - params_.gripDepth), 0.0f);
   grip = GripWrist(side, touch, point, GraspRotation(side, touch));
   // Open on the way down, closing only once the hand is where it grips, so that the object is
-  // taken where it stands; the pads close onto one face each, together.
+  // taken where it stands. The thumb settles on its face first; then index and middle close on
+  // the other face together, in one quick movement, so that the grasp meets all three at once
+  // and not two fingertips first.
+  KovaSimHandPose thumbFirst = open;
+  thumbFirst.finger[KOVA_SIM_THUMB] = touch.finger[KOVA_SIM_THUMB];
+  thumbFirst.thumbOpposition = touch.thumbOpposition;
   HandPath path(from, RestPose());
   path.MoveAndShape(Shifted(grip, params_.approachOffset), open, params_.reachSeconds)
       .MoveTo(grip, params_.descendSeconds)
-      .ShapeTo(touch, params_.closeSeconds)
+      .ShapeTo(thumbFirst, params_.closeSeconds)
+      .ShapeTo(touch, params_.snapSeconds)
       .ShapeTo(closed, params_.closeSeconds)
       .Mark("closed")
       .Hold(params_.holdSeconds);

@@ -29,6 +29,9 @@ enum HookBits : uint32_t {
   kHookFixedUpdate = 1u << 2,
   kHookDrawDebug = 1u << 3,
   kHookAllPerFrame = kHookUpdate | kHookLateUpdate | kHookFixedUpdate | kHookDrawDebug,
+  // Set when the type overrides none of the trigger and collision hooks: the physics dispatch
+  // then passes it by. Unset by default, so a type of unknown make is always called.
+  kHookNoContacts = 1u << 4,
 };
 
 // Base of all behaviour attached to a scene object. Created only through
@@ -107,6 +110,9 @@ class Component : public Object {
   // Readable type name (demangled), used in log lines.
   std::string typeName() const;
 
+  // False when the type overrides none of the trigger and collision hooks.
+  bool hearsContacts() const { return (hookMask_ & kHookNoContacts) == 0; }
+
  private:
   friend class GameObject;
   friend class World;
@@ -125,19 +131,26 @@ class Component : public Object {
   int32_t listSlot_[4] = {-1, -1, -1, -1};
 };
 
-// Which per-frame hooks T overrides, found at compile time: `&T::OnUpdate` has the type
+// Which hooks T overrides, found at compile time: `&T::OnUpdate` has the type
 // `void (Component::*)()` exactly when no class between Component and T declares OnUpdate.
 // An override that is not accessible here counts as overridden (it is then simply called).
-#define KOVA_ENGINE_OVERRIDES(T, Hook) \
-  (!requires { requires std::is_same_v<decltype(&T::Hook), void (Component::*)()>; })
+#define KOVA_ENGINE_OVERRIDES(T, Hook, Params) \
+  (!requires { requires std::is_same_v<decltype(&T::Hook), void(Component::*) Params>; })
 
 template <class T>
 constexpr uint32_t HookMaskOf() {
   uint32_t mask = 0;
-  if constexpr (KOVA_ENGINE_OVERRIDES(T, OnUpdate)) mask |= kHookUpdate;
-  if constexpr (KOVA_ENGINE_OVERRIDES(T, OnLateUpdate)) mask |= kHookLateUpdate;
-  if constexpr (KOVA_ENGINE_OVERRIDES(T, OnFixedUpdate)) mask |= kHookFixedUpdate;
-  if constexpr (KOVA_ENGINE_OVERRIDES(T, OnDrawDebug)) mask |= kHookDrawDebug;
+  if constexpr (KOVA_ENGINE_OVERRIDES(T, OnUpdate, ())) mask |= kHookUpdate;
+  if constexpr (KOVA_ENGINE_OVERRIDES(T, OnLateUpdate, ())) mask |= kHookLateUpdate;
+  if constexpr (KOVA_ENGINE_OVERRIDES(T, OnFixedUpdate, ())) mask |= kHookFixedUpdate;
+  if constexpr (KOVA_ENGINE_OVERRIDES(T, OnDrawDebug, ())) mask |= kHookDrawDebug;
+  constexpr bool contacts = KOVA_ENGINE_OVERRIDES(T, OnTriggerBegin, (Collider&)) ||
+                            KOVA_ENGINE_OVERRIDES(T, OnTriggerStay, (Collider&)) ||
+                            KOVA_ENGINE_OVERRIDES(T, OnTriggerEnd, (Collider&)) ||
+                            KOVA_ENGINE_OVERRIDES(T, OnCollisionBegin, (const Collision&)) ||
+                            KOVA_ENGINE_OVERRIDES(T, OnCollisionStay, (const Collision&)) ||
+                            KOVA_ENGINE_OVERRIDES(T, OnCollisionEnd, (const Collision&));
+  if constexpr (!contacts) mask |= kHookNoContacts;
   return mask;
 }
 

@@ -51,10 +51,15 @@ inline bool PhysicsWorld::Impl::CarryOver(const btPersistentManifold& m, const O
   const float threshold = (kind == 1 ? 0.f : kContactOffset) * kScale;
   for (int j = 0; j < m.getNumContacts(); ++j) {
     if (m.getContactPoint(j).getDistance() <= threshold) {
+      // Both objects are asleep: a static collider that is not animated, or a sleeping
+      // dynamic body; a kinematic body put to sleep still counts as awake for the stays.
+      const bool asleep =
+          r0.motion != PhysicsMotion::kKinematic && r1.motion != PhysicsMotion::kKinematic;
       Touch t{key,
               a,
               b,
               kind == 1,
+              asleep,
               static_cast<uint32_t>(touches.size()),
               static_cast<uint32_t>(touchPoints.size()),
               0};
@@ -65,16 +70,33 @@ inline bool PhysicsWorld::Impl::CarryOver(const btPersistentManifold& m, const O
   return true;
 }
 
+void PhysicsWorld::Impl::SortTouches() {
+  touchOrder.clear();
+  if (touches.size() <= kOrderMask && colliders.size() <= (uint64_t{1} << kSlotBits)) {
+    for (const Touch& t : touches) {
+      touchOrder.push_back((uint64_t{t.a} << (kSlotBits + kOrderBits)) |
+                           (uint64_t{t.b} << kOrderBits) | t.order);
+    }
+    std::sort(touchOrder.begin(), touchOrder.end());
+    return;
+  }
+  std::sort(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) {
+    return x.key != y.key ? x.key < y.key : x.order < y.order;
+  });
+  for (uint64_t i = 0; i < touches.size(); ++i) touchOrder.push_back(i);
+}
+
 void PhysicsWorld::Impl::CollectTouches() {
   touches.clear();
   touchPoints.clear();
   const bool anyPredictive = world.HasPredictive();
   const int n = dispatcher.getNumManifolds();
+  if (anyPredictive) world.MarkPredictive(predictive, n);
   for (int i = 0; i < n; ++i) {
     const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
     const int count = m->getNumContacts();
     if (count == 0) continue;
-    if (anyPredictive && world.IsPredictive(m)) continue;
+    if (anyPredictive && predictive[static_cast<size_t>(i)] != 0) continue;
     const auto* r0 = static_cast<const ObjectRecord*>(m->getBody0()->getUserPointer());
     const auto* r1 = static_cast<const ObjectRecord*>(m->getBody1()->getUserPointer());
     if (!m->getBody0()->isActive() && !m->getBody1()->isActive() && CarryOver(*m, *r0, *r1)) {
@@ -107,6 +129,7 @@ void PhysicsWorld::Impl::CollectTouches() {
         t.b = swap ? c0 : c1;
         t.key = (uint64_t{t.a} << 32) | t.b;
         t.trigger = trigger;
+        t.asleep = false;
         t.order = static_cast<uint32_t>(touches.size());
         t.firstPoint = static_cast<uint32_t>(touchPoints.size());
         t.pointCount = 0;
@@ -124,16 +147,19 @@ void PhysicsWorld::Impl::CollectTouches() {
       ++touches[run].pointCount;
     }
   }
-  // Manifold order is deterministic; sorting makes the pair order independent of it.
-  std::sort(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) {
-    return x.key != y.key ? x.key < y.key : x.order < y.order;
-  });
+  // Manifold order is deterministic; sorting makes the pair order independent of it. The
+  // sort runs on packed (pair, walk position) numbers when the slots fit, which moves far
+  // less memory than sorting the touches themselves.
+  SortTouches();
   curPairs.clear();
   points.clear();
-  for (const Touch& t : touches) {
+  for (const uint64_t packed : touchOrder) {
+    const Touch& t = touches[static_cast<size_t>(packed & kOrderMask)];
     if (curPairs.empty() || curPairs.back().key != t.key) {
-      curPairs.push_back(Pair{t.key, t.a, t.b, t.trigger, static_cast<uint32_t>(points.size()), 0});
+      curPairs.push_back(
+          Pair{t.key, t.a, t.b, t.trigger, false, static_cast<uint32_t>(points.size()), 0});
     }
+    curPairs.back().asleep |= t.asleep;
     points.insert(points.end(), touchPoints.begin() + t.firstPoint,
                   touchPoints.begin() + t.firstPoint + t.pointCount);
     curPairs.back().pointCount += t.pointCount;
@@ -173,7 +199,7 @@ void PhysicsWorld::Impl::DiffPairs() {
       if (old.trigger != now.trigger) {
         end(old);
         begin(now);
-      } else if (!(Asleep(*colliders[now.a]) && Asleep(*colliders[now.b]))) {
+      } else if (!now.asleep && !(Asleep(*colliders[now.a]) && Asleep(*colliders[now.b]))) {
         Emit(now, now.trigger ? T::kTriggerStay : T::kCollisionStay, true);
       }
     }

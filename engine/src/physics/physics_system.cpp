@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <typeinfo>
+#include <utility>
 
 #include "engine/game_object.h"
 #include "engine/hook_call.h"
@@ -108,6 +109,12 @@ Collider* PhysicsSystem::ColliderOf(uint64_t userData, PhysicsColliderHandle han
 // --- Registration ---------------------------------------------------------------------------
 
 Rigidbody* PhysicsSystem::OwnerOf(const Collider& collider) const {
+  // A body on the collider's own object is the nearest one whatever moved (the search below
+  // would find it first): the common case, spared the search on every move.
+  if (Rigidbody* own = collider.body_.get();
+      own != nullptr && own->system_ == this && &own->gameObject() == &collider.gameObject()) {
+    return own;
+  }
   for (const Transform* t = &collider.transform(); t != nullptr; t = t->parent()) {
     for (const auto& c : t->gameObject().components()) {
       auto* rb = dynamic_cast<Rigidbody*>(c.get());
@@ -157,6 +164,7 @@ void PhysicsSystem::Register(Collider& c, Rigidbody* owner) {
 }
 
 void PhysicsSystem::Unregister(Collider& c) {
+  ++unregistered_;
   physics_.DestroyCollider(c.handle_);
   SwapRemove(colliders_, c);
   c.handle_ = {};
@@ -285,7 +293,18 @@ void PhysicsSystem::Sync() {
 }
 
 void PhysicsSystem::WriteBack() {
-  for (Rigidbody* rb : bodies_) {
+  // Only the bodies the step may have moved, in the order of registration as before.
+  movedSlots_.clear();
+  for (const PhysicsMovedBody& m : physics_.movedBodies()) {
+    Object* o = Object::Resolve(Unpack(m.userData));
+    auto* rb = static_cast<Rigidbody*>(o);
+    if (rb != nullptr && rb->system_ == this && rb->handle_ == m.body) {
+      movedSlots_.push_back(rb->slot_);
+    }
+  }
+  std::sort(movedSlots_.begin(), movedSlots_.end());
+  for (const int32_t slot : movedSlots_) {
+    Rigidbody* rb = bodies_[static_cast<size_t>(slot)];
     // Frozen on every axis, the simulation cannot move it: its transform stays its own (a
     // write-back would only feed float noise into the local pose of, say, an animated bone).
     if (rb->isKinematic_ || rb->constraints_ == RigidbodyConstraints::kFreezeAll) continue;
@@ -310,15 +329,49 @@ void PhysicsSystem::Step(float dt) {
 
 // --- Events ---------------------------------------------------------------------------------
 
+namespace {
+
+// Count and last id of an object's components: components are only appended or erased in
+// place, so any change since the last look changes one of the two.
+std::pair<size_t, ObjectId> ComponentsMark(const GameObject* o) {
+  if (o == nullptr || o->components().empty()) return {0, ObjectId{}};
+  return {o->components().size(), o->components().back()->id()};
+}
+
+}  // namespace
+
+const std::vector<ObjectId>& PhysicsSystem::CurrentListeners(Collider& c) {
+  Collider::ContactListeners& l = c.listeners_;
+  const Rigidbody* rb = c.body_.get();
+  const GameObject* own = &c.gameObject();
+  const GameObject* other = rb != nullptr && &rb->gameObject() != own ? &rb->gameObject() : nullptr;
+  const auto [ownCount, ownLast] = ComponentsMark(own);
+  const auto [bodyCount, bodyLast] = ComponentsMark(other);
+  if (l.valid && l.body == rb && l.ownCount == ownCount && l.ownLast == ownLast &&
+      l.bodyCount == bodyCount && l.bodyLast == bodyLast) {
+    return l.ids;
+  }
+  l.ids.clear();
+  for (const GameObject* o : {own, other}) {
+    if (o == nullptr) continue;
+    for (const auto& comp : o->components()) {
+      if (comp->hearsContacts()) l.ids.push_back(comp->id());
+    }
+  }
+  l.body = rb;
+  l.ownCount = ownCount;
+  l.ownLast = ownLast;
+  l.bodyCount = bodyCount;
+  l.bodyLast = bodyLast;
+  l.valid = true;
+  return l.ids;
+}
+
 template <class Hook>
 void PhysicsSystem::Deliver(Collider& receiver, const char* hookName, Hook&& hook) {
-  // Ids first: hooks may add or destroy components while we call them.
-  targets_.clear();
-  for (const auto& comp : receiver.gameObject().components()) targets_.push_back(comp->id());
-  if (Rigidbody* rb = receiver.body_.get();
-      rb != nullptr && &rb->gameObject() != &receiver.gameObject()) {
-    for (const auto& comp : rb->gameObject().components()) targets_.push_back(comp->id());
-  }
+  // Ids first: hooks may add or destroy components while we call them. Types that override
+  // no contact hook (transforms, colliders, bodies, most behaviours) are passed by.
+  targets_ = CurrentListeners(receiver);
   for (size_t i = 0; i < targets_.size(); ++i) {
     Object* o = Object::Resolve(targets_[i]);
     if (o == nullptr) continue;
@@ -326,6 +379,16 @@ void PhysicsSystem::Deliver(Collider& receiver, const char* hookName, Hook&& hoo
     if (!comp.isActiveAndEnabled()) continue;
     CallHook(comp, hookName, [&] { hook(comp); });
   }
+}
+
+// After the hooks of one side: are both colliders of the event still registered? Only an
+// unregistration can change that, so the handles are resolved again only after one.
+bool PhysicsSystem::StillRegistered(const ContactEvent& e, Collider*& a, Collider*& b) {
+  if (unregistered_ == resolvedAt_) return true;
+  resolvedAt_ = unregistered_;
+  a = ColliderOf(e.userA, e.a);
+  b = ColliderOf(e.userB, e.b);
+  return a != nullptr && b != nullptr;
 }
 
 void PhysicsSystem::DispatchEvents() {
@@ -347,6 +410,7 @@ void PhysicsSystem::DispatchEvents() {
     const ContactEvent e = events[i];
     Collider* a = ColliderOf(e.userA, e.a);
     Collider* b = ColliderOf(e.userB, e.b);
+    resolvedAt_ = unregistered_;
     if (a == nullptr || b == nullptr) continue;
     using T = ContactEventType;
     switch (e.type) {
@@ -365,9 +429,7 @@ void PhysicsSystem::DispatchEvents() {
             c.OnTriggerEnd(other);
         };
         Deliver(*a, name, [&](Component& c) { call(c, *b); });
-        a = ColliderOf(e.userA, e.a);
-        b = ColliderOf(e.userB, e.b);
-        if (a == nullptr || b == nullptr) break;
+        if (!StillRegistered(e, a, b)) break;
         Deliver(*b, name, [&](Component& c) { call(c, *a); });
         break;
       }
@@ -388,9 +450,7 @@ void PhysicsSystem::DispatchEvents() {
         fill(collisionA_, *b, e, false);
         fill(collisionB_, *a, e, true);
         Deliver(*a, name, [&](Component& c) { call(c, collisionA_); });
-        a = ColliderOf(e.userA, e.a);
-        b = ColliderOf(e.userB, e.b);
-        if (a == nullptr || b == nullptr) break;
+        if (!StillRegistered(e, a, b)) break;
         Deliver(*b, name, [&](Component& c) { call(c, collisionB_); });
         break;
       }

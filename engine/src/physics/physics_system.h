@@ -68,10 +68,13 @@ class PhysicsSystem final : public FixedStepSystem {
   void Reassign(Collider& collider, Rigidbody* owner);
   PhysicsPose PoseFor(const Collider& collider, const Rigidbody* owner) const;
   void WriteBack();
+  bool StillRegistered(const ContactEvent& e, Collider*& a, Collider*& b);
   template <class C>
   static bool Usable(const PhysicsPose& pose, C& component);
   template <class T>
   static void SwapRemove(std::vector<T*>& list, T& item);
+  // The contact listeners of a collider (see Collider::ContactListeners), brought up to date.
+  static const std::vector<ObjectId>& CurrentListeners(Collider& collider);
   template <class Hook>
   void Deliver(Collider& receiver, const char* hookName, Hook&& hook);
 
@@ -80,8 +83,11 @@ class PhysicsSystem final : public FixedStepSystem {
   int64_t syncedFrame_ = -1;  // frame count of the last Sync
   std::vector<Rigidbody*> bodies_;
   std::vector<Collider*> colliders_;
-  std::vector<ObjectId> targets_;      // scratch: components to call
-  std::vector<Collider*> reassign_;    // scratch: colliders whose body changed
+  std::vector<ObjectId> targets_;    // scratch: components to call
+  std::vector<Collider*> reassign_;  // scratch: colliders whose body changed
+  uint64_t unregistered_ = 0;        // colliders unregistered so far
+  uint64_t resolvedAt_ = 0;  // the count when the dispatch last resolved its event's colliders
+  std::vector<int32_t> movedSlots_;    // scratch: bodies_ positions the step may have moved
   Collision collisionA_, collisionB_;  // scratch records, reused
 };
 

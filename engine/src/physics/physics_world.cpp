@@ -78,15 +78,14 @@ void PhysicsWorld::Step(float dt) {
   Impl& m = *impl_;
   if (!(dt > 0.f) || !std::isfinite(dt)) {
     m.events.clear();
+    m.moved.clear();
     return;
   }
   m.FlushAabbs(true);
   // One internal step of exactly dt: the fixed-step accumulator is the caller's.
   m.world.stepSimulation(dt, 0, dt);
   ++m.stepCount;
-  for (auto& b : m.bodies) {
-    if (b && b->alive && !b->desc.kinematic && b->rb->isActive()) m.SyncBodyTriggers(*b);
-  }
+  m.FollowAwakeBodies();
   m.CollectTouches();
   m.DiffPairs();
 }
@@ -96,6 +95,10 @@ const std::vector<ContactEvent>& PhysicsWorld::events() const {
 }
 const std::vector<ContactPoint>& PhysicsWorld::eventPoints() const {
   return impl_->points;
+}
+
+const std::vector<PhysicsMovedBody>& PhysicsWorld::movedBodies() const {
+  return impl_->moved;
 }
 
 size_t PhysicsWorld::bodyCount() const {

@@ -90,14 +90,22 @@ struct ObjectRecord {
 class DynamicsWorld final : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
-  // Contacts Bullet made up for continuous detection; they are not touches.
-  bool IsPredictive(const btPersistentManifold* m) const {
+  // Contacts Bullet made up for continuous detection; they are not touches. Marks them in
+  // `marks`, one entry per dispatcher manifold (the manifold keeps its index there), so the
+  // contact walk tells them apart without a search per manifold.
+  void MarkPredictive(std::vector<uint8_t>& marks, int manifolds) const {
+    marks.assign(static_cast<size_t>(manifolds), 0);
     for (int i = 0; i < m_predictiveManifolds.size(); ++i) {
-      if (m_predictiveManifolds[i] == m) return true;
+      const int index = m_predictiveManifolds[i]->m_index1a;
+      if (index >= 0 && index < manifolds) marks[static_cast<size_t>(index)] = 1;
     }
-    return false;
   }
   bool HasPredictive() const { return m_predictiveManifolds.size() > 0; }
+  // Dynamic and kinematic bodies (and animated colliders), in one array: the step walks it
+  // instead of every body slot.
+  const btAlignedObjectArray<btRigidBody*>& NonStaticBodies() const {
+    return m_nonStaticRigidBodies;
+  }
 
   // Bullet frees those made-up contacts only at the next step, whatever leaves the world in
   // between, so a body removed and freed before then would still be named by one; anything that
@@ -153,6 +161,7 @@ struct PhysicsWorld::Impl {
     uint64_t key;
     uint32_t a, b;  // collider slots, a < b
     bool trigger;
+    bool asleep;  // both sides known asleep from the walk (else asked in the diff)
     uint32_t firstPoint, pointCount;
   };
   // A run of touching points of one collider pair within one manifold.
@@ -160,6 +169,7 @@ struct PhysicsWorld::Impl {
     uint64_t key;
     uint32_t a, b;
     bool trigger;
+    bool asleep;
     uint32_t order;                   // position in the walk, for a stable sort
     uint32_t firstPoint, pointCount;  // in touchPoints; none for triggers
   };
@@ -188,10 +198,20 @@ struct PhysicsWorld::Impl {
   glm::vec3 gravity{0.f, -9.81f, 0.f};
   uint64_t stepCount = 0;
   std::vector<ObjectRecord*> dirtyAabbs;
+  // Dynamic bodies awake after the last step, and those the last step may have moved (awake
+  // after it, or before it: a body that fell asleep in it).
+  std::vector<PhysicsBodyHandle> awake;
+  std::vector<PhysicsMovedBody> moved;
 
   std::vector<Pair> prevPairs, curPairs;
   std::vector<Touch> touches;
   std::vector<ContactPoint> touchPoints;
+  std::vector<uint8_t> predictive;  // per dispatcher manifold, while any is predictive
+  // The touches in pair order: packed (a, b, position in `touches`), or the position alone
+  // when the slots are too many to pack (the touches are then sorted in place).
+  static constexpr unsigned kSlotBits = 20, kOrderBits = 24;
+  static constexpr uint64_t kOrderMask = (uint64_t{1} << kOrderBits) - 1;
+  std::vector<uint64_t> touchOrder;
   std::vector<ContactPoint> points;  // of curPairs, referenced by events
   std::vector<ContactEvent> events;
 
@@ -304,6 +324,31 @@ struct PhysicsWorld::Impl {
     b.inWorld = false;
   }
 
+  // After a step: the awake dynamic bodies carry their triggers along, and `moved` and
+  // `awake` are brought up to date. Sleeping bodies are not visited.
+  void FollowAwakeBodies() {
+    moved.clear();
+    for (const PhysicsBodyHandle h : awake) {
+      const Body* b = GetBody(h);
+      if (b != nullptr && !b->desc.kinematic && !b->rb->isActive()) {
+        moved.push_back({h, b->desc.userData});
+      }
+    }
+    awake.clear();
+    const auto& all = world.NonStaticBodies();
+    for (int i = 0; i < all.size(); ++i) {
+      const btRigidBody* rb = all[i];
+      if (rb->isStaticOrKinematicObject() || !rb->isActive()) continue;
+      const auto* rec = static_cast<const ObjectRecord*>(rb->getUserPointer());
+      if (rec->role != ObjectRecord::Role::kBodySolids) continue;
+      Body& b = *bodies[rec->body];
+      SyncBodyTriggers(b);
+      const PhysicsBodyHandle h{rec->body, b.generation};
+      awake.push_back(h);
+      moved.push_back({h, b.desc.userData});
+    }
+  }
+
   void DropPairsOf(uint32_t slot) {
     std::erase_if(prevPairs, [slot](const Pair& p) { return p.a == slot || p.b == slot; });
   }
@@ -331,6 +376,7 @@ struct PhysicsWorld::Impl {
   // physics_events.cpp
   void CollectTouches();
   void DiffPairs();
+  inline void SortTouches();
   inline bool Asleep(const Collider& c) const;
   inline uint32_t ColliderOf(const ObjectRecord& rec, int index) const;
   inline bool SingleCollider(const ObjectRecord& r) const;

@@ -1,5 +1,7 @@
 #include "interaction_sdk/gestures/kova_glove_gesture_recognition.h"
 
+#include "interaction_sdk/hand/kova_hand_visible_hand.h"
+
 #include <algorithm>
 
 #include "interaction_sdk/hand/kova_glove_interaction_hand.h"
@@ -93,7 +95,7 @@ void Kova_Glove_Gesture_Recognition::Update(float detTime) {
   }
   mRecord.RecordGesture(state);
   mState = state;
-  // The rendered hand shows the gesture; without one registered there is nothing to colour.
+  // The rendered hand shows the gesture; with none it takes back its own colour.
   Kova_Glove_Interaction_Hand* hand = mHand.get();
   if (Kova_Hand_Visible_Hand* visible = hand != nullptr ? hand->mVisibleHand.get() : nullptr) {
     visible->ChangeColor(GestureColor(state).value_or(visible->orgColor));

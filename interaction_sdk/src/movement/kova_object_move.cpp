@@ -26,8 +26,8 @@ constexpr float kFreeRestDelta = 0.003f;
 constexpr float kContactWait = 0.3f;  // s of contact with other objects before resting
 }  // namespace
 
-glm::vec3 ThrowReleaseVelocity(const std::deque<Kova_Position_Record>& records,
-                               const glm::vec3& palm, const glm::vec3& anchor) {
+glm::vec3 ThrowReleaseVelocity(const Kova_Position_Queue& records, const glm::vec3& palm,
+                               const glm::vec3& anchor) {
   const auto& weights = Kova_Interaction_Const::RecordPositionWeight;
   float T = 0.f;
   glm::vec3 V{0.f};
@@ -96,7 +96,7 @@ void Kova_Object_Move::SetPlaneMove(const engine::Collision* collision) {
   ApplyProfile(false);
 }
 
-void Kova_Object_Move::CalculateThrowMove(const std::deque<Kova_Position_Record>& records,
+void Kova_Object_Move::CalculateThrowMove(const Kova_Position_Queue& records,
                                           engine::Transform* handPalm,
                                           Kova_Glove_Interaction_Hand* hand) {
   glm::vec3 palm{0.f};

@@ -39,6 +39,7 @@ struct PuppetParams {
   float reachSeconds = 0.6f;    // from where the hand is to the approach point
   float descendSeconds = 0.4f;  // from the approach point to the grip
   float closeSeconds = 0.25f;   // fingers closing
+  float snapSeconds = 0.01f;    // index and middle closing onto an object together
   float openSeconds = 0.2f;     // fingers opening
   float holdSeconds = 0.25f;    // pauses between phases
   float carrySeconds = 0.6f;    // each carried stretch

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include <glm/vec3.hpp>
 
@@ -66,6 +67,16 @@ class Collider : public Component {
   int32_t physicsLayer_ = -1;  // the layer last given to physics
   int32_t slot_ = -1;
   bool badPoseLogged_ = false;
+  // The components of its object and of its body's object that override a contact hook, as
+  // the dispatch last found them; the list goes stale when either list of components or the
+  // body changes (components are only appended or erased, so a size and a last id tell).
+  struct ContactListeners {
+    std::vector<ObjectId> ids;
+    const Rigidbody* body = nullptr;
+    size_t ownCount = 0, bodyCount = 0;
+    ObjectId ownLast, bodyLast;
+    bool valid = false;
+  } listeners_;
 };
 
 }  // namespace engine

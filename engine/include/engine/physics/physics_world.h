@@ -108,6 +108,12 @@ struct ContactEvent {
   uint32_t pointCount = 0;
 };
 
+// A dynamic body that the last step may have moved, with the user value it was created with.
+struct PhysicsMovedBody {
+  PhysicsBodyHandle body;
+  uint64_t userData = 0;
+};
+
 struct PhysicsRaycastHit {
   PhysicsColliderHandle collider;
   uint64_t userData = 0;
@@ -198,6 +204,9 @@ class PhysicsWorld {
   // Events of the last step, ordered by pair.
   const std::vector<ContactEvent>& events() const;
   const std::vector<ContactPoint>& eventPoints() const;
+  // The dynamic bodies the last Step may have moved, in no set order: those awake after it
+  // and those that fell asleep in it. Any other dynamic body is where it was before the step.
+  const std::vector<PhysicsMovedBody>& movedBodies() const;
 
   // Closest hit along the ray within maxDistance (kUnlimited allowed). Colliders containing
   // the origin are not hit. `layerMask` bit i selects layer i. Triggers are hit when asked.

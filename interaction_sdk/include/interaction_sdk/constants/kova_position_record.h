@@ -2,7 +2,8 @@
 // Position histories: one record per sample, and the bounded recorder that keeps the last
 // ObjectPinchRecordPositionCount of them for velocity estimates.
 
-#include <deque>
+#include <cstddef>
+#include <vector>
 
 #include <glm/vec3.hpp>
 
@@ -23,7 +24,35 @@ struct Kova_Position_Record {
   glm::vec3 position{0.0f};     // world position (m)
 };
 
-using Kova_Position_Queue = std::deque<Kova_Position_Record>;
+// First-in first-out queue of samples. Histories are short (ten samples) and sampled every
+// physics step of every item, so the queue keeps its storage: after the first samples it never
+// allocates, where a deque would take and free a block every few steps.
+class Kova_Position_Queue {
+ public:
+  using value_type = Kova_Position_Record;
+  using const_iterator = std::vector<Kova_Position_Record>::const_iterator;
+
+  Kova_Position_Queue() { items_.reserve(kReserved); }
+
+  size_t size() const { return items_.size(); }
+  bool empty() const { return items_.empty(); }
+  void clear() { items_.clear(); }
+  void pop_front() { items_.erase(items_.begin()); }
+  template <class... Args>
+  Kova_Position_Record& emplace_back(Args&&... args) {
+    return items_.emplace_back(static_cast<Args&&>(args)...);
+  }
+  void push_back(const Kova_Position_Record& record) { items_.push_back(record); }
+  const Kova_Position_Record& front() const { return items_.front(); }
+  const Kova_Position_Record& back() const { return items_.back(); }
+  const Kova_Position_Record& operator[](size_t i) const { return items_[i]; }
+  const_iterator begin() const { return items_.begin(); }
+  const_iterator end() const { return items_.end(); }
+
+ private:
+  static constexpr size_t kReserved = 16;  // above the usual ten samples and a spare
+  std::vector<Kova_Position_Record> items_;
+};
 
 // Anything that keeps a position history.
 class Kova_Record_Interface {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <deque>
 #include <optional>
 
 #include <glm/vec3.hpp>
@@ -26,8 +25,8 @@ inline constexpr float kFallbackThrowSpeed = 0.3998139f;
 // Release velocity of a throw: the weighted average of the recorded movement over the recorded
 // time (newest record weighs most), times ThrowSpeed; with fewer than two records, the fallback
 // speed along the direction from `palm` to `anchor`. Records are oldest first.
-glm::vec3 ThrowReleaseVelocity(const std::deque<Kova_Position_Record>& records,
-                               const glm::vec3& palm, const glm::vec3& anchor);
+glm::vec3 ThrowReleaseVelocity(const Kova_Position_Queue& records, const glm::vec3& palm,
+                               const glm::vec3& anchor);
 
 // Drives a full item while it is in the move state: a throw (velocity set every frame), a
 // free flight (the physics moves it) or a slide on a plane, and asks for the static state when
@@ -62,8 +61,8 @@ class Kova_Object_Move {
   void SetAttribute(float AirFrictionRate, float PlaneFrictionRate);
   void SetFreeMove(engine::Transform* preted);
   void SetPlaneMove(const engine::Collision* collision);
-  void CalculateThrowMove(const std::deque<Kova_Position_Record>& records,
-                          engine::Transform* handPalm, Kova_Glove_Interaction_Hand* hand);
+  void CalculateThrowMove(const Kova_Position_Queue& records, engine::Transform* handPalm,
+                          Kova_Glove_Interaction_Hand* hand);
   bool IsProtectionFly() const;
   void SetFlyPause() {}
 
