@@ -5,7 +5,6 @@
 // out of the object within the joint's z (and, on the thumb, y) limits, once per contact
 // episode. All angles in degrees.
 
-#include <deque>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -38,7 +37,7 @@ class Kova_Hand_Collider_Visible_Finger : public Kova_Glove_Interaction_Collider
   std::vector<engine::Ref<engine::Transform>> childs;  // joints of the following bones
   bool mIsCollider = false;
   std::vector<engine::ContactPoint> contactPoints;  // not read
-  std::deque<Kova_Position_Record> mQueuePositionRecord;
+  Kova_Position_Queue mQueuePositionRecord;
   glm::vec3 prePositionRecord{0.f};
   bool isAttributeSet = false;
   bool isSetLayer = false;  // not read
