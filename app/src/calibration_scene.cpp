@@ -1,5 +1,7 @@
 #include "app/calibration_scene.h"
 
+#include "app/scene_switch.h"
+
 #include "engine/game_object.h"
 #include "glove_sdk/session/kova_thread_behaviour.h"
 #include "scene_parts.h"
@@ -27,6 +29,7 @@ CalibrationScene BuildCalibrationScene(engine::World& world,
   detail::BuildCameraRig(world, scene);
   detail::BuildMenu(world, options, scene);
   detail::BuildHandMenu(world, scene);
+  AddSceneSwitch(world);
   if (engine::GameObject* host = scene.host.get()) host->SetActive(true);
   return scene;
 }

@@ -10,9 +10,9 @@
 
 namespace kova_app::detail {
 
-void BuildSessionObjects(engine::World& world, const CalibrationSceneOptions& options,
-                         CalibrationScene& scene) {
-  // The host survives scene loads and keeps the session for the whole run.
+namespace {
+void BuildHost(engine::World& world, const CalibrationSceneOptions& options,
+               CalibrationScene& scene) {
   engine::GameObject& host = MakeNode(world, nullptr, "KOVA_Manager");
   host.SetActive(false);
   auto& behaviour = host.AddComponent<KOVA::Kova_Thread_Behaviour>(options.inertia, true);
@@ -22,6 +22,20 @@ void BuildSessionObjects(engine::World& world, const CalibrationSceneOptions& op
   if (options.readThicknessFile) host.AddComponent<KOVA::Kova_Read_Hand_Thickness>();
   scene.host = &host;
   scene.hostComponent = &behaviour;
+}
+}  // namespace
+
+void BuildSessionObjects(engine::World& world, const CalibrationSceneOptions& options,
+                         CalibrationScene& scene) {
+  // The host survives scene loads and keeps the session for the whole run: back in this scene
+  // after another, the host already there goes on (a second one would run the session's engine
+  // step twice a frame).
+  if (auto* existing = world.FindObjectOfType<KOVA::Kova_Thread_Behaviour>(true)) {
+    scene.host = &existing->gameObject();
+    scene.hostComponent = existing;
+  } else {
+    BuildHost(world, options, scene);
+  }
 
   // Screen taps press the gaze buttons; V, B and P start a pose from the keyboard with a
   // readout of their own.

@@ -130,6 +130,7 @@ TableScene BuildTableScene(engine::World& world, const TableSceneOptions& option
   if (options.interaction) {
     scene.leftVisible = AddVisibleHand(world, scene.leftHand, true);
     scene.rightVisible = AddVisibleHand(world, scene.rightHand, false);
+    scene.controls = BuildTableControls(world, options, scene);
   }
   if (engine::GameObject* host = scene.host.get()) host->SetActive(true);
   return scene;

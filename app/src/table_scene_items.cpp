@@ -25,23 +25,10 @@ constexpr glm::vec3 kTableSize{1.2f, 0.05f, 0.6f};
 // trigger overlaps the table it stands on.
 constexpr float kTriggerMargin = 0.004f;
 
-enum class Shape { kBox, kSphere };
+}  // namespace
 
-struct ItemSpec {
-  int32_t id;
-  std::string name;
-  Shape shape;
-  glm::vec3 size;      // box edges, or the sphere's diameter in x
-  glm::vec3 position;  // centre
-  EObject_Type type = EObject_Type::ECommon;
-  bool kinematic = false;
-  engine::Color color = engine::colors::kWhite;
-};
-
-// An item as the hands expect it: a body, the solid collider with the item collider on
-// "KovaObjectGrasp", and the touch trigger on a child on "KovaObjectTrigger". The item finds
-// its collider on its own object when it wakes. Without interaction the same body and solid,
-// nothing else.
+// The item finds its collider on its own object when it wakes. Without interaction the same
+// body and solid, nothing else.
 void BuildItem(engine::World& world, const TableSceneOptions& options, const ItemSpec& spec,
                TableScene& scene) {
   engine::GameObject& root = MakeNode(world, nullptr, spec.name, spec.position);
@@ -88,8 +75,6 @@ void BuildItem(engine::World& world, const TableSceneOptions& options, const Ite
   root.SetActive(true);
   scene.items.push_back({spec.id, &root, item});
 }
-
-}  // namespace
 
 engine::GameObject& BuildTable(engine::World& world, const std::string& name,
                                const glm::vec3& topCentre) {

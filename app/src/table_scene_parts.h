@@ -6,8 +6,28 @@
 #include <glm/vec3.hpp>
 
 #include "app/table_scene.h"
+#include "engine/color.h"
+#include "interaction_sdk/message/kova_interaction_enums.h"
 
 namespace kova_app::detail {
+
+enum class Shape { kBox, kSphere };
+
+struct ItemSpec {
+  int32_t id;
+  std::string name;
+  Shape shape;
+  glm::vec3 size;      // box edges, or the sphere's diameter in x
+  glm::vec3 position;  // centre
+  Kova_Interaction_Core::EObject_Type type = Kova_Interaction_Core::EObject_Type::ECommon;
+  bool kinematic = false;
+  engine::Color color = engine::colors::kWhite;
+};
+
+// An item as the hands expect it, appended to scene.items: a body, the solid collider with the
+// item collider on "KovaObjectGrasp", and the touch trigger on a child on "KovaObjectTrigger".
+void BuildItem(engine::World& world, const TableSceneOptions& options, const ItemSpec& spec,
+               TableScene& scene);
 
 // A table whose top face is centred at `topCentre`, on "KovaPlane" with its marker.
 engine::GameObject& BuildTable(engine::World& world, const std::string& name,

@@ -8,6 +8,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "app/table_controls.h"
 #include "engine/ref.h"
 #include "engine/world.h"
 #include "glove_sdk/session/kova_thread_behaviour.h"
@@ -58,6 +59,8 @@ struct TableScene {
   };
   // The items (TableItemId, then the extra cubes from 100 on).
   std::vector<Entry> items;
+  // Simple items, reset buttons, the ray panel, the facades and the scene switch.
+  TableControls controls;
 
   Kova_Interaction_Core::Kova_Glove_Interaction_Item* Item(int32_t id) const;
   engine::GameObject* ItemObject(int32_t id) const;

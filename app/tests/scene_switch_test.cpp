@@ -1,0 +1,125 @@
+// The number keys switch between "Calibration" and "TableScene_1" on the simulated gloves: the
+// session and its host survive, the old scene's objects do not.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app/calibration_scene.h"
+#include "app/scenario_runner.h"
+#include "app/table_scene.h"
+#include "calibration_test_support.h"
+#include "engine/input.h"
+#include "engine/world.h"
+#include "glove_sdk/session/kova_manager_thread.h"
+#include "glove_sdk/session/kova_thread_behaviour.h"
+#include "interaction_sdk/managers/kova_interaction_object_manager.h"
+#include "interaction_sdk/managers/kova_interaction_simple_object_manager.h"
+#include "interaction_sdk/message/kova_interaction_manager.h"
+#include "interaction_sdk/message/kova_interaction_message.h"
+#include "interaction_sdk/ui/kova_interaction_scene_manager.h"
+#include "sim_support.h"
+
+namespace {
+
+using namespace Kova_Interaction_Core;
+
+constexpr float kFrameTime = 1.0f / 90.0f;
+
+class SceneSwitch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    calibration_test::ResetSession();
+    kova_test::ResetQuietSimulator();
+    kovaSim_SetAutoFrames(1);
+    folder_ = calibration_test::UseFreshDataFolder("switch_");
+    ResetInteraction();
+    world.SetFixedFrameTime(kFrameTime);
+    world.SetInputSource(keys);
+    kova_app::RegisterCalibrationScene(world, calibration_test::SceneOptions());
+    kova_app::TableSceneOptions table;
+    table.writeLog = false;
+    kova_app::RegisterTableScene(world, table);
+    world.LoadScene(kova_app::kCalibrationSceneName);
+    world.Frame();
+    driver.emplace(world, kova_app::SimulatorLink::Open(), kFrameTime);
+    ASSERT_TRUE(driver->FramesUntil(
+        [] {
+          auto* m = KOVA::KOVA_Manager_Thread::Existing();
+          return m != nullptr && m->IsConected();
+        },
+        10.0f))
+        << "the simulated dongle never connected";
+  }
+  void TearDown() override {
+    ResetInteraction();
+    calibration_test::EndSession(folder_);
+  }
+  static void ResetInteraction() {
+    Kova_Interaction_Message::ResetForTests();
+    Kova_Interaction_Object_Manager::ResetForTests();
+    Kova_Interaction_Simple_Object_Manager::ResetForTests();
+    KovaInteractionSceneManager::ResetForTests();
+  }
+
+  // Presses `key` and gives the load and the new scene's first frames time to happen.
+  void Press(engine::Key key) {
+    keys->TapKey(key);
+    driver->Run(0.3f);
+  }
+
+  std::vector<engine::Ref<engine::GameObject>> AllObjects() const {
+    std::vector<engine::Ref<engine::GameObject>> all;
+    for (engine::GameObject* o : world.objects(true)) all.emplace_back(o);
+    return all;
+  }
+
+  engine::World world;
+  std::shared_ptr<engine::ManualInputSource> keys = std::make_shared<engine::ManualInputSource>();
+  std::optional<kova_app::ScenarioDriver> driver;
+
+ private:
+  std::filesystem::path folder_;
+};
+
+TEST_F(SceneSwitch, TwoThenOneThenTwoKeepsTheSessionAndDropsTheOldScenes) {
+  KOVA::KOVA_Manager_Thread* manager = KOVA::KOVA_Manager_Thread::Existing();
+  auto* host = world.FindObjectOfType<KOVA::Kova_Thread_Behaviour>(true);
+  ASSERT_NE(host, nullptr);
+  const engine::Ref<engine::GameObject> hostObject = &host->gameObject();
+
+  struct Step {
+    engine::Key key;
+    const char* scene;
+  };
+  const Step steps[] = {{engine::Key::kAlpha2, kova_app::kCalibrationSceneName},
+                        {engine::Key::kKeypad1, kova_app::kTableSceneName},
+                        {engine::Key::kAlpha2, kova_app::kCalibrationSceneName}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.scene);
+    const std::vector<engine::Ref<engine::GameObject>> before = AllObjects();
+    Press(step.key);
+    EXPECT_EQ(world.activeSceneName(), step.scene);
+    for (const auto& ref : before) {
+      if (engine::GameObject* o = ref.get()) {
+        EXPECT_TRUE(o->keepAcrossLoads()) << o->name() << " of the old scene survived";
+      }
+    }
+    EXPECT_EQ(KOVA::KOVA_Manager_Thread::Existing(), manager);
+    EXPECT_TRUE(manager->IsConected());
+    EXPECT_EQ(world.FindObjectsOfType<KOVA::Kova_Thread_Behaviour>(true).size(), 1u);
+    EXPECT_EQ(hostObject.get(),
+              &world.FindObjectOfType<KOVA::Kova_Thread_Behaviour>(true)->gameObject());
+    EXPECT_EQ(world.FindObjectsOfType<KovaInteractionSceneManager>(true).size(), 1u);
+    KovaSimSettings settings{};
+    kovaSim_GetSettings(&settings);
+    EXPECT_EQ(settings.startCount, 1) << "the dongle was started again";
+  }
+  // The table's interaction parts were built and then went with their scene.
+  EXPECT_EQ(KovaInteractionManager::Instance(), nullptr);
+  EXPECT_EQ(Kova_Interaction_Simple_Object_Manager::GetObjectManager(), nullptr);
+}
+
+}  // namespace
