@@ -88,8 +88,9 @@ TEST_F(HandFacade, ARightHandClapVibratesOnlyTheRightGlove) {
   HandWithFacade(Hand::RIGHT, {0.f, 0.f, 0.f});
   // The right palm down, 10 degrees off level, slapping a cube pressed 5 mm into its pad.
   right.model.root->transform().SetRotation(engine::EulerToQuat({10.f, 0.f, 0.f}));
-  Curl(Hand::LEFT, {0.f, 0.f, 0.f, 0.f, 0.f});
-  Curl(Hand::RIGHT, {0.f, 0.f, 0.f, 0.f, 0.f});
+  // The open hands as built, no glove frame sent (a frame would set the wrist's rotation),
+  // standing two engine frames as the palm-slap test of the hand decision does.
+  world->RunFrames(2);
   const engine::Bounds palm = right.palm->OwnCollider()->bounds();
   const glm::vec3 at = palm.center - glm::vec3(0.f, palm.extents.y + 0.015f - 0.005f, 0.f);
   TestItem cube = MakeItem(*world, 3, at + glm::vec3(0.f, -0.3f, 0.f), glm::vec3(0.03f));
