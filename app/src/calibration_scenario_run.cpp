@@ -304,7 +304,9 @@ int RunCalibrationScenario(const ScenarioOptions& options, std::ostream& out, st
     if (options.onStep) options.onStep(name, world, scene);
   };
   step("scene loaded");
-  return CalibrationRun(driver, log, progress, err, options, scene, link, step).Run();
+  const int status = CalibrationRun(driver, log, progress, err, options, scene, link, step).Run();
+  if (status != 0 || !options.then) return status;
+  return options.then(world, driver, log, progress, link);
 }
 
 // A run on the simulated gloves writes a simulated calibration, so by default it keeps to a
@@ -330,7 +332,12 @@ void SetPictureHookFactory(PictureHookFactory factory) {
 }
 
 int CalibrationScenarioMain(int argc, char** argv) {
+  return CalibrationCommandThen(argc, argv, {});
+}
+
+int CalibrationCommandThen(int argc, char** argv, AfterCalibration then) {
   ScenarioOptions options;
+  options.then = std::move(then);
   std::string dataFolder, picturesFolder;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];

@@ -7,6 +7,7 @@
 #include "app/calibration_scenario.h"
 #include "app/glove_monitor.h"
 #include "app/table_scenario.h"
+#include "app/tour_scenario.h"
 #include "glove_sdk/session/worker_wake.h"
 #ifdef KOVA_HAVE_VIEWER
 #include "view/view_command.h"
@@ -22,6 +23,10 @@ struct Subcommand {
 
 // One line per subcommand.
 constexpr Subcommand kSubcommands[] = {
+    {"tour",
+     "both scenes: the calibration, then key 1 and every interaction on the table: tour "
+     "[--frame-time S] [--time-limit S] [--verbose] [--data-dir DIR]",
+     &kova_app::TourMain},
     {"calibrate",
      "the calibration scene, scripted: calibrate [--frame-time S] [--time-limit S] [--inertia] "
      "[--verbose] [--data-dir DIR] [--pictures DIR]",
@@ -39,7 +44,7 @@ constexpr Subcommand kSubcommands[] = {
 };
 
 // Run when no subcommand is given.
-constexpr std::string_view kDefaultSubcommand = "calibrate";
+constexpr std::string_view kDefaultSubcommand = "tour";
 
 void PrintUsage(std::ostream& out) {
   out << "usage: kova_app [subcommand] [arguments]   (default: " << kDefaultSubcommand << ")\n";

@@ -393,6 +393,12 @@ int RunTableScenario(const TableScenarioOptions& options, std::ostream& out, std
   engine::World world;
   ScenarioDriver driver(world, link, options.frameTime);
   ProgressLines progress(out);
+  return RunTableScenarioIn(world, driver, log, progress, link, options, out, err);
+}
+
+int RunTableScenarioIn(engine::World& world, ScenarioDriver& driver, ScenarioLog& log,
+                       ProgressLines& progress, const SimulatorLink& link,
+                       const TableScenarioOptions& options, std::ostream& out, std::ostream& err) {
   TableRun run(driver, log, progress, err, world, link);
   const bool passed = run.Run();
 

@@ -36,6 +36,11 @@ using PictureHookFactory =
     std::function<StepObserver(const std::string& folder, std::string* error)>;
 void SetPictureHookFactory(PictureHookFactory factory);
 
+// What the program does next, in the same world, once the calibration has completed (the tour:
+// key 1 and the table scenario); returns the process exit status.
+using AfterCalibration = std::function<int(engine::World&, ScenarioDriver&, ScenarioLog&,
+                                           ProgressLines&, const SimulatorLink&)>;
+
 struct ScenarioOptions {
   float frameTime = 1.0f / 90.0f;   // seconds per frame
   float timeLimit = 180.0f;         // seconds of frame time before the run counts as stuck
@@ -43,6 +48,7 @@ struct ScenarioOptions {
   bool verbose = false;  // every change of the view (gaze, ring) and the engine's information lines
   bool inertia = false;  // run the session in inertia-only mode (no optical tracker)
   StepObserver onStep;   // optional
+  AfterCalibration then;  // optional
 };
 
 // Runs the scenario, printing to `out`; returns the process exit status (0: the calibration
@@ -54,5 +60,7 @@ int RunCalibrationScenario(const ScenarioOptions& options, std::ostream& out, st
 // [--data-dir DIR] [--pictures DIR]". Files go to DIR; by default to the persistent data folder,
 // or, on the simulated gloves, to its subfolder "simulated".
 int CalibrationScenarioMain(int argc, char** argv);
+// The same command line, with `then` run after a completed calibration in the same world.
+int CalibrationCommandThen(int argc, char** argv, AfterCalibration then);
 
 }  // namespace kova_app

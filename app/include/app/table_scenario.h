@@ -6,6 +6,8 @@
 #include <iosfwd>
 #include <string>
 
+#include "app/scenario_runner.h"
+
 namespace kova_app {
 
 struct TableScenarioOptions {
@@ -17,6 +19,12 @@ struct TableScenarioOptions {
 // Runs the scenario; returns 0 when every step gave its expected events, 1 naming the failing
 // steps otherwise.
 int RunTableScenario(const TableScenarioOptions& options, std::ostream& out, std::ostream& err);
+
+// The same in a world that is already running (the tour, after the calibration): the scene
+// "TableScene_1" is registered there and loaded for each step.
+int RunTableScenarioIn(engine::World& world, ScenarioDriver& driver, ScenarioLog& log,
+                       ProgressLines& progress, const SimulatorLink& link,
+                       const TableScenarioOptions& options, std::ostream& out, std::ostream& err);
 
 // The subcommand "table [--frame-time S] [--trace FILE] [--data-dir DIR] [--verbose]". The trace
 // goes to FILE, by default "table_trace.jsonl" in the data folder.
