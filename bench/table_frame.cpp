@@ -125,9 +125,13 @@ void PrintSummary() {
   t.Load(true);
   const double full = MedianFrame(t.world);
   // Steady frames of the engine thread, the hands moving in the air.
+  // The whole process's count also holds the session worker, which drains the frames' samples.
   const long long before = t_allocations;
+  const long long processBefore = g_allocations.load();
   for (int i = 0; i < 200; ++i) t.world.Frame();
   const double allocsPerFrame = static_cast<double>(t_allocations - before) / 200.0;
+  const double processAllocsPerFrame =
+      static_cast<double>(g_allocations.load() - processBefore) / 200.0;
   // One message on the internal bus: the object lookup by id, which every pinch decision sends.
   using Kova_Interaction_Core::Kova_Interaction_Message;
   using Kova_Interaction_Core::Kova_MessageKey;
@@ -143,9 +147,10 @@ void PrintSummary() {
   std::printf(
       "\nsummary: TableScene_1, 100 full items at rest, both hands moving in the air: frame %.1f "
       "us; the same scene without interaction components (baseline): %.1f us; interaction "
-      "share %.1f us (goal <= 500); heap allocations per steady frame %.2f (goal 0); per "
-      "object-lookup message %.2f\n",
-      full * 1e6, bare * 1e6, (full - bare) * 1e6, allocsPerFrame, allocsPerMessage);
+      "share %.1f us (goal <= 500); heap allocations per steady frame %.2f (goal 0), all "
+      "threads %.2f; per object-lookup message %.2f\n",
+      full * 1e6, bare * 1e6, (full - bare) * 1e6, allocsPerFrame, processAllocsPerFrame,
+      allocsPerMessage);
 }
 
 }  // namespace

@@ -133,6 +133,7 @@ TEST_F(SessionTest, SecondConnectDoesNothing) {
 
 TEST_F(SessionTest, RequestsAreDroppedUnlessStartedAndConnected) {
   KOVA_Manager_Thread& m = manager();  // created, never connected
+  KOVA::KOVA_Optic_DataS samples;
   const float pos[3] = {1, 2, 3};
   const float rot[4] = {0, 0, 0, 1};
   m.SetCalibrationpercent(55);
@@ -142,7 +143,7 @@ TEST_F(SessionTest, RequestsAreDroppedUnlessStartedAndConnected) {
   m.AddOptiSensorBindData(GloveMod::GM_LeftGlove, "tracker",
                           OpticalSensorType::OST_HTC_VIVE_Tracker);
   EXPECT_FALSE(m.GetCommand().GetSendCalibration());
-  EXPECT_FALSE(m.GetCommand().GetSendOpticData());
+  EXPECT_FALSE(m.GetCommand().GetSendOpticData(samples));
   EXPECT_FALSE(m.GetCommand().GetSenserOpticData());
 
   // Started, but the dongle is gone: still dropped.
@@ -153,7 +154,7 @@ TEST_F(SessionTest, RequestsAreDroppedUnlessStartedAndConnected) {
   m.AddOpticData("tracker", OpticalSensorType::OST_HTC_VIVE_Tracker, pos, rot);
   m.SetBindTrackedObjectInfo(false);
   EXPECT_FALSE(m.GetCommand().GetSendCalibration());
-  EXPECT_FALSE(m.GetCommand().GetSendOpticData());
+  EXPECT_FALSE(m.GetCommand().GetSendOpticData(samples));
   EXPECT_FALSE(m.GetCommand().GetSenserOpticData());
 }
 

@@ -132,9 +132,9 @@ void KOVA_Manager_Thread::AsynUpdateThread() {
               state == ECalibrationState::ECalibrationPing)
             _calibrationpercent.exchange(AsyGetClibrationPercent());
         }
-        if (std::optional<KOVA_Optic_DataS> samples = _Commands.GetSendOpticData()) {
-          while (samples->IsHas()) AsynSendOpticData(samples->Get());
-          samples->Clean();
+        if (_Commands.GetSendOpticData(_opticBatch)) {
+          while (_opticBatch.IsHas()) AsynSendOpticData(_opticBatch.Get());
+          _opticBatch.Clean();
         }
         if (std::optional<OptiSensorBindDataS> bindings = _Commands.GetSenserOpticData()) {
           while (bindings->IsHas()) AsynSendOpticBindData(bindings->Get());

@@ -8,11 +8,20 @@ KOVA_Optic_Data KOVA_Optic_Data::Creat(const std::string& sensorIdentity, Optica
                          std::vector<float>(frot.begin(), frot.end())};
 }
 
-KOVA_Optic_Data KOVA_Optic_DataS::Get() {
-  if (_OpticQue.empty()) return {};
-  KOVA_Optic_Data item = std::move(_OpticQue.front());
-  _OpticQue.pop_front();
-  return item;
+void KOVA_Optic_DataS::Add(const std::string& sensorIdentity, OpticalSensorType type,
+                           std::span<const float> fpos, std::span<const float> frot) {
+  if (_count == _OpticQue.size()) _OpticQue.emplace_back();
+  KOVA_Optic_Data& slot = _OpticQue[_count++];
+  slot._sensorIdentity.assign(sensorIdentity);
+  slot._type = type;
+  slot._fpos.assign(fpos.begin(), fpos.end());
+  slot._frot.assign(frot.begin(), frot.end());
+}
+
+const KOVA_Optic_Data& KOVA_Optic_DataS::Get() {
+  static const KOVA_Optic_Data kEmpty{};
+  if (!IsHas()) return kEmpty;
+  return _OpticQue[_head++];
 }
 
 OptiSensorBindData OptiSensorBindData::Creat(GloveMod mod, const std::string& trackerID,
@@ -36,54 +45,61 @@ KOVA_Operate_Command::ECalibration_Command KOVA_Operate_Command::KOVA_Calibratio
 
 void KOVA_Operate_Command::init() {
   std::lock_guard lock(_lock);
-  _CommandDic.clear();
+  for (auto& slot : _CommandDic) slot.reset();
 }
 
 void KOVA_Operate_Command::clean() {
   std::lock_guard lock(_lock);
-  _CommandDic.clear();
+  for (auto& slot : _CommandDic) slot.reset();
+}
+
+std::optional<KOVA_Operate_Command::KOVA_Operate_Data>& KOVA_Operate_Command::Slot(
+    EOperate_Command key) {
+  return _CommandDic[static_cast<std::size_t>(key) - 1];
 }
 
 namespace {
-// The batch stored under `key`, created empty when the map has none.
-template <class Batch, class Map, class Key>
-Batch& BatchFor(Map& map, Key key) {
-  auto it = map.find(key);
-  if (it == map.end() || !std::holds_alternative<Batch>(it->second._Data)) {
-    it = map.insert_or_assign(key, typename Map::mapped_type{key, Batch{}}).first;
+// The batch stored in `slot` under `key`, started from `fresh` when the slot has none.
+template <class Batch, class Record, class Key>
+Batch& BatchFor(std::optional<Record>& slot, Key key, Batch&& fresh = Batch{}) {
+  if (!slot || !std::holds_alternative<Batch>(slot->_Data)) {
+    fresh.Clean();
+    slot.emplace(Record{key, std::move(fresh)});
   }
-  return std::get<Batch>(it->second._Data);
+  return std::get<Batch>(slot->_Data);
 }
 }  // namespace
 
 void KOVA_Operate_Command::AddCalibrationCommand(ECalibration_Command command) {
   std::lock_guard lock(_lock);
-  BatchFor<KOVA_Calibration_Send_Data>(_CommandDic, EOperate_Command::ECalibrationOper)
+  BatchFor<KOVA_Calibration_Send_Data>(Slot(EOperate_Command::ECalibrationOper),
+                                       EOperate_Command::ECalibrationOper)
       .Add(command);
 }
 
 void KOVA_Operate_Command::AddOpticData(const std::string& sensorIdentity, OpticalSensorType type,
                                         std::span<const float> fpos, std::span<const float> frot) {
-  KOVA_Optic_Data sample = KOVA_Optic_Data::Creat(sensorIdentity, type, fpos, frot);
   std::lock_guard lock(_lock);
-  BatchFor<KOVA_Optic_DataS>(_CommandDic, EOperate_Command::ESendOpticData).Add(std::move(sample));
+  BatchFor<KOVA_Optic_DataS>(Slot(EOperate_Command::ESendOpticData),
+                             EOperate_Command::ESendOpticData, std::move(_spareOptic))
+      .Add(sensorIdentity, type, fpos, frot);
 }
 
 void KOVA_Operate_Command::AddOptiSensorBindData(GloveMod mod, const std::string& trackerID,
                                                  OpticalSensorType sensorType) {
   OptiSensorBindData binding = OptiSensorBindData::Creat(mod, trackerID, sensorType);
   std::lock_guard lock(_lock);
-  BatchFor<OptiSensorBindDataS>(_CommandDic, EOperate_Command::EOptiSensorBindData)
+  BatchFor<OptiSensorBindDataS>(Slot(EOperate_Command::EOptiSensorBindData),
+                                EOperate_Command::EOptiSensorBindData)
       .Add(std::move(binding));
 }
 
 std::optional<KOVA_Operate_Command::KOVA_Operate_Data> KOVA_Operate_Command::TakeRecord(
     EOperate_Command key) {
   std::lock_guard lock(_lock);
-  auto it = _CommandDic.find(key);
-  if (it == _CommandDic.end()) return std::nullopt;
-  KOVA_Operate_Data d = std::move(it->second);
-  _CommandDic.erase(it);
+  std::optional<KOVA_Operate_Data>& slot = Slot(key);
+  std::optional<KOVA_Operate_Data> d = std::move(slot);
+  slot.reset();
   return d;
 }
 
@@ -100,8 +116,16 @@ KOVA_Operate_Command::GetSendCalibration() {
   return Take<KOVA_Calibration_Send_Data>(EOperate_Command::ECalibrationOper);
 }
 
-std::optional<KOVA_Optic_DataS> KOVA_Operate_Command::GetSendOpticData() {
-  return Take<KOVA_Optic_DataS>(EOperate_Command::ESendOpticData);
+bool KOVA_Operate_Command::GetSendOpticData(KOVA_Optic_DataS& batch) {
+  batch.Clean();
+  std::lock_guard lock(_lock);
+  std::optional<KOVA_Operate_Data>& slot = Slot(EOperate_Command::ESendOpticData);
+  auto* stored = slot ? std::get_if<KOVA_Optic_DataS>(&slot->_Data) : nullptr;
+  if (stored == nullptr) return false;
+  _spareOptic = std::move(batch);
+  batch = std::move(*stored);
+  slot.reset();
+  return true;
 }
 
 std::optional<OptiSensorBindDataS> KOVA_Operate_Command::GetSenserOpticData() {

@@ -218,8 +218,9 @@ class KOVA_Manager_Thread {
   KOVA_Manager_Thread();
   void init();
 
-  KOVA_Operate_Command _Commands;               // shared: every access under its own lock
-  std::thread phread;                           // engine thread starts and joins it
+  KOVA_Operate_Command _Commands;  // shared: every access under its own lock
+  KOVA_Optic_DataS _opticBatch;    // worker only: the optical batch it drains, recycled each cycle
+  std::thread phread;              // engine thread starts and joins it
   Kova_BVHDataQuene m_Kova_BVHDataQuene;        // shared: one lock per hand
   SensorInforS _sensorInfor;                    // shared: one lock for the table
   std::atomic<int64_t> _calibrationpercent{0};  // shared: atomic exchange and read only

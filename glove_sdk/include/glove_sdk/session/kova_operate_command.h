@@ -1,9 +1,10 @@
 // The locked, keyed command queue between the engine thread and the session worker.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -27,16 +28,26 @@ struct KOVA_Optic_Data {
 };
 
 // First-in first-out batch of optical samples. Not locked: a batch is touched by one thread
-// at a time (the producer under the queue's lock, then the worker alone).
+// at a time (the producer under the queue's lock, then the worker alone). Cleaning keeps the
+// slots and their strings' and arrays' storage, so a batch recycled between the producer and
+// the worker takes no heap block once it has grown to one cycle's samples.
 struct KOVA_Optic_DataS {
-  std::deque<KOVA_Optic_Data> _OpticQue;
+  std::vector<KOVA_Optic_Data> _OpticQue;  // slots [_head, _count) hold the waiting samples
+  std::size_t _head = 0;
+  std::size_t _count = 0;
 
-  void init() { _OpticQue.clear(); }
-  void Add(KOVA_Optic_Data item) { _OpticQue.push_back(std::move(item)); }
-  // Removes and returns the oldest sample; an empty batch gives an empty sample.
-  KOVA_Optic_Data Get();
-  bool IsHas() const { return !_OpticQue.empty(); }
-  void Clean() { _OpticQue.clear(); }
+  void init() { Clean(); }
+  // Copies the sample into the next slot, reusing that slot's storage.
+  void Add(const std::string& sensorIdentity, OpticalSensorType type, std::span<const float> fpos,
+           std::span<const float> frot);
+  void Add(const KOVA_Optic_Data& item) {
+    Add(item._sensorIdentity, item._type, item._fpos, item._frot);
+  }
+  // Removes and returns the oldest sample, valid until the batch's next Add or Clean; an empty
+  // batch gives an empty sample.
+  const KOVA_Optic_Data& Get();
+  bool IsHas() const { return _head < _count; }
+  void Clean() { _head = _count = 0; }
 };
 
 // One tracker binding for a glove.
@@ -107,7 +118,9 @@ class KOVA_Operate_Command {
   // Each Get removes its whole batch from the map under the lock, so the caller drains a
   // batch no other thread can reach; a producer adding afterwards starts a new batch.
   std::optional<KOVA_Calibration_Send_Data> GetSendCalibration();
-  std::optional<KOVA_Optic_DataS> GetSendOpticData();
+  // The optical batch goes into `batch`, whose old storage the queue keeps for the next
+  // producer (one lock for both); false, with `batch` empty, when nothing is stored.
+  bool GetSendOpticData(KOVA_Optic_DataS& batch);
   std::optional<OptiSensorBindDataS> GetSenserOpticData();
   // Nothing stores these kinds; both always give no batch.
   std::optional<KOVA_Operate_Data> GetConnectEquipmentCommand();
@@ -117,9 +130,14 @@ class KOVA_Operate_Command {
   template <class Batch>
   std::optional<Batch> Take(EOperate_Command key);
   std::optional<KOVA_Operate_Data> TakeRecord(EOperate_Command key);
+  std::optional<KOVA_Operate_Data>& Slot(EOperate_Command key);
 
-  std::mutex _lock;                                           // guards _CommandDic
-  std::map<EOperate_Command, KOVA_Operate_Data> _CommandDic;  // under _lock
+  static constexpr std::size_t kCommandKinds = 5;
+  std::mutex _lock;  // guards _CommandDic and _spareOptic
+  // One slot per command kind, keyed by the command's code less one: a fixed table, so storing
+  // and taking batches never allocates a node.
+  std::array<std::optional<KOVA_Operate_Data>, kCommandKinds> _CommandDic;  // under _lock
+  KOVA_Optic_DataS _spareOptic;  // under _lock: storage the next optical batch starts from
 };
 
 }  // namespace KOVA
