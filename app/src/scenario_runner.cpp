@@ -75,6 +75,14 @@ void ScenarioDriver::Frame() {
     return;
   }
   link_.AdvanceTime(frameTime_);
+  if (KOVA::KOVA_Manager_Thread* m = KOVA::KOVA_Manager_Thread::Existing(); m && !workerLost_) {
+    // In lock-step with the worker: every engine frame wakes it and waits for its whole cycle,
+    // so the glove frames the simulator made for this frame are taken in this frame, however
+    // busy the machine is (a sanitizer build), and a run gives the same events every time.
+    m->engineWaitLimitUs =
+        std::chrono::duration_cast<std::chrono::microseconds>(kWorkerPatience).count();
+    m->workerWait = KOVA::WorkerWait::LowLatency;
+  }
   world_.Frame();
   if (++framesSinceSync_ < kFramesPerWorkerSync || workerLost_) return;
   framesSinceSync_ = 0;
