@@ -7,20 +7,16 @@
 #include "interaction_sdk/states/hand/kova_glove_interaction_state.h"
 #include "interaction_sdk/states/object/kova_object_state_manager.h"
 #include "interaction_sdk/states/object/kova_object_state_pinch.h"
+#include "managers/message_routes.h"
 #include "message_send.h"
 #include "states/object/object_support.h"
 
 namespace Kova_Interaction_Core {
 
 namespace {
-using Handler = Kova_Interaction_Message::Handler<Kova_Interaction_Object_Manager>;
-struct Route {
-  std::string_view key;
-  Handler handler;
-};
 using M = Kova_Interaction_Object_Manager;
 using K = Kova_MessageKey;
-constexpr Route kRoutes[] = {
+constexpr MessageRoute<M> kRoutes[] = {
     {K::messagePinchObject, &M::PinchObject},
     {K::messageFlyPinchObject, &M::FlyPinchObject},
     {K::messageGetObjectById, &M::GetObjectById},
@@ -110,14 +106,7 @@ void Kova_Interaction_Object_Manager::VisitItems(
 }
 
 void Kova_Interaction_Object_Manager::Subscribe(bool subscribe) {
-  auto& bus = Kova_Interaction_Message::GetInstance();
-  for (const Route& route : kRoutes) {
-    if (subscribe) {
-      bus.RegisterMessage(this, route.handler, route.key);
-    } else {
-      bus.UnRegisterMessage(this, route.handler, route.key);
-    }
-  }
+  SubscribeRoutes(this, kRoutes, subscribe);
 }
 
 void Kova_Interaction_Object_Manager::OnEnable() {

@@ -6,6 +6,7 @@
 #include "interaction_sdk/colliders/kova_glove_collider_palm.h"
 #include "interaction_sdk/hand/kova_glove_interaction_hand.h"
 #include "interaction_sdk/items/simple/kova_glove_interaction_simple_item.h"
+#include "managers/message_routes.h"
 #include "message_send.h"
 #include "states/object/object_support.h"
 
@@ -14,12 +15,7 @@ namespace Kova_Interaction_Core {
 namespace {
 using M = Kova_Interaction_Simple_Object_Manager;
 using K = Kova_MessageKey;
-using Handler = Kova_Interaction_Message::Handler<M>;
-struct Route {
-  std::string_view key;
-  Handler handler;
-};
-constexpr Route kRoutes[] = {
+constexpr MessageRoute<M> kRoutes[] = {
     {K::messagePinchObject, &M::PinchObject},
     {K::messageGetObjectById, &M::GetObjectById},
     {K::messageUnPinchObject, &M::UnPinchObject},
@@ -113,14 +109,7 @@ void Kova_Interaction_Simple_Object_Manager::ResetForTests() {
 }
 
 void Kova_Interaction_Simple_Object_Manager::Subscribe(bool subscribe) {
-  auto& bus = Kova_Interaction_Message::GetInstance();
-  for (const Route& route : kRoutes) {
-    if (subscribe) {
-      bus.RegisterMessage(this, route.handler, route.key);
-    } else {
-      bus.UnRegisterMessage(this, route.handler, route.key);
-    }
-  }
+  SubscribeRoutes(this, kRoutes, subscribe);
 }
 
 void Kova_Interaction_Simple_Object_Manager::OnEnable() {
