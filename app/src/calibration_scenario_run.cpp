@@ -255,24 +255,9 @@ int RunCalibrationScenario(const ScenarioOptions& options, std::ostream& out, st
   ScenarioLog log(err, options.verbose);
 
   // A library that cannot be loaded fails the run at once, with the loader's own words.
-  try {
-    KOVA::KOVA_Device::NativeLibraryHandle();
-  } catch (const KOVA::KOVA_LibraryError& e) {
-    err << "kova_app: the glove library could not be loaded: " << e.what() << '\n';
-    return 1;
-  }
-  SimulatorLink link = SimulatorLink::Open();
-  out << "kova_app: scene \"" << kCalibrationSceneName << "\" with "
-      << (link.available ? "the simulated gloves"
-                         : "the glove library " + KOVA::KOVA_Device::LibraryFileName())
-      << ", " << std::setprecision(3) << 1.0f / options.frameTime << " frames per second\n"
-      << std::defaultfloat;
-  if (link.available) {
-    // A calm room: the simulator's clock follows the frames, its values stay where they are set.
-    link.SetManualClock(1);
-    link.SetStatusDrift(0);
-    link.SetCalibrationSeconds(options.calibrationSeconds);
-  }
+  SimulatorLink link;
+  if (!OpenScenarioLink(kCalibrationSceneName, options.frameTime, out, err, link)) return 1;
+  if (link.available) link.SetCalibrationSeconds(options.calibrationSeconds);
 
   engine::World world;
   CalibrationScene scene;

@@ -55,6 +55,27 @@ SimulatorLink SimulatorLink::Open() {
   return link;
 }
 
+bool OpenScenarioLink(std::string_view scene, float frameTime, std::ostream& out, std::ostream& err,
+                      SimulatorLink& link) {
+  try {
+    KOVA::KOVA_Device::NativeLibraryHandle();
+  } catch (const KOVA::KOVA_LibraryError& e) {
+    err << "kova_app: the glove library could not be loaded: " << e.what() << '\n';
+    return false;
+  }
+  link = SimulatorLink::Open();
+  out << "kova_app: scene \"" << scene << "\" with "
+      << (link.available ? "the simulated gloves"
+                         : "the glove library " + KOVA::KOVA_Device::LibraryFileName())
+      << ", " << std::setprecision(3) << 1.0f / frameTime << " frames per second\n"
+      << std::defaultfloat;
+  if (link.available) {
+    link.SetManualClock(1);
+    link.SetStatusDrift(0);
+  }
+  return true;
+}
+
 // ---------------------------------------------------------------------------------------------
 
 ScenarioDriver::ScenarioDriver(engine::World& world, SimulatorLink link, float frameTime)

@@ -380,16 +380,8 @@ class TableRun : public ScenarioRunner {
 
 int RunTableScenario(const TableScenarioOptions& options, std::ostream& out, std::ostream& err) {
   ScenarioLog log(err, options.verbose);
-  SimulatorLink link = SimulatorLink::Open();
-  out << "kova_app: scene \"" << kTableSceneName << "\" with "
-      << (link.available ? "the simulated gloves"
-                         : "the glove library " + KOVA::KOVA_Device::LibraryFileName())
-      << ", " << std::setprecision(3) << 1.0f / options.frameTime << " frames per second\n"
-      << std::defaultfloat;
-  if (link.available) {
-    link.SetManualClock(1);
-    link.SetStatusDrift(0);
-  }
+  SimulatorLink link;
+  if (!OpenScenarioLink(kTableSceneName, options.frameTime, out, err, link)) return 1;
   engine::World world;
   ScenarioDriver driver(world, link, options.frameTime);
   ProgressLines progress(out);

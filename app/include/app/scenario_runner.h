@@ -7,6 +7,7 @@
 #include <iosfwd>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -30,6 +31,13 @@ struct SimulatorLink {
 
   static SimulatorLink Open();
 };
+
+// The start of a scripted run of `scene`: fails at once (false, with the loader's words on `err`)
+// when the glove library cannot be loaded; otherwise opens the link, says on `out` which gloves
+// and frame rate the run uses and, on the simulated gloves, sets a calm room: the simulator's
+// clock follows the frames and its values stay where they are set.
+bool OpenScenarioLink(std::string_view scene, float frameTime, std::ostream& out, std::ostream& err,
+                      SimulatorLink& link);
 
 // Steps a World with a fixed frame time and keeps the simulated library's clock and the
 // session worker in step with it: the library's clock advances by each frame's time, and
