@@ -320,6 +320,13 @@ int CalibrationScenarioMain(int argc, char** argv) {
   return CalibrationCommandThen(argc, argv, {});
 }
 
+namespace {
+constexpr const char* kCalibrateUsage =
+    "usage: calibrate [--frame-time S] [--time-limit S] [--inertia] [--verbose] "
+    "[--data-dir DIR] [--pictures DIR]\n"
+    "  (with no subcommand, kova_app takes the same options and goes on to the table)\n";
+}  // namespace
+
 int CalibrationCommandThen(int argc, char** argv, AfterCalibration then) {
   ScenarioOptions options;
   options.then = std::move(then);
@@ -334,7 +341,10 @@ int CalibrationCommandThen(int argc, char** argv, AfterCalibration then) {
       target = v;
       return true;
     };
-    if (arg == "--verbose") {
+    if (arg == "--help" || arg == "-h") {
+      std::cout << kCalibrateUsage;
+      return 0;
+    } else if (arg == "--verbose") {
       options.verbose = true;
     } else if (arg == "--inertia") {
       options.inertia = true;
@@ -361,9 +371,7 @@ int CalibrationCommandThen(int argc, char** argv, AfterCalibration then) {
       }
       picturesFolder = argv[++i];
     } else {
-      std::cerr << "calibrate: unknown argument \"" << arg << "\"\n"
-                << "usage: calibrate [--frame-time S] [--time-limit S] [--inertia] [--verbose] "
-                   "[--data-dir DIR] [--pictures DIR]\n";
+      std::cerr << "calibrate: unknown argument \"" << arg << "\"\n" << kCalibrateUsage;
       return 2;
     }
   }

@@ -52,6 +52,9 @@ int ViewMain(int argc, char** argv) {
       if (*end != '\0' || args.frames <= 0) return Usage("--frames needs a positive count");
     } else if (arg == "--screenshot" && hasValue) {
       args.screenshot = argv[++i];
+    } else if (arg == "--help" || arg == "-h") {
+      std::cout << "usage: view [--scene NAME] [--frames N] [--screenshot FILE]\n";
+      return 0;
     } else {
       return Usage("unknown or incomplete argument \"" + arg + "\"");
     }
