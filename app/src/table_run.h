@@ -166,6 +166,7 @@ class TableRun : public ScenarioRunner {
   bool LoadTable() {
     stage_.reset();
     recorder_.Stop();
+    const double loadedAt = driver_.time();
     world_.LoadScene(kTableSceneName);
     driver_.Frame();
     if (!scene_.interaction) return fail("the scene \"TableScene_1\" could not be built");
@@ -178,7 +179,11 @@ class TableRun : public ScenarioRunner {
       return fail("the gloves did not connect");
     }
     stage_ = std::make_unique<TableStage>(world_, driver_, scene_, params_);
-    driver_.Run(0.5f);  // the items settle on the table
+    // The items settle on the table. The interaction starts a fixed time after the load, however
+    // many frames the gloves took to connect, so that a run's frames repeat from here on.
+    constexpr double kStartAfterLoad = 1.0;
+    driver_.Run(0.5f);
+    driver_.FramesUntil([&] { return driver_.time() - loadedAt >= kStartAfterLoad; }, 10.0f);
     recorder_.events.clear();
     recorder_.Listen([this] { return world_.time().sinceStart(); });
     Watch(true);
