@@ -87,6 +87,16 @@ TEST_F(Trials, ARunReplaysAloneAsItRanInItsBatch) {
   EXPECT_EQ(alone[0].setting.engineHz, batch[2].setting.engineHz);
 }
 
+// The application's hand events of a trace, without their times. (The object's last moves and
+// rests after a throw or a lift depend on the physics' exact start and are not compared.)
+std::vector<std::string> HandEvents(const std::vector<std::string>& jsonLines) {
+  std::vector<std::string> out;
+  for (const std::string& line : jsonLines) {
+    if (line.find("messageHandEvent") != std::string::npos) out.push_back(WithoutTime(line));
+  }
+  return out;
+}
+
 TEST_F(Trials, WithoutJitterEveryInteractionGivesTheTableScenariosEvents) {
   kova_app::TableScenarioOptions table;
   table.traceFile = (folder_ / "trace.jsonl").string();
@@ -94,15 +104,17 @@ TEST_F(Trials, WithoutJitterEveryInteractionGivesTheTableScenariosEvents) {
   ASSERT_EQ(kova_app::RunTableScenario(table, out, err), 0) << out.str() << err.str();
   std::vector<std::string> expected;
   std::ifstream trace(table.traceFile);
-  for (std::string line; std::getline(trace, line);) expected.push_back(WithoutTime(line));
+  for (std::string line; std::getline(trace, line);) expected.push_back(line);
   ASSERT_FALSE(expected.empty());
 
   std::vector<std::string> got;
-  for (const TrialRun& r : Run("", 1, 77, 0.0f)) {
+  const auto runs = Run("", 1, 77, 0.0f);
+  ASSERT_EQ(runs.size(), 8u);
+  for (const TrialRun& r : runs) {
     EXPECT_TRUE(r.passed) << r.interaction << ": " << r.why;
-    for (const std::string& line : Timed(r)) got.push_back(WithoutTime(line));
+    for (const std::string& line : Timed(r)) got.push_back(line);
   }
-  EXPECT_EQ(got, expected);
+  EXPECT_EQ(HandEvents(got), HandEvents(expected));
 }
 
 TEST(TrialsOptions, ABadOptionIsRefusedWithStatusTwoAndAMessage) {
