@@ -8,6 +8,7 @@
 #include "app/glove_monitor.h"
 #include "app/table_scenario.h"
 #include "app/tour_scenario.h"
+#include "app/trials.h"
 #include "glove_sdk/session/worker_wake.h"
 #ifdef KOVA_HAVE_VIEWER
 #include "view/view_command.h"
@@ -35,6 +36,10 @@ constexpr Subcommand kSubcommands[] = {
      "the table scene, every interaction by the hand puppeteer: table [--frame-time S] "
      "[--trace FILE] [--data-dir DIR] [--verbose]",
      &kova_app::TableScenarioMain},
+    {"trials",
+     "every table interaction many times under a perturbed hand: trials [--runs N] [--seed S] "
+     "[--jitter SCALE] [--only NAME] [--json FILE] [--data-dir DIR]",
+     &kova_app::TrialsMain},
     {"monitor", "live glove status: monitor [--seconds N] [--inertia] [--plain]",
      &kova_app::GloveMonitorMain},
 #ifdef KOVA_HAVE_VIEWER

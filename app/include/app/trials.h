@@ -1,0 +1,58 @@
+// The interaction trials of kova_app: every interaction of the table run many times, each run
+// on a fresh scene with the hand's path perturbed the way a person's hand differs from one try
+// to the next, deterministic for a seed, with success rates and failure reasons at the end.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "app/table_events.h"
+#include "puppeteer/hand_puppeteer.h"
+
+namespace kova_app {
+
+struct TrialOptions {
+  int runs = 100;        // per interaction
+  uint64_t seed = 1;     // run 0 plays with this seed, run i with TrialSeed(seed, i)
+  float jitter = 1.0f;   // scale of every perturbation (0: the unperturbed table run)
+  std::string only;      // one interaction by name; all when empty
+  std::string jsonFile;  // every run's parameters and outcome
+};
+
+// What one run varies: the puppeteer's path settings and the two frame rates.
+struct TrialSetting {
+  kova_puppet::PuppetParams params;
+  float engineHz = 90.0f;
+  float gloveHz = 120.0f;
+};
+
+struct TrialRun {
+  std::string interaction;
+  int index = 0;
+  uint64_t seed = 0;  // replays alone with --seed this --runs 1
+  TrialSetting setting;
+  bool passed = false;
+  std::string why;                 // the failure reason; empty when passed
+  std::vector<TableEvent> events;  // the application events of the run
+  std::string trace;               // the run's progress lines
+};
+
+// The seed of run `index` of a trial seeded `seed` (the seed itself for run 0).
+uint64_t TrialSeed(uint64_t seed, int index);
+// The perturbed setting a run seeded `seed` plays at `jitter`.
+TrialSetting PerturbedSetting(uint64_t seed, float jitter);
+
+// Plays one interaction once, on a fresh world and scene.
+TrialRun RunTrial(const std::string& interaction, int index, uint64_t seed, float jitter);
+
+// Runs the trials and prints the summary; 0 when every run passed, 1 otherwise.
+int RunTrials(const TrialOptions& options, std::ostream& out, std::ostream& err,
+              std::vector<TrialRun>* runs = nullptr);
+
+// "trials [--runs N] [--seed S] [--jitter SCALE] [--only NAME] [--json FILE]"; 2 on a bad
+// option.
+int TrialsMain(int argc, char** argv);
+
+}  // namespace kova_app

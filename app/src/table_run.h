@@ -1,0 +1,341 @@
+// The table scenario's run: each interaction in turn on a freshly loaded table, the hands
+// played by the puppeteer with the given path settings, every event and change printed as
+// progress lines. Shared by the table scenario and the interaction trials.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/scenario_runner.h"
+#include "app/table_events.h"
+#include "app/table_scene.h"
+#include "app/table_stage.h"
+#include "glove_sdk/session/kova_manager_thread.h"
+#include "interaction_sdk/states/hand/kova_glove_interaction_state.h"
+#include "puppeteer/hand_puppeteer.h"
+
+namespace kova_app {
+
+// The interactions of the table run, in the order it plays them.
+inline const std::vector<std::string>& TableInteractionNames() {
+  static const std::vector<std::string> names{"pinch, carry and put down",
+                                              "throw",
+                                              "two-finger pinch",
+                                              "lift",
+                                              "clap",
+                                              "poke",
+                                              "hand-over",
+                                              "gestures"};
+  return names;
+}
+
+namespace table_run {
+
+using namespace Kova_Interaction_Core;
+using kova_puppet::Side;
+
+const char* HandStateName(E_Hand_State s);
+const char* ObjectStateName(E_Object_State s);
+const char* GestureName(Kova_Glove_Gesture_Recognition_State g);
+const char* ItemName(int32_t id);
+
+// object's further moves and rests, ending at rest.
+struct Expectation {
+  std::vector<TableEvent> events;
+  bool restsAfter = false;
+  int32_t restingId = -1;
+};
+
+struct StepResult {
+  std::string name;
+  bool passed = false;
+  std::string why;
+  size_t events = 0;
+  double seconds = 0;
+};
+
+class TableRun : public ScenarioRunner {
+ public:
+  TableRun(ScenarioDriver& driver, ScenarioLog& log, ProgressLines& progress, std::ostream& err,
+           engine::World& world, const SimulatorLink& link,
+           const kova_puppet::PuppetParams& params = {}, std::string only = "")
+      : ScenarioRunner(driver, log, progress, err, "the table scenario", 600.0f),
+        world_(world),
+        link_(link),
+        params_(params),
+        only_(std::move(only)) {
+    RegisterTableScene(world_, SceneOptions(), [this](const TableScene& s) { scene_ = s; });
+  }
+
+  std::vector<TableEvent> trace;  // every event of the run, in order
+  std::vector<StepResult> results;
+
+  bool Run() {
+    using EH = EEventHandType;
+    using EO = EEventObjectType;
+    const EHandType L = EHandType::EHandLeft, R = EHandType::EHandRight;
+    Step("pinch, carry and put down",
+         [this] {
+           stage_->player().Play(Side::kLeft, stage_->puppeteer().PinchCarryPutDown(
+                                                  Side::kLeft, stage_->TargetOf(kCube5),
+                                                  {0.f, 0.2f, 0.f}, {0.f, 0.f, 0.3f}));
+         },
+         {{ObjectEventOf(EO::EPinch, kCube5, L), HandEventOf(EH::EPinch, kCube5, L),
+           ObjectEventOf(EO::EStatic, kCube5, L), HandEventOf(EH::ERelease, kCube5, L)}});
+    Step("throw",
+         [this] {
+           stage_->player().Play(
+               Side::kLeft, stage_->puppeteer().PinchThrow(Side::kLeft, stage_->TargetOf(kCube5),
+                                                           {0.f, 0.5f, 0.6f}));
+         },
+         {{ObjectEventOf(EO::EPinch, kCube5, L), HandEventOf(EH::EPinch, kCube5, L),
+           ObjectEventOf(EO::EMove, kCube5, L), HandEventOf(EH::EThrow, kCube5, L)},
+          true,
+          kCube5});
+    Step("two-finger pinch",
+         [this] {
+           stage_->player().Play(
+               Side::kLeft, stage_->puppeteer().TipPinch(Side::kLeft, stage_->TargetOf(kCube4)));
+         },
+         {{HandEventOf(EH::EPinch, kCube4, L), ObjectEventOf(EO::EMove, kCube4, L),
+           HandEventOf(EH::EThrow, kCube4, L)},
+          true,
+          kCube4});
+    Step("lift",
+         [this] {
+           stage_->player().Play(Side::kLeft,
+                                 stage_->puppeteer().Lift(Side::kLeft, stage_->TargetOf(kFlatBox)));
+         },
+         {{ObjectEventOf(EO::ELift, kFlatBox, L), HandEventOf(EH::ELift, kFlatBox, L),
+           ObjectEventOf(EO::EMove, kFlatBox, L), HandEventOf(EH::ERelease, kFlatBox, L)},
+          true,
+          kFlatBox});
+    Step("clap",
+         [this] {
+           stage_->player().Play(
+               Side::kRight, stage_->puppeteer().Clap(Side::kRight, stage_->TargetOf(kCube6), 0.1));
+         },
+         {{ObjectEventOf(EO::EClap, kCube6, R), HandEventOf(EH::EClap, kCube6, R),
+           ObjectEventOf(EO::EStatic, kCube6, R), HandEventOf(EH::ERelease, kCube6, R)}});
+    Step("poke",
+         [this] {
+           stage_->player().Play(
+               Side::kRight,
+               stage_->puppeteer().Poke(Side::kRight, stage_->TargetOf(kButton), 2, 0.3));
+         },
+         {{ObjectEventOf(EO::EPoke, kButton, R), ObjectEventOf(EO::EStatic, kButton, R),
+           ObjectEventOf(EO::EPoke, kButton, R), ObjectEventOf(EO::EStatic, kButton, R)}});
+    Step("hand-over",
+         [this] {
+           auto [first, second] =
+               stage_->puppeteer().HandOver(Side::kLeft, stage_->TargetOf(kCube5));
+           stage_->player().Play(Side::kLeft, first);
+           stage_->player().Play(Side::kRight, second);
+         },
+         {{ObjectEventOf(EO::EPinch, kCube5, L), HandEventOf(EH::EPinch, kCube5, L),
+           ObjectEventOf(EO::EPinch, kCube5, R), HandEventOf(EH::EPinch, kCube5, R)}});
+    Step("gestures",
+         [this] {
+           // Fist, index point, OK and flat, one after the other on the right hand.
+           kova_puppet::HandPath path = stage_->puppeteer().HoldShape(
+               Side::kRight, stage_->simulator().Shape(KOVA_SIM_SHAPE_FIST), 0.4);
+           for (int shape : {KOVA_SIM_SHAPE_INDEX_POINT, KOVA_SIM_SHAPE_OK, KOVA_SIM_SHAPE_FLAT}) {
+             path.ShapeTo(stage_->simulator().Shape(shape), 0.25).Hold(0.4);
+           }
+           stage_->player().Play(Side::kRight, path);
+         },
+         {});
+    return std::all_of(results.begin(), results.end(),
+                       [](const StepResult& r) { return r.passed; });
+  }
+
+ private:
+  static TableSceneOptions SceneOptions() {
+    TableSceneOptions o;
+    return o;
+  }
+
+  // A fresh table, the puppeteer on its hands, the run's listener on its bus.
+  bool LoadTable() {
+    stage_.reset();
+    recorder_.Stop();
+    const double loadedAt = driver_.time();
+    world_.LoadScene(kTableSceneName);
+    driver_.Frame();
+    if (!scene_.interaction) return fail("the scene \"TableScene_1\" could not be built");
+    if (!until(
+            [] {
+              auto* m = KOVA::KOVA_Manager_Thread::Existing();
+              return m != nullptr && m->IsConected();
+            },
+            10.0f)) {
+      return fail("the gloves did not connect");
+    }
+    stage_ = std::make_unique<TableStage>(world_, driver_, scene_, params_);
+    // The items settle on the table. The interaction starts a fixed time after the load, however
+    // many frames the gloves took to connect, so that a run's frames repeat from here on.
+    constexpr double kStartAfterLoad = 1.0;
+    driver_.Run(0.5f);
+    driver_.FramesUntil([&] { return driver_.time() - loadedAt >= kStartAfterLoad; }, 10.0f);
+    recorder_.events.clear();
+    recorder_.Listen([this] { return world_.time().sinceStart(); });
+    Watch(true);
+    return true;
+  }
+
+  // Plays one interaction (when it is the one asked for, or none is) on a fresh table.
+  void Step(const std::string& name, const std::function<void()>& play, Expectation expected) {
+    if (!only_.empty() && name != only_) return;
+    StepResult result;
+    result.name = name;
+    const double start = driver_.time();
+    Stamp();
+    Line() << "--- " << name << " ---\n";
+    if (!link_.available || !LoadTable()) {
+      result.why = link_.available ? "the table could not be set up"
+                                   : "the scenario needs the simulated gloves";
+      results.push_back(result);
+      return;
+    }
+    play();
+    const bool ended = until(
+        [this] {
+          return stage_->player().Done(Side::kLeft) && stage_->player().Done(Side::kRight);
+        },
+        30.0f);
+    if (expected.restsAfter) {
+      until(
+          [&] {
+            const auto* item = scene_.Item(expected.restingId);
+            return item != nullptr && item->state == E_Object_State::EStatic;
+          },
+          4.0f);
+    }
+    driver_.Run(0.3f);
+    Observe();
+    const std::vector<TableEvent>& got = recorder_.events;
+    result.events = got.size();
+    result.seconds = driver_.time() - start;
+    result.why = Check(got, expected);
+    if (!ended) result.why = "the hands did not finish their paths";
+    if (name == "gestures" && result.why.empty() && gesturesSeen_ != 4) {
+      result.why = "saw " + std::to_string(gesturesSeen_) + " of the four gestures";
+    }
+    result.passed = result.why.empty();
+    trace.insert(trace.end(), got.begin(), got.end());
+    Line() << name << ": " << (result.passed ? "as expected" : "FAILED: " + result.why) << '\n';
+    results.push_back(result);
+  }
+
+  static std::string Check(const std::vector<TableEvent>& got, const Expectation& e) {
+    const size_t n = e.events.size();
+    if (got.size() < n) {
+      return "expected " + std::to_string(n) + " events, got " + std::to_string(got.size());
+    }
+    for (size_t i = 0; i < n; ++i) {
+      if (!(got[i] == e.events[i])) {
+        return "event " + std::to_string(i + 1) + " was " + kova_app::Describe(got[i]) +
+               ", expected " + kova_app::Describe(e.events[i]);
+      }
+    }
+    if (!e.restsAfter) {
+      if (got.size() > n) return "an unexpected event: " + kova_app::Describe(got[n]);
+      return "";
+    }
+    for (size_t i = n; i < got.size(); ++i) {
+      const bool restOrMove = !got[i].hand && got[i].objectId == e.restingId &&
+                              (got[i].type == int(EEventObjectType::EStatic) ||
+                               got[i].type == int(EEventObjectType::EMove));
+      if (!restOrMove) return "an unexpected event: " + kova_app::Describe(got[i]);
+    }
+    if (got.size() == n || got.back().type != int(EEventObjectType::EStatic)) {
+      return std::string("the ") + ItemName(e.restingId) + " did not come to rest";
+    }
+    return "";
+  }
+
+  // Prints what changed since the last look: hand states, gestures, item states, events.
+  void Watch(bool reset) {
+    if (reset) {
+      handStates_.fill(-99);
+      gestures_.fill(-99);
+      itemStates_.clear();
+      printedEvents_ = 0;
+      gesturesSeen_ = 0;
+      seenGesture_.fill(false);
+    }
+    if (!stage_) return;
+    const KOVA::Hand sides[2] = {KOVA::Hand::LEFT, KOVA::Hand::RIGHT};
+    for (int h = 0; h < 2; ++h) {
+      const auto& rig = scene_.Hand(sides[h]);
+      Kova_Glove_Interaction_Hand* hand = rig.hand.get();
+      if (hand == nullptr) continue;
+      const char* who = h == 0 ? "left hand" : "right hand";
+      if (auto* machine = Kova_Glove_Interaction_State::Of(hand)) {
+        const int s = int(machine->mState);
+        if (s != handStates_[h]) {
+          if (!reset) Line() << who << ": " << HandStateName(machine->mState) << '\n';
+          handStates_[h] = s;
+        }
+      }
+      const auto g = hand->GetRecognitionState();
+      if (int(g) != gestures_[h]) {
+        if (!reset) Line() << who << " gesture: " << GestureName(g) << '\n';
+        gestures_[h] = int(g);
+        const int k = int(g);
+        if (k >= 1 && k <= 4 && !seenGesture_[k - 1]) {
+          seenGesture_[k - 1] = true;
+          ++gesturesSeen_;
+        }
+      }
+    }
+    for (const auto& e : scene_.items) {
+      const auto* item = e.item.get();
+      if (item == nullptr) continue;
+
+      auto [it, added] = itemStates_.try_emplace(e.id, int(item->state));
+      if (!added && it->second != int(item->state)) {
+        Line() << ItemName(e.id) << ": " << ObjectStateName(item->state) << '\n';
+        it->second = int(item->state);
+      }
+    }
+    for (; printedEvents_ < recorder_.events.size(); ++printedEvents_) {
+      Line() << "event: " << kova_app::Describe(recorder_.events[printedEvents_]) << '\n';
+    }
+  }
+
+  void Look() override { Watch(false); }
+  std::string Describe() const override {
+    std::string s;
+    for (const StepResult& r : results) s += r.name + (r.passed ? " ok; " : " failed; ");
+    return s.empty() ? "no step finished" : s;
+  }
+
+  engine::World& world_;
+  const SimulatorLink& link_;
+  kova_puppet::PuppetParams params_;
+  std::string only_;  // the one interaction to play; all when empty
+  TableScene scene_;
+  std::unique_ptr<TableStage> stage_;
+  TableEventRecorder recorder_;
+  std::array<int, 2> handStates_{};
+  std::array<int, 2> gestures_{};
+  std::array<bool, 4> seenGesture_{};
+  int gesturesSeen_ = 0;
+  std::map<int32_t, int> itemStates_;
+  size_t printedEvents_ = 0;
+};
+
+}  // namespace table_run
+
+using table_run::StepResult;
+using table_run::TableRun;
+
+}  // namespace kova_app
