@@ -212,6 +212,14 @@ void ViewerWindow::DrawPanels(const engine::World& world, const Annotators& anno
       y += 190;
     }
     ImGui::Begin(panel.title.c_str(), nullptr, ImGuiWindowFlags_AlwaysAutoResize);
+    if (panel.filter) {
+      char text[128];
+      const size_t n = std::min(panel.filter->size(), sizeof text - 1);
+      panel.filter->copy(text, n);
+      text[n] = '\0';
+      ImGui::SetNextItemWidth(220);
+      if (ImGui::InputText("filter", text, sizeof text)) *panel.filter = text;
+    }
     if (panel.lines) {
       for (const std::string& line : panel.lines(world)) ImGui::TextUnformatted(line.c_str());
     }

@@ -14,6 +14,7 @@
 #include "engine/log.h"
 #include "hand_driver.h"
 #include "scene_annotators.h"
+#include "table_annotators.h"
 #include "viewer/picture_recorder.h"
 #include "viewer/viewer_window.h"
 
@@ -65,7 +66,8 @@ int ViewMain(int argc, char** argv) {
   engine::World world;
   auto scene = std::make_shared<CalibrationScene>();
   RegisterCalibrationScene(world, {}, [scene](const CalibrationScene& built) { *scene = built; });
-  RegisterTableScene(world);
+  auto table = std::make_shared<TableScene>();
+  RegisterTableScene(world, {}, [table](const TableScene& built) { *table = built; });
   if (!world.HasScene(args.scene)) {
     std::cerr << "view: no scene \"" << args.scene << "\"\n";
     return 2;
@@ -80,6 +82,12 @@ int ViewMain(int argc, char** argv) {
   window->Attach(world);
   window->KeepFrames(!args.screenshot.empty());
   viewer::Annotators annotators = MakeCalibrationAnnotators(scene);
+  auto trace = std::make_shared<EventTrace>();
+  viewer::Annotators tableAnnotators = MakeTableAnnotators(table, trace);
+  annotators.scene.insert(annotators.scene.end(), tableAnnotators.scene.begin(),
+                          tableAnnotators.scene.end());
+  annotators.panels.insert(annotators.panels.end(), tableAnnotators.panels.begin(),
+                           tableAnnotators.panels.end());
   HandDriver hands;
   annotators.panels.push_back(
       {"Hands", [&hands](const engine::World&) {
@@ -121,6 +129,7 @@ int ViewMain(int argc, char** argv) {
         frameScene(kScenes[i]);
       }
     }
+    trace->Follow(world);
     if (!window->Step(world, annotators)) break;
   }
   if (!args.screenshot.empty() &&

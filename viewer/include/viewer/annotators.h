@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ using SceneAnnotator = std::function<void(const engine::World&, DrawList&)>;
 struct InfoPanel {
   std::string title;
   std::function<std::vector<std::string>(const engine::World&)> lines;
+  // When set, the panel shows a text box above its lines that edits this text (a filter the
+  // lines function reads).
+  std::shared_ptr<std::string> filter = nullptr;
 };
 
 struct Annotators {
