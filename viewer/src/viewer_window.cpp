@@ -5,6 +5,7 @@
 #include <chrono>
 #include <deque>
 #include <utility>
+#include <vector>
 
 #include <GLFW/glfw3.h>
 #include <backends/imgui_impl_glfw.h>
@@ -65,6 +66,7 @@ struct ViewerWindow::State {
   bool dragging = false;
   double lastX = 0, lastY = 0;
   std::deque<float> frameMs, drawMs;  // the last few seconds, oldest first
+  std::vector<float> panelHeights;     // of the annotators' panels, as last drawn
 };
 
 std::unique_ptr<ViewerWindow> ViewerWindow::Create(const ViewerOptions& options,
@@ -199,17 +201,23 @@ void ViewerWindow::DrawPanels(const engine::World& world, const Annotators& anno
   ImGui::TextDisabled("drag: orbit, wheel: zoom");
   ImGui::End();
 
-  // The first panel (the widest, as a rule) top right, the others down the left side.
+  // The first panel (the widest, as a rule) top right, the others stacked down the left side
+  // at their last heights, in a further column where one is full.
   const glm::ivec2 size = frameBufferSize();
-  float y = 200;
+  float x = 10, y = 200;
   for (size_t i = 0; i < annotators.panels.size(); ++i) {
     const InfoPanel& panel = annotators.panels[i];
     if (i == 0) {
       ImGui::SetNextWindowPos(ImVec2(static_cast<float>(size.x) - 10, 10), ImGuiCond_Always,
                               ImVec2(1, 0));
     } else {
-      ImGui::SetNextWindowPos(ImVec2(10, y), ImGuiCond_FirstUseEver);
-      y += 190;
+      const float height = s.panelHeights.size() > i ? s.panelHeights[i] : 150.0f;
+      if (y > 200 && y + height > static_cast<float>(size.y)) {
+        x += 420;
+        y = 200;
+      }
+      ImGui::SetNextWindowPos(ImVec2(x, y), ImGuiCond_Always);
+      y += height + 8;
     }
     ImGui::Begin(panel.title.c_str(), nullptr, ImGuiWindowFlags_AlwaysAutoResize);
     if (panel.filter) {
@@ -223,6 +231,15 @@ void ViewerWindow::DrawPanels(const engine::World& world, const Annotators& anno
     if (panel.lines) {
       for (const std::string& line : panel.lines(world)) ImGui::TextUnformatted(line.c_str());
     }
+    if (panel.plots) {
+      for (const Plot& plot : panel.plots(world)) {
+        ImGui::PlotLines(plot.label.c_str(), plot.values.data(),
+                         static_cast<int>(plot.values.size()), 0, nullptr, 0.0f, FLT_MAX,
+                         ImVec2(260, 40));
+      }
+    }
+    if (s.panelHeights.size() <= i) s.panelHeights.resize(i + 1, 150.0f);
+    s.panelHeights[i] = ImGui::GetWindowHeight();
     ImGui::End();
   }
 

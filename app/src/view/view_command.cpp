@@ -1,6 +1,7 @@
 #include "view_command.h"
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -12,7 +13,9 @@
 #include "app/calibration_scene.h"
 #include "app/table_scene.h"
 #include "engine/log.h"
+#include "glove_sdk/session/kova_manager_thread.h"
 #include "hand_driver.h"
+#include "latency_monitor.h"
 #include "scene_annotators.h"
 #include "table_annotators.h"
 #include "viewer/picture_recorder.h"
@@ -36,6 +39,35 @@ int Usage(const std::string& problem) {
   std::cerr << "view: " << problem << "\n"
             << "usage: view [--scene NAME] [--frames N] [--screenshot FILE]\n";
   return 2;
+}
+
+// The clock the simulated gloves stamp their frames with.
+double SteadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+viewer::InfoPanel LatencyPanel(std::shared_ptr<const LatencyMonitor> latency) {
+  viewer::InfoPanel panel;
+  panel.title = "Latency (last 10 s)";
+  panel.lines = [latency](const engine::World&) {
+    auto last = [](const std::vector<float>& v) {
+      char text[32];
+      if (v.empty()) return std::string("-");
+      std::snprintf(text, sizeof text, "%.2f ms", v.back());
+      return std::string(text);
+    };
+    return std::vector<std::string>{
+        "glove frame age at the engine  " + last(latency->FrameAgeMs()),
+        "worker cycle  " + last(latency->WorkerCycleMs()),
+        "engine frame: in the Frame panel",
+        "contact to vibration: not measurable (no scene asks for vibration on contact)"};
+  };
+  panel.plots = [latency](const engine::World&) {
+    return std::vector<viewer::Plot>{{"frame age ms", latency->FrameAgeMs()},
+                                     {"worker cycle ms", latency->WorkerCycleMs()}};
+  };
+  return panel;
 }
 
 }  // namespace
@@ -107,6 +139,8 @@ int ViewMain(int argc, char** argv) {
          }
          return lines;
        }});
+  auto latency = std::make_shared<LatencyMonitor>();
+  annotators.panels.push_back(LatencyPanel(latency));
   // Each scene framed where its action is: the menu in front of the user, or the table.
   auto frameScene = [&window](const std::string& name) {
     viewer::OrbitCamera& c = window->camera;
@@ -131,6 +165,8 @@ int ViewMain(int argc, char** argv) {
     }
     trace->Follow(world);
     if (!window->Step(world, annotators)) break;
+    if (auto sample = ReadSession(KOVA::KOVA_Manager_Thread::Existing(), SteadySeconds()))
+      latency->Add(*sample);
   }
   if (!args.screenshot.empty() &&
       !viewer::WritePng(args.screenshot, window->lastWindow(), &error)) {
