@@ -28,7 +28,7 @@ constexpr Subcommand kSubcommands[] = {
      &kova_app::CalibrationScenarioMain},
     {"table",
      "the table scene, every interaction by the hand puppeteer: table [--frame-time S] "
-     "[--trace FILE] [--data-dir DIR] [--verbose]",
+     "[--trace FILE] [--data-dir DIR] [--verbose] [--pictures DIR]",
      &kova_app::TableScenarioMain},
     {"monitor", "live glove status: monitor [--seconds N] [--inertia] [--plain]",
      &kova_app::GloveMonitorMain},

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/interaction_names.h"
@@ -60,6 +61,7 @@ class TableRun : public ScenarioRunner {
   }
 
   std::vector<TableEvent> trace;  // every event of the run, in order
+  TableStepObserver onStep;
   std::vector<StepResult> results;
 
   bool Run() {
@@ -198,6 +200,7 @@ class TableRun : public ScenarioRunner {
     }
     driver_.Run(0.3f);
     Observe();
+    if (onStep) onStep(name, world_, scene_);
     const std::vector<TableEvent>& got = recorder_.events;
     result.events = got.size();
     result.seconds = driver_.time() - start;
@@ -327,6 +330,7 @@ int RunTableScenario(const TableScenarioOptions& options, std::ostream& out, std
   ScenarioDriver driver(world, link, options.frameTime);
   ProgressLines progress(out);
   TableRun run(driver, log, progress, err, world, link);
+  run.onStep = options.onStep;
   const bool passed = run.Run();
 
   std::ofstream trace(options.traceFile, std::ios::trunc);
@@ -356,10 +360,25 @@ int RunTableScenario(const TableScenarioOptions& options, std::ostream& out, std
   return 0;
 }
 
+namespace {
+
+TablePictureHookFactory& TablePictureHooks() {
+  static TablePictureHookFactory factory;
+  return factory;
+}
+
+}  // namespace
+
+void SetTablePictureHookFactory(TablePictureHookFactory factory) {
+  TablePictureHooks() = std::move(factory);
+}
+
 int TableScenarioMain(int argc, char** argv) {
   TableScenarioOptions options;
-  std::string dataFolder;
-  const char* usage = "usage: table [--frame-time S] [--trace FILE] [--data-dir DIR] [--verbose]\n";
+  std::string dataFolder, picturesFolder;
+  const char* usage =
+      "usage: table [--frame-time S] [--trace FILE] [--data-dir DIR] [--verbose] "
+      "[--pictures DIR]\n";
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto text = [&](std::string& target) {
@@ -388,6 +407,11 @@ int TableScenarioMain(int argc, char** argv) {
         std::cerr << "table: --data-dir needs a folder\n";
         return 2;
       }
+    } else if (arg == "--pictures") {
+      if (!text(picturesFolder)) {
+        std::cerr << "table: --pictures needs a folder\n";
+        return 2;
+      }
     } else if (arg == "--help" || arg == "-h") {
       std::cout << usage;
       return 0;
@@ -405,6 +429,18 @@ int TableScenarioMain(int argc, char** argv) {
   }
   engine::Application::SetPersistentDataPath(folder);
   if (options.traceFile.empty()) options.traceFile = folder + "/table_trace.jsonl";
+  if (!picturesFolder.empty()) {
+    if (!TablePictureHooks()) {
+      std::cerr << "table: --pictures needs the viewer, which this build leaves out\n";
+      return 1;
+    }
+    std::string error;
+    options.onStep = TablePictureHooks()(picturesFolder, &error);
+    if (!options.onStep) {
+      std::cerr << "table: no pictures: " << error << '\n';
+      return 1;
+    }
+  }
   return RunTableScenario(options, std::cout, std::cerr);
 }
 

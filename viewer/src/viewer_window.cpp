@@ -66,7 +66,7 @@ struct ViewerWindow::State {
   bool dragging = false;
   double lastX = 0, lastY = 0;
   std::deque<float> frameMs, drawMs;  // the last few seconds, oldest first
-  std::vector<float> panelHeights;     // of the annotators' panels, as last drawn
+  std::vector<float> panelHeights;    // of the annotators' panels, as last drawn
 };
 
 std::unique_ptr<ViewerWindow> ViewerWindow::Create(const ViewerOptions& options,

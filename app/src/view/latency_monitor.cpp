@@ -49,15 +49,19 @@ void LatencyMonitor::Add(const SessionSample& sample) {
   }
   if (age) Push(ages_, sample.now, static_cast<float>(*age * 1000.0), window_);
   if (last_ && sample.workerCycles > last_->workerCycles && sample.now > last_->now) {
-    const double perCycle = (sample.now - last_->now) /
-                            static_cast<double>(sample.workerCycles - last_->workerCycles);
+    const double perCycle =
+        (sample.now - last_->now) / static_cast<double>(sample.workerCycles - last_->workerCycles);
     Push(cycles_, sample.now, static_cast<float>(perCycle * 1000.0), window_);
   }
   // A restarted session counts from zero again: measure from its first sample on.
   last_ = sample;
 }
 
-std::vector<float> LatencyMonitor::FrameAgeMs() const { return Values(ages_); }
-std::vector<float> LatencyMonitor::WorkerCycleMs() const { return Values(cycles_); }
+std::vector<float> LatencyMonitor::FrameAgeMs() const {
+  return Values(ages_);
+}
+std::vector<float> LatencyMonitor::WorkerCycleMs() const {
+  return Values(cycles_);
+}
 
 }  // namespace kova_app

@@ -11,6 +11,7 @@
 
 #include "app/calibration_scenario.h"
 #include "app/calibration_scene.h"
+#include "app/table_scenario.h"
 #include "app/table_scene.h"
 #include "engine/log.h"
 #include "glove_sdk/session/kova_manager_thread.h"
@@ -41,10 +42,19 @@ int Usage(const std::string& problem) {
   return 2;
 }
 
+// Each scene framed where its action is: the menu in front of the user, or the table.
+void FrameScene(const std::string& name, viewer::OrbitCamera& c) {
+  c = viewer::OrbitCamera{};
+  if (name == kTableSceneName) {
+    c.target = kTableCentre + glm::vec3(0.0f, 0.15f, 0.0f);
+    c.pitchDegrees = 35.0f;
+    c.distance = 1.4f;
+  }
+}
+
 // The clock the simulated gloves stamp their frames with.
 double SteadySeconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 viewer::InfoPanel LatencyPanel(std::shared_ptr<const LatencyMonitor> latency) {
@@ -59,8 +69,7 @@ viewer::InfoPanel LatencyPanel(std::shared_ptr<const LatencyMonitor> latency) {
     };
     return std::vector<std::string>{
         "glove frame age at the engine  " + last(latency->FrameAgeMs()),
-        "worker cycle  " + last(latency->WorkerCycleMs()),
-        "engine frame: in the Frame panel",
+        "worker cycle  " + last(latency->WorkerCycleMs()), "engine frame: in the Frame panel",
         "contact to vibration: not measurable (no scene asks for vibration on contact)"};
   };
   panel.plots = [latency](const engine::World&) {
@@ -141,16 +150,7 @@ int ViewMain(int argc, char** argv) {
        }});
   auto latency = std::make_shared<LatencyMonitor>();
   annotators.panels.push_back(LatencyPanel(latency));
-  // Each scene framed where its action is: the menu in front of the user, or the table.
-  auto frameScene = [&window](const std::string& name) {
-    viewer::OrbitCamera& c = window->camera;
-    c = viewer::OrbitCamera{};
-    if (name == "TableScene_1") {
-      c.target = kTableCentre + glm::vec3(0.0f, 0.15f, 0.0f);
-      c.pitchDegrees = 35.0f;
-      c.distance = 1.4f;
-    }
-  };
+  auto frameScene = [&window](const std::string& name) { FrameScene(name, window->camera); };
   world.LoadScene(args.scene);
   frameScene(args.scene);
   for (long frame = 0; args.frames == 0 || frame < args.frames; ++frame) {
@@ -176,6 +176,18 @@ int ViewMain(int argc, char** argv) {
   return 0;
 }
 
+namespace {
+
+void CaptureStep(viewer::PictureRecorder& recorder, const std::string& step,
+                 const engine::World& world) {
+  std::string why;
+  if (recorder.Capture(world, step, &why).empty()) {
+    engine::Log::Warning("no picture of the step \"" + step + "\": " + why);
+  }
+}
+
+}  // namespace
+
 void InstallPictureHook() {
   SetPictureHookFactory([](const std::string& folder, std::string* error) -> StepObserver {
     auto scene = std::make_shared<CalibrationScene>();
@@ -185,12 +197,25 @@ void InstallPictureHook() {
     return [recorder, scene](const std::string& step, const engine::World& world,
                              const CalibrationScene& current) {
       *scene = current;
-      std::string why;
-      if (recorder->Capture(world, step, &why).empty()) {
-        engine::Log::Warning("no picture of the step \"" + step + "\": " + why);
-      }
+      CaptureStep(*recorder, step, world);
     };
   });
+  SetTablePictureHookFactory(
+      [](const std::string& folder, std::string* error) -> TableStepObserver {
+        auto scene = std::make_shared<TableScene>();
+        // No event panel: pictures show the scene alone.
+        viewer::Annotators annotators = MakeTableAnnotators(scene, std::make_shared<EventTrace>());
+        annotators.panels.clear();
+        std::shared_ptr<viewer::PictureRecorder> recorder =
+            viewer::PictureRecorder::Create(folder, std::move(annotators), error);
+        if (!recorder) return {};
+        FrameScene(kTableSceneName, recorder->camera);
+        return [recorder, scene](const std::string& step, const engine::World& world,
+                                 const TableScene& current) {
+          *scene = current;
+          CaptureStep(*recorder, step, world);
+        };
+      });
 }
 
 }  // namespace kova_app
