@@ -42,16 +42,6 @@ int Usage(const std::string& problem) {
   return 2;
 }
 
-// Each scene framed where its action is: the menu in front of the user, or the table.
-void FrameScene(const std::string& name, viewer::OrbitCamera& c) {
-  c = viewer::OrbitCamera{};
-  if (name == kTableSceneName) {
-    c.target = kTableCentre + glm::vec3(0.0f, 0.15f, 0.0f);
-    c.pitchDegrees = 35.0f;
-    c.distance = 1.4f;
-  }
-}
-
 // The clock the simulated gloves stamp their frames with.
 double SteadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -80,6 +70,15 @@ viewer::InfoPanel LatencyPanel(std::shared_ptr<const LatencyMonitor> latency) {
 }
 
 }  // namespace
+
+void FrameScene(const std::string& name, viewer::OrbitCamera& c) {
+  c = viewer::OrbitCamera{};
+  if (name == kTableSceneName) {
+    c.target = kTableCentre + glm::vec3(0.0f, 0.15f, 0.0f);
+    c.pitchDegrees = 35.0f;
+    c.distance = 1.4f;
+  }
+}
 
 int ViewMain(int argc, char** argv) {
   ViewArguments args;
