@@ -14,6 +14,7 @@
 #include "engine/world.h"
 #include "glove_sdk/session/kova_manager_thread.h"
 #include "kova_sim_control.h"
+#include "pixel_checks.h"
 #include "table_annotators.h"
 #include "view_command.h"
 #include "viewer/scene_renderer.h"
@@ -21,6 +22,8 @@
 #include "xvfb_display.h"
 
 namespace {
+
+using view_test::IsBackground;
 
 using kova_app::TableItemId;
 
@@ -74,12 +77,6 @@ class ViewerWindowOnTable : public ::testing::Test {
 };
 view_test::XvfbDisplay* ViewerWindowOnTable::display_ = nullptr;
 
-bool IsBackground(glm::ivec3 pixel) {
-  const glm::ivec3 bg(glm::round(glm::vec3(viewer::kBackground) * 255.0f));
-  const glm::ivec3 d = glm::abs(pixel - bg);
-  return d.x <= 3 && d.y <= 3 && d.z <= 3;
-}
-
 TEST_F(ViewerWindowOnTable, WindowShowsTheItemsAndTheHandCollidersWhereTheyAre) {
   if (display_->name().empty())
     GTEST_SKIP() << "no display for the viewer's window: " << display_->why();
@@ -103,15 +100,7 @@ TEST_F(ViewerWindowOnTable, WindowShowsTheItemsAndTheHandCollidersWhereTheyAre) 
     return glm::ivec2(p);
   };
   auto colourNear = [&](glm::vec3 world, engine::Color colour) {
-    const glm::ivec2 at = project(world);
-    const glm::ivec3 want(glm::round(glm::vec3(colour) * 255.0f));
-    for (int dy = -4; dy <= 4; ++dy) {
-      for (int dx = -4; dx <= 4; ++dx) {
-        const glm::ivec3 d = glm::abs(shot.At(at.x + dx, at.y + dy) - want);
-        if (d.x <= 12 && d.y <= 12 && d.z <= 12) return true;
-      }
-    }
-    return false;
+    return view_test::ColourNear(shot, project(world), colour);
   };
   for (TableItemId id : {kova_app::kCube6, kova_app::kBall}) {
     const glm::ivec2 at = project(scene_->ItemObject(id)->transform().position());
