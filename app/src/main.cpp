@@ -33,7 +33,9 @@ constexpr Subcommand kSubcommands[] = {
     {"monitor", "live glove status: monitor [--seconds N] [--inertia] [--plain]",
      &kova_app::GloveMonitorMain},
 #ifdef KOVA_HAVE_VIEWER
-    {"view", "the scenes in a window: view [--scene NAME] [--frames N] [--screenshot FILE]",
+    {"view",
+     "the scenes in a window: view [--scene NAME] [--frames N] [--screenshot FILE] "
+     "[--play table]",
      &kova_app::ViewMain},
 #endif
 };

@@ -62,6 +62,7 @@ class TableRun : public ScenarioRunner {
 
   std::vector<TableEvent> trace;  // every event of the run, in order
   TableStepObserver onStep;
+  const TableScene& scene() const { return scene_; }
   std::vector<StepResult> results;
 
   bool Run() {
@@ -331,6 +332,11 @@ int RunTableScenario(const TableScenarioOptions& options, std::ostream& out, std
   ProgressLines progress(out);
   TableRun run(driver, log, progress, err, world, link);
   run.onStep = options.onStep;
+  if (options.onFrame) {
+    driver.afterFrame = [&run, &options](const engine::World& w) {
+      options.onFrame(w, run.scene());
+    };
+  }
   const bool passed = run.Run();
 
   std::ofstream trace(options.traceFile, std::ios::trunc);

@@ -126,12 +126,8 @@ glm::ivec2 ViewerWindow::frameBufferSize() const {
   return size;
 }
 
-bool ViewerWindow::Step(engine::World& world, const Annotators& annotators, float dt) {
+void ViewerWindow::FollowMouse() {
   State& s = *state_;
-  glfwPollEvents();
-  if (glfwWindowShouldClose(s.window)) return false;
-  glfwMakeContextCurrent(s.window);
-
   // The camera follows the mouse unless a panel has it.
   const ImGuiIO& io = ImGui::GetIO();
   double x = 0, y = 0;
@@ -148,6 +144,33 @@ bool ViewerWindow::Step(engine::World& world, const Annotators& annotators, floa
   s.lastY = y;
   if (s.scroll != 0 && !io.WantCaptureMouse) camera.Zoom(static_cast<float>(s.scroll));
   s.scroll = 0;
+}
+
+void ViewerWindow::Render(const engine::World& world, const Annotators& annotators) {
+  State& s = *state_;
+  const glm::ivec2 size = frameBufferSize();
+  SceneRenderer().Draw(world, camera, size, annotators);
+  if (keepFrames_) lastFrame_ = ReadFrameBuffer(size);
+  if (s.options.panels) DrawPanels(world, annotators);
+  if (keepFrames_) lastWindow_ = ReadFrameBuffer(size);
+  glfwSwapBuffers(s.window);
+}
+
+namespace {
+
+void PushHistory(std::deque<float>& history, float ms) {
+  history.push_back(ms);
+  while (history.size() > 300) history.pop_front();
+}
+
+}  // namespace
+
+bool ViewerWindow::Step(engine::World& world, const Annotators& annotators, float dt) {
+  State& s = *state_;
+  glfwPollEvents();
+  if (glfwWindowShouldClose(s.window)) return false;
+  glfwMakeContextCurrent(s.window);
+  FollowMouse();
 
   // The engine frame, then the drawing: nothing of the drawing runs inside the frame.
   const Clock::time_point now = Clock::now();
@@ -161,20 +184,21 @@ bool ViewerWindow::Step(engine::World& world, const Annotators& annotators, floa
   world.SetScreenSize(glm::vec2(frameBufferSize()));
   world.Frame(dt);
   const Clock::time_point drawStart = Clock::now();
+  Render(world, annotators);
+  PushHistory(s.frameMs, std::chrono::duration<float, std::milli>(drawStart - frameStart).count());
+  PushHistory(s.drawMs, std::chrono::duration<float, std::milli>(Clock::now() - drawStart).count());
+  return true;
+}
 
-  const glm::ivec2 size = frameBufferSize();
-  SceneRenderer().Draw(world, camera, size, annotators);
-  if (keepFrames_) lastFrame_ = ReadFrameBuffer(size);
-  if (s.options.panels) DrawPanels(world, annotators);
-  if (keepFrames_) lastWindow_ = ReadFrameBuffer(size);
-  glfwSwapBuffers(s.window);
-
-  auto push = [](std::deque<float>& history, float ms) {
-    history.push_back(ms);
-    while (history.size() > 300) history.pop_front();
-  };
-  push(s.frameMs, std::chrono::duration<float, std::milli>(drawStart - frameStart).count());
-  push(s.drawMs, std::chrono::duration<float, std::milli>(Clock::now() - drawStart).count());
+bool ViewerWindow::Draw(const engine::World& world, const Annotators& annotators) {
+  State& s = *state_;
+  glfwPollEvents();
+  if (glfwWindowShouldClose(s.window)) return false;
+  glfwMakeContextCurrent(s.window);
+  FollowMouse();
+  const Clock::time_point drawStart = Clock::now();
+  Render(world, annotators);
+  PushHistory(s.drawMs, std::chrono::duration<float, std::milli>(Clock::now() - drawStart).count());
   return true;
 }
 
@@ -191,10 +215,14 @@ void ViewerWindow::DrawPanels(const engine::World& world, const Annotators& anno
               world.time().sinceStart());
   const std::vector<float> frames(s.frameMs.begin(), s.frameMs.end());
   const std::vector<float> draws(s.drawMs.begin(), s.drawMs.end());
+  // The engine frame is measured only where the window steps the World itself.
   if (!frames.empty()) {
-    ImGui::Text("engine frame %.2f ms, drawing %.2f ms", frames.back(), draws.back());
+    ImGui::Text("engine frame %.2f ms", frames.back());
     ImGui::PlotLines("engine ms", frames.data(), static_cast<int>(frames.size()), 0, nullptr, 0.0f,
                      FLT_MAX, ImVec2(0, 40));
+  }
+  if (!draws.empty()) {
+    ImGui::Text("drawing %.2f ms", draws.back());
     ImGui::PlotLines("drawing ms", draws.data(), static_cast<int>(draws.size()), 0, nullptr, 0.0f,
                      FLT_MAX, ImVec2(0, 40));
   }

@@ -27,6 +27,8 @@ struct TableScenarioOptions {
   std::string traceFile;           // JSON lines of the application events
   bool verbose = false;            // the engine's information lines too
   TableStepObserver onStep;        // optional
+  // Called after each frame (a window playing the run draws here); optional.
+  std::function<void(const engine::World&, const TableScene&)> onFrame;
 };
 
 // Runs the scenario; returns 0 when every step gave its expected events, 1 naming the failing

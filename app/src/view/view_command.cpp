@@ -1,18 +1,23 @@
 #include "view_command.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "app/calibration_scenario.h"
 #include "app/calibration_scene.h"
+#include "app/scenario_runner.h"
 #include "app/table_scenario.h"
 #include "app/table_scene.h"
+#include "engine/application.h"
 #include "engine/log.h"
 #include "glove_sdk/session/kova_manager_thread.h"
 #include "hand_driver.h"
@@ -34,11 +39,12 @@ struct ViewArguments {
   std::string scene = kCalibrationSceneName;
   long frames = 0;  // 0: until the window closes
   std::string screenshot;
+  std::string play;  // a scenario played in the window
 };
 
 int Usage(const std::string& problem) {
   std::cerr << "view: " << problem << "\n"
-            << "usage: view [--scene NAME] [--frames N] [--screenshot FILE]\n";
+            << "usage: view [--scene NAME] [--frames N] [--screenshot FILE] [--play table]\n";
   return 2;
 }
 
@@ -80,6 +86,44 @@ void FrameScene(const std::string& name, viewer::OrbitCamera& c) {
   }
 }
 
+// The table scenario in the window at real speed: each of its frames drawn, then held until the
+// frame's time has passed. Closed, the window stops drawing and the run finishes unseen.
+int PlayTable() {
+  std::string error;
+  auto window = viewer::ViewerWindow::Create({}, &error);
+  if (!window) {
+    std::cerr << "view: " << error << '\n';
+    return 1;
+  }
+  FrameScene(kTableSceneName, window->camera);
+  auto scene = std::make_shared<TableScene>();
+  auto trace = std::make_shared<EventTrace>();
+  const viewer::Annotators annotators = MakeTableAnnotators(scene, trace);
+  TableScenarioOptions options;
+  const std::string folder = ScenarioDataFolder("");
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) {
+    std::cerr << "view: cannot create the data folder " << folder << ": " << ec.message() << '\n';
+    return 1;
+  }
+  engine::Application::SetPersistentDataPath(folder);
+  options.traceFile = folder + "/table_trace.jsonl";
+  bool open = true;
+  auto next = std::chrono::steady_clock::now();
+  options.onFrame = [&](const engine::World& world, const TableScene& current) {
+    if (!open) return;
+    *scene = current;
+    trace->Follow(world);
+    open = window->Draw(world, annotators);
+    next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(options.frameTime));
+    next = std::max(next, std::chrono::steady_clock::now() - std::chrono::milliseconds(100));
+    std::this_thread::sleep_until(next);
+  };
+  return RunTableScenario(options, std::cout, std::cerr);
+}
+
 int ViewMain(int argc, char** argv) {
   ViewArguments args;
   for (int i = 1; i < argc; ++i) {
@@ -91,12 +135,17 @@ int ViewMain(int argc, char** argv) {
       char* end = nullptr;
       args.frames = std::strtol(argv[++i], &end, 10);
       if (*end != '\0' || args.frames <= 0) return Usage("--frames needs a positive count");
+    } else if (arg == "--play" && hasValue) {
+      args.play = argv[++i];
+      if (args.play != "table") return Usage("--play knows the scenario \"table\"");
     } else if (arg == "--screenshot" && hasValue) {
       args.screenshot = argv[++i];
     } else {
       return Usage("unknown or incomplete argument \"" + arg + "\"");
     }
   }
+
+  if (!args.play.empty()) return PlayTable();
 
   SimulatorLink link = SimulatorLink::Open();
   if (link.available) {
