@@ -118,6 +118,13 @@ TEST_F(ViewerWindowOnTable, WindowShowsTheItemsAndTheHandCollidersWhereTheyAre) 
   // Off the table, far behind it, the background.
   const glm::ivec2 corner(size.x / 20, size.y / 20);
   EXPECT_TRUE(IsBackground(shot.At(corner.x, corner.y)));
+
+  // Drawing alone (a scenario stepping the World) leaves the World as it is.
+  const viewer::Image stepped = shot;
+  const double time = world_->time().sinceStart();
+  ASSERT_TRUE(window->Draw(*world_, annotators));
+  EXPECT_EQ(world_->time().sinceStart(), time);
+  EXPECT_EQ(window->lastFrame(), stepped);
 }
 
 }  // namespace
