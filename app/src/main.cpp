@@ -34,7 +34,7 @@ constexpr Subcommand kSubcommands[] = {
      &kova_app::CalibrationScenarioMain},
     {"table",
      "the table scene, every interaction by the hand puppeteer: table [--frame-time S] "
-     "[--trace FILE] [--data-dir DIR] [--verbose]",
+     "[--trace FILE] [--data-dir DIR] [--verbose] [--pictures DIR]",
      &kova_app::TableScenarioMain},
     {"trials",
      "every table interaction many times under a perturbed hand: trials [--runs N] [--seed S] "
@@ -43,7 +43,9 @@ constexpr Subcommand kSubcommands[] = {
     {"monitor", "live glove status: monitor [--seconds N] [--inertia] [--plain]",
      &kova_app::GloveMonitorMain},
 #ifdef KOVA_HAVE_VIEWER
-    {"view", "the scenes in a window: view [--scene NAME] [--frames N] [--screenshot FILE]",
+    {"view",
+     "the scenes in a window: view [--scene NAME] [--frames N] [--screenshot FILE] "
+     "[--play table]",
      &kova_app::ViewMain},
 #endif
 };

@@ -88,6 +88,11 @@ double ScenarioDriver::time() const {
 }
 
 void ScenarioDriver::Frame() {
+  StepFrame();
+  if (afterFrame) afterFrame(world_);
+}
+
+void ScenarioDriver::StepFrame() {
   if (!link_.available) {
     // A real glove library keeps its own time: run the frames at their real pace.
     const auto start = std::chrono::steady_clock::now();

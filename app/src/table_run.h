@@ -13,8 +13,10 @@
 #include <utility>
 #include <vector>
 
+#include "app/interaction_names.h"
 #include "app/scenario_runner.h"
 #include "app/table_events.h"
+#include "app/table_scenario.h"
 #include "app/table_scene.h"
 #include "app/table_stage.h"
 #include "glove_sdk/session/kova_manager_thread.h"
@@ -41,10 +43,10 @@ namespace table_run {
 using namespace Kova_Interaction_Core;
 using kova_puppet::Side;
 
-const char* HandStateName(E_Hand_State s);
-const char* ObjectStateName(E_Object_State s);
-const char* GestureName(Kova_Glove_Gesture_Recognition_State g);
-const char* ItemName(int32_t id);
+using kova_app::GestureName;
+using kova_app::HandStateName;
+using kova_app::ItemName;
+using kova_app::ObjectStateName;
 
 // object's further moves and rests, ending at rest.
 struct Expectation {
@@ -76,6 +78,8 @@ class TableRun : public ScenarioRunner {
 
   std::vector<TableEvent> trace;  // every event of the run, in order
   std::vector<StepResult> results;
+  TableStepObserver onStep;  // told at the end of each step (pictures)
+  const TableScene& scene() const { return scene_; }
 
   bool Run() {
     using EH = EEventHandType;
@@ -220,6 +224,7 @@ class TableRun : public ScenarioRunner {
     }
     driver_.Run(0.3f);
     Observe();
+    if (onStep) onStep(name, world_, scene_);
     const std::vector<TableEvent>& got = recorder_.events;
     result.events = got.size();
     result.seconds = driver_.time() - start;

@@ -42,7 +42,14 @@ int RunTableScenarioIn(engine::World& world, ScenarioDriver& driver, ScenarioLog
                        ProgressLines& progress, const SimulatorLink& link,
                        const TableScenarioOptions& options, std::ostream& out, std::ostream& err) {
   TableRun run(driver, log, progress, err, world, link);
+  run.onStep = options.onStep;
+  if (options.onFrame) {
+    driver.afterFrame = [&run, &options](const engine::World& w) {
+      options.onFrame(w, run.scene());
+    };
+  }
   const bool passed = run.Run();
+  driver.afterFrame = nullptr;
 
   std::ofstream trace(options.traceFile, std::ios::trunc);
   if (!trace) {
@@ -71,10 +78,25 @@ int RunTableScenarioIn(engine::World& world, ScenarioDriver& driver, ScenarioLog
   return 0;
 }
 
+namespace {
+
+TablePictureHookFactory& TablePictureHooks() {
+  static TablePictureHookFactory factory;
+  return factory;
+}
+
+}  // namespace
+
+void SetTablePictureHookFactory(TablePictureHookFactory factory) {
+  TablePictureHooks() = std::move(factory);
+}
+
 int TableScenarioMain(int argc, char** argv) {
   TableScenarioOptions options;
-  std::string dataFolder;
-  const char* usage = "usage: table [--frame-time S] [--trace FILE] [--data-dir DIR] [--verbose]\n";
+  std::string dataFolder, picturesFolder;
+  const char* usage =
+      "usage: table [--frame-time S] [--trace FILE] [--data-dir DIR] [--verbose] "
+      "[--pictures DIR]\n";
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto text = [&](std::string& target) {
@@ -103,6 +125,11 @@ int TableScenarioMain(int argc, char** argv) {
         std::cerr << "table: --data-dir needs a folder\n";
         return 2;
       }
+    } else if (arg == "--pictures") {
+      if (!text(picturesFolder)) {
+        std::cerr << "table: --pictures needs a folder\n";
+        return 2;
+      }
     } else if (arg == "--help" || arg == "-h") {
       std::cout << usage;
       return 0;
@@ -120,6 +147,18 @@ int TableScenarioMain(int argc, char** argv) {
   }
   engine::Application::SetPersistentDataPath(folder);
   if (options.traceFile.empty()) options.traceFile = folder + "/table_trace.jsonl";
+  if (!picturesFolder.empty()) {
+    if (!TablePictureHooks()) {
+      std::cerr << "table: --pictures needs the viewer, which this build leaves out\n";
+      return 1;
+    }
+    std::string error;
+    options.onStep = TablePictureHooks()(picturesFolder, &error);
+    if (!options.onStep) {
+      std::cerr << "table: no pictures: " << error << '\n';
+      return 1;
+    }
+  }
   return RunTableScenario(options, std::cout, std::cerr);
 }
 

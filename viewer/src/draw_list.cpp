@@ -25,6 +25,21 @@ void DrawList::AddBones(const engine::Transform& root, const engine::Color& colo
   }
 }
 
+void DrawList::AddBox(const glm::mat4& toWorld, const glm::vec3& center, const glm::vec3& size,
+                      const engine::Color& color, float width) {
+  glm::vec3 corners[8];
+  for (int i = 0; i < 8; ++i) {
+    const glm::vec3 sign((i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f);
+    corners[i] = glm::vec3(toWorld * glm::vec4(center + sign * size, 1.0f));
+  }
+  // Corners that differ in one bit share an edge.
+  for (int i = 0; i < 8; ++i) {
+    for (int bit = 1; bit < 8; bit <<= 1) {
+      if ((i & bit) == 0) AddLine(corners[i], corners[i | bit], color, width);
+    }
+  }
+}
+
 void DrawList::Clear() {
   lines_.clear();
   points_.clear();

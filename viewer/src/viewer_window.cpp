@@ -5,6 +5,7 @@
 #include <chrono>
 #include <deque>
 #include <utility>
+#include <vector>
 
 #include <GLFW/glfw3.h>
 #include <backends/imgui_impl_glfw.h>
@@ -65,6 +66,7 @@ struct ViewerWindow::State {
   bool dragging = false;
   double lastX = 0, lastY = 0;
   std::deque<float> frameMs, drawMs;  // the last few seconds, oldest first
+  std::vector<float> panelHeights;    // of the annotators' panels, as last drawn
 };
 
 std::unique_ptr<ViewerWindow> ViewerWindow::Create(const ViewerOptions& options,
@@ -124,12 +126,8 @@ glm::ivec2 ViewerWindow::frameBufferSize() const {
   return size;
 }
 
-bool ViewerWindow::Step(engine::World& world, const Annotators& annotators, float dt) {
+void ViewerWindow::FollowMouse() {
   State& s = *state_;
-  glfwPollEvents();
-  if (glfwWindowShouldClose(s.window)) return false;
-  glfwMakeContextCurrent(s.window);
-
   // The camera follows the mouse unless a panel has it.
   const ImGuiIO& io = ImGui::GetIO();
   double x = 0, y = 0;
@@ -146,6 +144,33 @@ bool ViewerWindow::Step(engine::World& world, const Annotators& annotators, floa
   s.lastY = y;
   if (s.scroll != 0 && !io.WantCaptureMouse) camera.Zoom(static_cast<float>(s.scroll));
   s.scroll = 0;
+}
+
+void ViewerWindow::Render(const engine::World& world, const Annotators& annotators) {
+  State& s = *state_;
+  const glm::ivec2 size = frameBufferSize();
+  SceneRenderer().Draw(world, camera, size, annotators);
+  if (keepFrames_) lastFrame_ = ReadFrameBuffer(size);
+  if (s.options.panels) DrawPanels(world, annotators);
+  if (keepFrames_) lastWindow_ = ReadFrameBuffer(size);
+  glfwSwapBuffers(s.window);
+}
+
+namespace {
+
+void PushHistory(std::deque<float>& history, float ms) {
+  history.push_back(ms);
+  while (history.size() > 300) history.pop_front();
+}
+
+}  // namespace
+
+bool ViewerWindow::Step(engine::World& world, const Annotators& annotators, float dt) {
+  State& s = *state_;
+  glfwPollEvents();
+  if (glfwWindowShouldClose(s.window)) return false;
+  glfwMakeContextCurrent(s.window);
+  FollowMouse();
 
   // The engine frame, then the drawing: nothing of the drawing runs inside the frame.
   const Clock::time_point now = Clock::now();
@@ -159,20 +184,21 @@ bool ViewerWindow::Step(engine::World& world, const Annotators& annotators, floa
   world.SetScreenSize(glm::vec2(frameBufferSize()));
   world.Frame(dt);
   const Clock::time_point drawStart = Clock::now();
+  Render(world, annotators);
+  PushHistory(s.frameMs, std::chrono::duration<float, std::milli>(drawStart - frameStart).count());
+  PushHistory(s.drawMs, std::chrono::duration<float, std::milli>(Clock::now() - drawStart).count());
+  return true;
+}
 
-  const glm::ivec2 size = frameBufferSize();
-  SceneRenderer().Draw(world, camera, size, annotators);
-  if (keepFrames_) lastFrame_ = ReadFrameBuffer(size);
-  if (s.options.panels) DrawPanels(world, annotators);
-  if (keepFrames_) lastWindow_ = ReadFrameBuffer(size);
-  glfwSwapBuffers(s.window);
-
-  auto push = [](std::deque<float>& history, float ms) {
-    history.push_back(ms);
-    while (history.size() > 300) history.pop_front();
-  };
-  push(s.frameMs, std::chrono::duration<float, std::milli>(drawStart - frameStart).count());
-  push(s.drawMs, std::chrono::duration<float, std::milli>(Clock::now() - drawStart).count());
+bool ViewerWindow::Draw(const engine::World& world, const Annotators& annotators) {
+  State& s = *state_;
+  glfwPollEvents();
+  if (glfwWindowShouldClose(s.window)) return false;
+  glfwMakeContextCurrent(s.window);
+  FollowMouse();
+  const Clock::time_point drawStart = Clock::now();
+  Render(world, annotators);
+  PushHistory(s.drawMs, std::chrono::duration<float, std::milli>(Clock::now() - drawStart).count());
   return true;
 }
 
@@ -189,32 +215,59 @@ void ViewerWindow::DrawPanels(const engine::World& world, const Annotators& anno
               world.time().sinceStart());
   const std::vector<float> frames(s.frameMs.begin(), s.frameMs.end());
   const std::vector<float> draws(s.drawMs.begin(), s.drawMs.end());
+  // The engine frame is measured only where the window steps the World itself.
   if (!frames.empty()) {
-    ImGui::Text("engine frame %.2f ms, drawing %.2f ms", frames.back(), draws.back());
+    ImGui::Text("engine frame %.2f ms", frames.back());
     ImGui::PlotLines("engine ms", frames.data(), static_cast<int>(frames.size()), 0, nullptr, 0.0f,
                      FLT_MAX, ImVec2(0, 40));
+  }
+  if (!draws.empty()) {
+    ImGui::Text("drawing %.2f ms", draws.back());
     ImGui::PlotLines("drawing ms", draws.data(), static_cast<int>(draws.size()), 0, nullptr, 0.0f,
                      FLT_MAX, ImVec2(0, 40));
   }
   ImGui::TextDisabled("drag: orbit, wheel: zoom");
   ImGui::End();
 
-  // The first panel (the widest, as a rule) top right, the others down the left side.
+  // The first panel (the widest, as a rule) top right, the others stacked down the left side
+  // at their last heights, in a further column where one is full.
   const glm::ivec2 size = frameBufferSize();
-  float y = 200;
+  float x = 10, y = 200;
   for (size_t i = 0; i < annotators.panels.size(); ++i) {
     const InfoPanel& panel = annotators.panels[i];
     if (i == 0) {
       ImGui::SetNextWindowPos(ImVec2(static_cast<float>(size.x) - 10, 10), ImGuiCond_Always,
                               ImVec2(1, 0));
     } else {
-      ImGui::SetNextWindowPos(ImVec2(10, y), ImGuiCond_FirstUseEver);
-      y += 190;
+      const float height = s.panelHeights.size() > i ? s.panelHeights[i] : 150.0f;
+      if (y > 200 && y + height > static_cast<float>(size.y)) {
+        x += 420;
+        y = 200;
+      }
+      ImGui::SetNextWindowPos(ImVec2(x, y), ImGuiCond_Always);
+      y += height + 8;
     }
     ImGui::Begin(panel.title.c_str(), nullptr, ImGuiWindowFlags_AlwaysAutoResize);
+    if (panel.filter) {
+      char text[128];
+      const size_t n = std::min(panel.filter->size(), sizeof text - 1);
+      panel.filter->copy(text, n);
+      text[n] = '\0';
+      ImGui::SetNextItemWidth(220);
+      if (ImGui::InputText("filter", text, sizeof text)) *panel.filter = text;
+    }
     if (panel.lines) {
       for (const std::string& line : panel.lines(world)) ImGui::TextUnformatted(line.c_str());
     }
+    if (panel.plots) {
+      for (const Plot& plot : panel.plots(world)) {
+        ImGui::PlotLines(plot.label.c_str(), plot.values.data(),
+                         static_cast<int>(plot.values.size()), 0, nullptr, 0.0f, FLT_MAX,
+                         ImVec2(260, 40));
+      }
+    }
+    if (s.panelHeights.size() <= i) s.panelHeights.resize(i + 1, 150.0f);
+    s.panelHeights[i] = ImGui::GetWindowHeight();
     ImGui::End();
   }
 

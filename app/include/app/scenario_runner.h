@@ -48,6 +48,8 @@ class ScenarioDriver {
   ScenarioDriver(engine::World& world, SimulatorLink link, float frameTime = 1.0f / 90.0f);
 
   void Frame();
+  // Called after each frame (the worker sync included): a window showing the run draws here.
+  std::function<void(const engine::World&)> afterFrame;
   // Frames until `done` holds or `limit` seconds of frame time have passed; true when done.
   bool FramesUntil(const std::function<bool()>& done, float limit);
   void Run(float seconds);
@@ -62,6 +64,8 @@ class ScenarioDriver {
   double time() const;
 
  private:
+  void StepFrame();
+
   engine::World& world_;
   SimulatorLink link_;
   float frameTime_;

@@ -3,17 +3,33 @@
 // the application events written as JSON lines and a summary at the end.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 
 #include "app/scenario_runner.h"
+#include "app/table_scene.h"
+#include "engine/world.h"
 
 namespace kova_app {
+
+// Told at the end of each step ("pinch, carry and put down", ...) with the scene as it stands:
+// pictures of the view hang here.
+using TableStepObserver =
+    std::function<void(const std::string& step, const engine::World&, const TableScene&)>;
+// Makes the observer that writes a picture of each step into `folder`; empty (and `error` set)
+// when it cannot. The program sets it when it is built with the viewer.
+using TablePictureHookFactory =
+    std::function<TableStepObserver(const std::string& folder, std::string* error)>;
+void SetTablePictureHookFactory(TablePictureHookFactory factory);
 
 struct TableScenarioOptions {
   float frameTime = 1.0f / 90.0f;  // seconds per frame
   std::string traceFile;           // JSON lines of the application events
   bool verbose = false;            // the engine's information lines too
+  TableStepObserver onStep;        // optional
+  // Called after each frame (a window playing the run draws here); optional.
+  std::function<void(const engine::World&, const TableScene&)> onFrame;
 };
 
 // Runs the scenario; returns 0 when every step gave its expected events, 1 naming the failing
@@ -26,8 +42,8 @@ int RunTableScenarioIn(engine::World& world, ScenarioDriver& driver, ScenarioLog
                        ProgressLines& progress, const SimulatorLink& link,
                        const TableScenarioOptions& options, std::ostream& out, std::ostream& err);
 
-// The subcommand "table [--frame-time S] [--trace FILE] [--data-dir DIR] [--verbose]". The trace
-// goes to FILE, by default "table_trace.jsonl" in the data folder.
+// The subcommand "table [--frame-time S] [--trace FILE] [--data-dir DIR] [--verbose]
+// [--pictures DIR]". The trace goes to FILE, by default "table_trace.jsonl" in the data folder.
 int TableScenarioMain(int argc, char** argv);
 
 }  // namespace kova_app

@@ -1,19 +1,29 @@
 #include "view_command.h"
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "app/calibration_scenario.h"
 #include "app/calibration_scene.h"
+#include "app/scenario_runner.h"
+#include "app/table_scenario.h"
 #include "app/table_scene.h"
+#include "engine/application.h"
 #include "engine/log.h"
+#include "glove_sdk/session/kova_manager_thread.h"
 #include "hand_driver.h"
+#include "latency_monitor.h"
 #include "scene_annotators.h"
+#include "table_annotators.h"
 #include "viewer/picture_recorder.h"
 #include "viewer/viewer_window.h"
 
@@ -29,15 +39,90 @@ struct ViewArguments {
   std::string scene = kCalibrationSceneName;
   long frames = 0;  // 0: until the window closes
   std::string screenshot;
+  std::string play;  // a scenario played in the window
 };
 
 int Usage(const std::string& problem) {
   std::cerr << "view: " << problem << "\n"
-            << "usage: view [--scene NAME] [--frames N] [--screenshot FILE]\n";
+            << "usage: view [--scene NAME] [--frames N] [--screenshot FILE] [--play table]\n";
   return 2;
 }
 
+// The clock the simulated gloves stamp their frames with.
+double SteadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+viewer::InfoPanel LatencyPanel(std::shared_ptr<const LatencyMonitor> latency) {
+  viewer::InfoPanel panel;
+  panel.title = "Latency (last 10 s)";
+  panel.lines = [latency](const engine::World&) {
+    auto last = [](const std::vector<float>& v) {
+      char text[32];
+      if (v.empty()) return std::string("-");
+      std::snprintf(text, sizeof text, "%.2f ms", v.back());
+      return std::string(text);
+    };
+    return std::vector<std::string>{
+        "glove frame age at the engine  " + last(latency->FrameAgeMs()),
+        "worker cycle  " + last(latency->WorkerCycleMs()), "engine frame: in the Frame panel",
+        "contact to vibration: not measurable (no scene asks for vibration on contact)"};
+  };
+  panel.plots = [latency](const engine::World&) {
+    return std::vector<viewer::Plot>{{"frame age ms", latency->FrameAgeMs()},
+                                     {"worker cycle ms", latency->WorkerCycleMs()}};
+  };
+  return panel;
+}
+
 }  // namespace
+
+void FrameScene(const std::string& name, viewer::OrbitCamera& c) {
+  c = viewer::OrbitCamera{};
+  if (name == kTableSceneName) {
+    c.target = kTableCentre + glm::vec3(0.0f, 0.15f, 0.0f);
+    c.pitchDegrees = 35.0f;
+    c.distance = 1.4f;
+  }
+}
+
+// The table scenario in the window at real speed: each of its frames drawn, then held until the
+// frame's time has passed. Closed, the window stops drawing and the run finishes unseen.
+int PlayTable() {
+  std::string error;
+  auto window = viewer::ViewerWindow::Create({}, &error);
+  if (!window) {
+    std::cerr << "view: " << error << '\n';
+    return 1;
+  }
+  FrameScene(kTableSceneName, window->camera);
+  auto scene = std::make_shared<TableScene>();
+  auto trace = std::make_shared<EventTrace>();
+  const viewer::Annotators annotators = MakeTableAnnotators(scene, trace);
+  TableScenarioOptions options;
+  const std::string folder = ScenarioDataFolder("");
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) {
+    std::cerr << "view: cannot create the data folder " << folder << ": " << ec.message() << '\n';
+    return 1;
+  }
+  engine::Application::SetPersistentDataPath(folder);
+  options.traceFile = folder + "/table_trace.jsonl";
+  bool open = true;
+  auto next = std::chrono::steady_clock::now();
+  options.onFrame = [&](const engine::World& world, const TableScene& current) {
+    if (!open) return;
+    *scene = current;
+    trace->Follow(world);
+    open = window->Draw(world, annotators);
+    next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(options.frameTime));
+    next = std::max(next, std::chrono::steady_clock::now() - std::chrono::milliseconds(100));
+    std::this_thread::sleep_until(next);
+  };
+  return RunTableScenario(options, std::cout, std::cerr);
+}
 
 int ViewMain(int argc, char** argv) {
   ViewArguments args;
@@ -50,6 +135,9 @@ int ViewMain(int argc, char** argv) {
       char* end = nullptr;
       args.frames = std::strtol(argv[++i], &end, 10);
       if (*end != '\0' || args.frames <= 0) return Usage("--frames needs a positive count");
+    } else if (arg == "--play" && hasValue) {
+      args.play = argv[++i];
+      if (args.play != "table") return Usage("--play knows the scenario \"table\"");
     } else if (arg == "--screenshot" && hasValue) {
       args.screenshot = argv[++i];
     } else if (arg == "--help" || arg == "-h") {
@@ -60,6 +148,8 @@ int ViewMain(int argc, char** argv) {
     }
   }
 
+  if (!args.play.empty()) return PlayTable();
+
   SimulatorLink link = SimulatorLink::Open();
   if (link.available) {
     link.SetManualClock(0);  // the simulated gloves run in real time, like the window
@@ -68,7 +158,8 @@ int ViewMain(int argc, char** argv) {
   engine::World world;
   auto scene = std::make_shared<CalibrationScene>();
   RegisterCalibrationScene(world, {}, [scene](const CalibrationScene& built) { *scene = built; });
-  RegisterTableScene(world);
+  auto table = std::make_shared<TableScene>();
+  RegisterTableScene(world, {}, [table](const TableScene& built) { *table = built; });
   if (!world.HasScene(args.scene)) {
     std::cerr << "view: no scene \"" << args.scene << "\"\n";
     return 2;
@@ -83,6 +174,12 @@ int ViewMain(int argc, char** argv) {
   window->Attach(world);
   window->KeepFrames(!args.screenshot.empty());
   viewer::Annotators annotators = MakeCalibrationAnnotators(scene);
+  auto trace = std::make_shared<EventTrace>();
+  viewer::Annotators tableAnnotators = MakeTableAnnotators(table, trace);
+  annotators.scene.insert(annotators.scene.end(), tableAnnotators.scene.begin(),
+                          tableAnnotators.scene.end());
+  annotators.panels.insert(annotators.panels.end(), tableAnnotators.panels.begin(),
+                           tableAnnotators.panels.end());
   HandDriver hands;
   annotators.panels.push_back(
       {"Hands", [&hands](const engine::World&) {
@@ -102,16 +199,9 @@ int ViewMain(int argc, char** argv) {
          }
          return lines;
        }});
-  // Each scene framed where its action is: the menu in front of the user, or the table.
-  auto frameScene = [&window](const std::string& name) {
-    viewer::OrbitCamera& c = window->camera;
-    c = viewer::OrbitCamera{};
-    if (name == "TableScene_1") {
-      c.target = kTableCentre + glm::vec3(0.0f, 0.15f, 0.0f);
-      c.pitchDegrees = 35.0f;
-      c.distance = 1.4f;
-    }
-  };
+  auto latency = std::make_shared<LatencyMonitor>();
+  annotators.panels.push_back(LatencyPanel(latency));
+  auto frameScene = [&window](const std::string& name) { FrameScene(name, window->camera); };
   world.LoadScene(args.scene);
   frameScene(args.scene);
   for (long frame = 0; args.frames == 0 || frame < args.frames; ++frame) {
@@ -124,7 +214,10 @@ int ViewMain(int argc, char** argv) {
         frameScene(kScenes[i]);
       }
     }
+    trace->Follow(world);
     if (!window->Step(world, annotators)) break;
+    if (auto sample = ReadSession(KOVA::KOVA_Manager_Thread::Existing(), SteadySeconds()))
+      latency->Add(*sample);
   }
   if (!args.screenshot.empty() &&
       !viewer::WritePng(args.screenshot, window->lastWindow(), &error)) {
@@ -133,6 +226,18 @@ int ViewMain(int argc, char** argv) {
   }
   return 0;
 }
+
+namespace {
+
+void CaptureStep(viewer::PictureRecorder& recorder, const std::string& step,
+                 const engine::World& world) {
+  std::string why;
+  if (recorder.Capture(world, step, &why).empty()) {
+    engine::Log::Warning("no picture of the step \"" + step + "\": " + why);
+  }
+}
+
+}  // namespace
 
 void InstallPictureHook() {
   SetPictureHookFactory([](const std::string& folder, std::string* error) -> StepObserver {
@@ -143,12 +248,25 @@ void InstallPictureHook() {
     return [recorder, scene](const std::string& step, const engine::World& world,
                              const CalibrationScene& current) {
       *scene = current;
-      std::string why;
-      if (recorder->Capture(world, step, &why).empty()) {
-        engine::Log::Warning("no picture of the step \"" + step + "\": " + why);
-      }
+      CaptureStep(*recorder, step, world);
     };
   });
+  SetTablePictureHookFactory(
+      [](const std::string& folder, std::string* error) -> TableStepObserver {
+        auto scene = std::make_shared<TableScene>();
+        // No event panel: pictures show the scene alone.
+        viewer::Annotators annotators = MakeTableAnnotators(scene, std::make_shared<EventTrace>());
+        annotators.panels.clear();
+        std::shared_ptr<viewer::PictureRecorder> recorder =
+            viewer::PictureRecorder::Create(folder, std::move(annotators), error);
+        if (!recorder) return {};
+        FrameScene(kTableSceneName, recorder->camera);
+        return [recorder, scene](const std::string& step, const engine::World& world,
+                                 const TableScene& current) {
+          *scene = current;
+          CaptureStep(*recorder, step, world);
+        };
+      });
 }
 
 }  // namespace kova_app

@@ -1,12 +1,20 @@
 // The program's viewer: the subcommand "view" and the pictures of the calibration scenario.
 #pragma once
 
+#include <string>
+
+#include "viewer/orbit_camera.h"
+
 namespace kova_app {
+
+// Frames a scene where its action is: the menu in front of the user, or the table.
+void FrameScene(const std::string& name, viewer::OrbitCamera& camera);
 
 // The subcommand "view [--scene NAME] [--frames N] [--screenshot FILE]".
 int ViewMain(int argc, char** argv);
 
-// Lets "calibrate --pictures DIR" write a picture of every scenario step.
+// Lets "calibrate --pictures DIR" and "table --pictures DIR" write a picture of every scenario
+// step.
 void InstallPictureHook();
 
 }  // namespace kova_app

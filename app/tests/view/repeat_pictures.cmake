@@ -1,17 +1,24 @@
-# Runs "kova_app calibrate --pictures" twice and checks that every step's picture is the same
-# file both times: the pictures show behaviour, not timing.
+# Runs "kova_app SCENARIO --pictures" (calibrate or table) twice and checks that every step's
+# picture is the same file both times: the pictures show behaviour, not timing. At least MIN
+# pictures are expected.
+if(NOT SCENARIO)
+  set(SCENARIO calibrate)
+endif()
+if(NOT MIN)
+  set(MIN 8)
+endif()
 foreach(run 1 2)
   file(REMOVE_RECURSE ${OUT}/run${run})
-  execute_process(COMMAND ${APP} calibrate --data-dir ${OUT}/data${run} --pictures ${OUT}/run${run}
+  execute_process(COMMAND ${APP} ${SCENARIO} --data-dir ${OUT}/data${run} --pictures ${OUT}/run${run}
                   RESULT_VARIABLE rc OUTPUT_QUIET)
   if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "kova_app calibrate --pictures failed (${rc}) on run ${run}")
+    message(FATAL_ERROR "kova_app ${SCENARIO} --pictures failed (${rc}) on run ${run}")
   endif()
 endforeach()
 file(GLOB first RELATIVE ${OUT}/run1 ${OUT}/run1/*.png)
 file(GLOB second RELATIVE ${OUT}/run2 ${OUT}/run2/*.png)
 list(LENGTH first count)
-if(count LESS 8 OR NOT first STREQUAL second)
+if(count LESS MIN OR NOT first STREQUAL second)
   message(FATAL_ERROR "the runs wrote different sets of pictures: [${first}] and [${second}]")
 endif()
 foreach(name ${first})

@@ -14,6 +14,7 @@
 #include "engine/world.h"
 #include "glove_sdk/session/kova_manager_thread.h"
 #include "kova_sim_control.h"
+#include "pixel_checks.h"
 #include "scene_annotators.h"
 #include "viewer/picture_recorder.h"
 #include "viewer/scene_renderer.h"
@@ -23,11 +24,7 @@
 
 namespace {
 
-bool IsBackground(glm::ivec3 pixel) {
-  const glm::ivec3 bg(glm::round(glm::vec3(viewer::kBackground) * 255.0f));
-  const glm::ivec3 d = glm::abs(pixel - bg);
-  return d.x <= 3 && d.y <= 3 && d.z <= 3;
-}
+using view_test::IsBackground;
 
 // The scene on the simulator's manual clock, run until both hands are posed by glove frames.
 class ViewerOnCalibration : public ::testing::Test {
@@ -102,15 +99,7 @@ TEST_F(ViewerWindowOnCalibration, WindowShowsTheMenuAndBothHandsWhereTheyAre) {
   };
   // A pixel of `colour` within a few pixels of where `world` projects.
   auto colourNear = [&](glm::vec3 world, engine::Color colour) {
-    const glm::ivec2 at = project(world);
-    const glm::ivec3 want(glm::round(glm::vec3(colour) * 255.0f));
-    for (int dy = -4; dy <= 4; ++dy) {
-      for (int dx = -4; dx <= 4; ++dx) {
-        const glm::ivec3 d = glm::abs(shot.At(at.x + dx, at.y + dy) - want);
-        if (d.x <= 12 && d.y <= 12 && d.z <= 12) return true;
-      }
-    }
-    return false;
+    return view_test::ColourNear(shot, project(world), colour);
   };
   const glm::ivec2 menu = project(MenuCentre());
   EXPECT_FALSE(IsBackground(shot.At(menu.x, menu.y))) << "the menu panel";

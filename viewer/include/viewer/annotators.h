@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,10 +15,21 @@ namespace viewer {
 // Adds world-space shapes for one frame.
 using SceneAnnotator = std::function<void(const engine::World&, DrawList&)>;
 
+// A series plotted over time in a panel, oldest first.
+struct Plot {
+  std::string label;
+  std::vector<float> values;
+};
+
 // A titled panel of text lines shown beside the 3D view (one ImGui window in the viewer).
 struct InfoPanel {
   std::string title;
   std::function<std::vector<std::string>(const engine::World&)> lines;
+  // When set, the panel shows a text box above its lines that edits this text (a filter the
+  // lines function reads).
+  std::shared_ptr<std::string> filter = nullptr;
+  // Plots shown under the lines.
+  std::function<std::vector<Plot>(const engine::World&)> plots = nullptr;
 };
 
 struct Annotators {

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/color.h"
@@ -30,6 +31,9 @@ class DrawList {
   // A line from every active transform under `root` (itself included) to each active child,
   // and a point at each joint: a skeleton drawn from its joint objects.
   void AddBones(const engine::Transform& root, const engine::Color& color, float width = 3.0f);
+  // The twelve edges of a box of `size` around `center` in the space of `toWorld`.
+  void AddBox(const glm::mat4& toWorld, const glm::vec3& center, const glm::vec3& size,
+              const engine::Color& color, float width = 1.5f);
 
   const std::vector<Line>& lines() const { return lines_; }
   const std::vector<Point>& points() const { return points_; }

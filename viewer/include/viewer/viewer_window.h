@@ -36,6 +36,9 @@ class ViewerWindow {
   // One engine frame of `dt` seconds (real time since the last call when 0), then the drawing;
   // false once the window has been asked to close.
   bool Step(engine::World& world, const Annotators& annotators, float dt = 0.0f);
+  // The drawing alone, for a World stepped by someone else (a scenario played in the window);
+  // false once the window has been asked to close.
+  bool Draw(const engine::World& world, const Annotators& annotators);
   // The scene as last drawn (before the panels), read back from the frame.
   const Image& lastFrame() const { return lastFrame_; }
   // The whole window as last drawn, panels included.
@@ -49,6 +52,8 @@ class ViewerWindow {
   struct State;
   explicit ViewerWindow(std::unique_ptr<State> state);
   void DrawPanels(const engine::World& world, const Annotators& annotators);
+  void FollowMouse();
+  void Render(const engine::World& world, const Annotators& annotators);
 
   std::unique_ptr<State> state_;
   Image lastFrame_;

@@ -1,7 +1,10 @@
-// Names the table run prints for states, gestures and items.
-#include "table_run.h"
+#include "app/interaction_names.h"
 
-namespace kova_app::table_run {
+#include "app/table_scene.h"
+
+namespace kova_app {
+
+using namespace Kova_Interaction_Core;
 
 const char* HandStateName(E_Hand_State s) {
   switch (s) {
@@ -71,6 +74,4 @@ const char* ItemName(int32_t id) {
   }
 }
 
-// What one step expects: these events first, in this order; then, when `mayRest`, only the
-
-}  // namespace kova_app::table_run
+}  // namespace kova_app

@@ -1,0 +1,130 @@
+// The viewer on the scene "TableScene_1": a real window under a virtual display shows the
+// items and the hands' contact colliders where they are.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "../calibration_test_support.h"
+#include "app/scenario_runner.h"
+#include "app/table_scene.h"
+#include "engine/log.h"
+#include "engine/physics/box_collider.h"
+#include "engine/world.h"
+#include "glove_sdk/session/kova_manager_thread.h"
+#include "kova_sim_control.h"
+#include "pixel_checks.h"
+#include "table_annotators.h"
+#include "view_command.h"
+#include "viewer/scene_renderer.h"
+#include "viewer/viewer_window.h"
+#include "xvfb_display.h"
+
+namespace {
+
+using view_test::IsBackground;
+
+using kova_app::TableItemId;
+
+class ViewerWindowOnTable : public ::testing::Test {
+ protected:
+  // The display comes up before the glove session starts its threads.
+  static void SetUpTestSuite() { display_ = new view_test::XvfbDisplay(); }
+  static void TearDownTestSuite() {
+    delete display_;
+    display_ = nullptr;
+  }
+
+  void SetUp() override {
+    calibration_test::ResetSession();
+    kovaSim_SetAutoEventRate(0);
+    folder_ = calibration_test::UseFreshDataFolder("kova_view_table_");
+    link_ = kova_app::SimulatorLink::Open();
+    ASSERT_TRUE(link_.available);
+    kovaSim_SetManualClock(1);
+    kovaSim_SetStatusDrift(0);
+    world_.emplace();
+    kova_app::TableSceneOptions options;
+    options.writeLog = false;
+    scene_ = std::make_shared<kova_app::TableScene>(kova_app::BuildTableScene(*world_, options));
+    driver_.emplace(*world_, link_);
+    ASSERT_TRUE(driver_->FramesUntil(
+        [] { return KOVA::KOVA_Manager_Thread::Instance().IsConected(); }, 5.0f));
+    driver_->Run(0.5f);  // the items settle on the table
+  }
+  void TearDown() override {
+    driver_.reset();
+    world_.reset();
+    calibration_test::EndSession(folder_);
+    engine::Log::SetEchoToStderr(true);
+  }
+
+  // A corner of the box collider on `object` grown by `scale`, in world space.
+  static glm::vec3 BoxCorner(const engine::GameObject& object, float scale = 1.0f) {
+    const auto* box = object.GetComponent<engine::BoxCollider>();
+    EXPECT_NE(box, nullptr);
+    if (box == nullptr) return object.transform().position();
+    return object.transform().TransformPoint(box->center() + 0.5f * scale * box->size());
+  }
+
+  static view_test::XvfbDisplay* display_;
+  std::filesystem::path folder_;
+  kova_app::SimulatorLink link_;
+  std::optional<engine::World> world_;
+  std::shared_ptr<kova_app::TableScene> scene_;
+  std::optional<kova_app::ScenarioDriver> driver_;
+};
+view_test::XvfbDisplay* ViewerWindowOnTable::display_ = nullptr;
+
+TEST_F(ViewerWindowOnTable, WindowShowsTheItemsAndTheHandCollidersWhereTheyAre) {
+  if (display_->name().empty())
+    GTEST_SKIP() << "no display for the viewer's window: " << display_->why();
+  std::string error;
+  auto window = viewer::ViewerWindow::Create({{800, 500}, "viewer test", false}, &error);
+  ASSERT_TRUE(window) << error;
+  window->Attach(*world_);
+  window->KeepFrames(true);
+  kova_app::FrameScene(kova_app::kTableSceneName, window->camera);
+  const viewer::Annotators annotators =
+      kova_app::MakeTableAnnotators(scene_, std::make_shared<kova_app::EventTrace>());
+  for (int i = 0; i < 10; ++i) ASSERT_TRUE(window->Step(*world_, annotators, 1.0f / 90.0f));
+
+  const viewer::Image& shot = window->lastFrame();
+  const glm::ivec2 size = window->frameBufferSize();
+  ASSERT_EQ(shot.width, size.x);
+  auto project = [&](glm::vec3 world) {
+    bool inFront = false;
+    const glm::vec2 p = window->camera.Project(world, size, &inFront);
+    EXPECT_TRUE(inFront);
+    return glm::ivec2(p);
+  };
+  auto colourNear = [&](glm::vec3 world, engine::Color colour) {
+    return view_test::ColourNear(shot, project(world), colour);
+  };
+  for (TableItemId id : {kova_app::kCube6, kova_app::kBall}) {
+    const glm::ivec2 at = project(scene_->ItemObject(id)->transform().position());
+    EXPECT_FALSE(IsBackground(shot.At(at.x, at.y))) << "item " << id;
+  }
+  // The cube framed in its state's colour, the palm pads in the colour of colliders touching
+  // nothing, above the table where the hands hold still.
+  const engine::Color resting =
+      kova_app::ObjectStateColor(Kova_Interaction_Core::E_Object_State::EStatic);
+  EXPECT_TRUE(colourNear(BoxCorner(*scene_->ItemObject(kova_app::kCube6), 1.15f), resting));
+  for (const auto* rig : {&scene_->leftHand, &scene_->rightHand}) {
+    ASSERT_TRUE(rig->palm);
+    EXPECT_TRUE(colourNear(BoxCorner(rig->palm->gameObject()), kova_app::kFreeColliderColor));
+  }
+  // Off the table, far behind it, the background.
+  const glm::ivec2 corner(size.x / 20, size.y / 20);
+  EXPECT_TRUE(IsBackground(shot.At(corner.x, corner.y)));
+
+  // Drawing alone (a scenario stepping the World) leaves the World as it is.
+  const viewer::Image stepped = shot;
+  const double time = world_->time().sinceStart();
+  ASSERT_TRUE(window->Draw(*world_, annotators));
+  EXPECT_EQ(world_->time().sinceStart(), time);
+  EXPECT_EQ(window->lastFrame(), stepped);
+}
+
+}  // namespace
