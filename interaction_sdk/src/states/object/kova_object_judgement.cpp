@@ -389,46 +389,43 @@ bool Kova_Object_JudgeMent::IsFlyIngPinch(Kova_Id_Result& results, int32_t& Obje
   return true;
 }
 
-bool Kova_Object_JudgeMent::IsOK() const {
-  Kova_Glove_Interaction_Finger* thumb = Finger(F::EThumb);
-  if (thumb == nullptr || !thumb->IsThumbColliderIndex()) return false;
-  for (F type : {F::EMiddle, F::ERing, F::EPinky}) {
+// Whether every listed finger is bound and passes `test`.
+bool Kova_Object_JudgeMent::AllFingers(std::initializer_list<F> types,
+                                       bool (Kova_Glove_Interaction_Finger::*test)() const) const {
+  for (F type : types) {
     Kova_Glove_Interaction_Finger* finger = Finger(type);
-    if (finger == nullptr || !finger->IsFingerPlane()) return false;
+    if (finger == nullptr || !(finger->*test)()) return false;
   }
   return true;
 }
 
+bool Kova_Object_JudgeMent::IsOK() const {
+  Kova_Glove_Interaction_Finger* thumb = Finger(F::EThumb);
+  if (thumb == nullptr || !thumb->IsThumbColliderIndex()) return false;
+  return AllFingers({F::EMiddle, F::ERing, F::EPinky},
+                    &Kova_Glove_Interaction_Finger::IsFingerPlane);
+}
+
 bool Kova_Object_JudgeMent::IsHandFist() const {
-  for (F type : {F::EIndex, F::EMiddle, F::ERing, F::EPinky}) {
-    Kova_Glove_Interaction_Finger* finger = Finger(type);
-    if (finger == nullptr || !finger->IsFingerFist()) return false;
-  }
-  return true;
+  return AllFingers({F::EIndex, F::EMiddle, F::ERing, F::EPinky},
+                    &Kova_Glove_Interaction_Finger::IsFingerFist);
 }
 
 bool Kova_Object_JudgeMent::IsHandIndexPoint() const {
   Kova_Glove_Interaction_Finger* index = Finger(F::EIndex);
   if (index == nullptr || !index->IsFingerPlane()) return false;
-  for (F type : {F::EMiddle, F::ERing, F::EPinky}) {
-    Kova_Glove_Interaction_Finger* finger = Finger(type);
-    if (finger == nullptr || !finger->IsFingerFist()) return false;
-  }
-  return true;
+  return AllFingers({F::EMiddle, F::ERing, F::EPinky},
+                    &Kova_Glove_Interaction_Finger::IsFingerFist);
 }
 
 bool Kova_Object_JudgeMent::IsFingerPlane() const {
-  for (F type : {F::EIndex, F::EMiddle, F::ERing, F::EPinky}) {
-    Kova_Glove_Interaction_Finger* finger = Finger(type);
-    if (finger == nullptr || !finger->IsFingerPlane()) return false;
-  }
-  return true;
+  return AllFingers({F::EIndex, F::EMiddle, F::ERing, F::EPinky},
+                    &Kova_Glove_Interaction_Finger::IsFingerPlane);
 }
 
 bool Kova_Object_JudgeMent::IsTouchUi() const {
-  for (F type : {F::EMiddle, F::ERing, F::EPinky}) {
-    Kova_Glove_Interaction_Finger* finger = Finger(type);
-    if (finger == nullptr || !finger->IsTouchUi()) return false;
+  if (!AllFingers({F::EMiddle, F::ERing, F::EPinky}, &Kova_Glove_Interaction_Finger::IsTouchUi)) {
+    return false;
   }
   Kova_Glove_Interaction_Finger* index = Finger(F::EIndex);
   return index != nullptr && index->IsFingerUITouch();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <initializer_list>
+
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -54,6 +56,8 @@ class Kova_Object_JudgeMent {
 
  private:
   Kova_Glove_Interaction_Finger* Finger(Kova_Glove_Interaction_Finger_Type type) const;
+  bool AllFingers(std::initializer_list<Kova_Glove_Interaction_Finger_Type> types,
+                  bool (Kova_Glove_Interaction_Finger::*test)() const) const;
 };
 
 }  // namespace Kova_Interaction_Core
