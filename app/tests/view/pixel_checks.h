@@ -3,8 +3,11 @@
 
 #include <glm/glm.hpp>
 
+#include <gtest/gtest.h>
+
 #include "engine/color.h"
 #include "viewer/image.h"
+#include "viewer/orbit_camera.h"
 #include "viewer/scene_renderer.h"
 
 namespace view_test {
@@ -25,6 +28,14 @@ inline bool ColourNear(const viewer::Image& shot, glm::ivec2 at, const engine::C
     }
   }
   return false;
+}
+
+// Where `world` lands in a picture of `size` taken by `camera`; it must be in front of it.
+inline glm::ivec2 Project(const viewer::OrbitCamera& camera, glm::vec3 world, glm::ivec2 size) {
+  bool inFront = false;
+  const glm::vec2 p = camera.Project(world, size, &inFront);
+  EXPECT_TRUE(inFront);
+  return glm::ivec2(p);
 }
 
 }  // namespace view_test

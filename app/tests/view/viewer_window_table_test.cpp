@@ -93,12 +93,7 @@ TEST_F(ViewerWindowOnTable, WindowShowsTheItemsAndTheHandCollidersWhereTheyAre) 
   const viewer::Image& shot = window->lastFrame();
   const glm::ivec2 size = window->frameBufferSize();
   ASSERT_EQ(shot.width, size.x);
-  auto project = [&](glm::vec3 world) {
-    bool inFront = false;
-    const glm::vec2 p = window->camera.Project(world, size, &inFront);
-    EXPECT_TRUE(inFront);
-    return glm::ivec2(p);
-  };
+  auto project = [&](glm::vec3 world) { return view_test::Project(window->camera, world, size); };
   auto colourNear = [&](glm::vec3 world, engine::Color colour) {
     return view_test::ColourNear(shot, project(world), colour);
   };

@@ -91,12 +91,7 @@ TEST_F(ViewerWindowOnCalibration, WindowShowsTheMenuAndBothHandsWhereTheyAre) {
   const viewer::Image& shot = window->lastFrame();
   const glm::ivec2 size = window->frameBufferSize();
   ASSERT_EQ(shot.width, size.x);
-  auto project = [&](glm::vec3 world) {
-    bool inFront = false;
-    const glm::vec2 p = window->camera.Project(world, size, &inFront);
-    EXPECT_TRUE(inFront);
-    return glm::ivec2(p);
-  };
+  auto project = [&](glm::vec3 world) { return view_test::Project(window->camera, world, size); };
   // A pixel of `colour` within a few pixels of where `world` projects.
   auto colourNear = [&](glm::vec3 world, engine::Color colour) {
     return view_test::ColourNear(shot, project(world), colour);
