@@ -6,12 +6,14 @@
 #include <filesystem>
 #include <iomanip>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/calibration_scenario.h"
+#include "app/command_line.h"
 #include "engine/application.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
@@ -316,66 +318,18 @@ void SetPictureHookFactory(PictureHookFactory factory) {
   PictureHooks() = std::move(factory);
 }
 
-int CalibrationScenarioMain(int argc, char** argv) {
-  return CalibrationCommandThen(argc, argv, {});
-}
-
 namespace {
-constexpr const char* kCalibrateUsage =
-    "usage: calibrate [--frame-time S] [--time-limit S] [--inertia] [--verbose] "
-    "[--data-dir DIR] [--pictures DIR]\n"
-    "  (with no subcommand, kova_app takes the same options and goes on to the table)\n";
-}  // namespace
 
-int CalibrationCommandThen(int argc, char** argv, AfterCalibration then) {
+// What the calibration's command line sets.
+struct CalibrationCommandOptions {
   ScenarioOptions options;
-  options.then = std::move(then);
   std::string dataFolder, picturesFolder;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    auto value = [&](float& target) {
-      if (i + 1 >= argc) return false;
-      char* end = nullptr;
-      const float v = std::strtof(argv[++i], &end);
-      if (end == argv[i] || *end != '\0' || !std::isfinite(v) || v <= 0.0f) return false;
-      target = v;
-      return true;
-    };
-    if (arg == "--help" || arg == "-h") {
-      std::cout << kCalibrateUsage;
-      return 0;
-    } else if (arg == "--verbose") {
-      options.verbose = true;
-    } else if (arg == "--inertia") {
-      options.inertia = true;
-    } else if (arg == "--frame-time") {
-      if (!value(options.frameTime) || options.frameTime > 0.1f) {
-        std::cerr << "calibrate: --frame-time needs a number of seconds above 0 and at most 0.1\n";
-        return 2;
-      }
-    } else if (arg == "--time-limit") {
-      if (!value(options.timeLimit)) {
-        std::cerr << "calibrate: --time-limit needs a positive number of seconds\n";
-        return 2;
-      }
-    } else if (arg == "--data-dir") {
-      if (i + 1 >= argc || argv[i + 1][0] == '\0') {
-        std::cerr << "calibrate: --data-dir needs a folder\n";
-        return 2;
-      }
-      dataFolder = argv[++i];
-    } else if (arg == "--pictures") {
-      if (i + 1 >= argc || argv[i + 1][0] == '\0') {
-        std::cerr << "calibrate: --pictures needs a folder\n";
-        return 2;
-      }
-      picturesFolder = argv[++i];
-    } else {
-      std::cerr << "calibrate: unknown argument \"" << arg << "\"\n" << kCalibrateUsage;
-      return 2;
-    }
-  }
-  const std::string folder = ScenarioDataFolder(dataFolder);
+};
+
+int RunCalibrationCommand(CalibrationCommandOptions command) {
+  ScenarioOptions& options = command.options;
+  const std::string& picturesFolder = command.picturesFolder;
+  const std::string folder = ScenarioDataFolder(command.dataFolder);
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   if (ec) {
@@ -397,6 +351,33 @@ int CalibrationCommandThen(int argc, char** argv, AfterCalibration then) {
     }
   }
   return RunCalibrationScenario(options, std::cout, std::cerr);
+}
+
+}  // namespace
+
+void AddCalibrationCommand(CommandLine& line, const std::string& name, const std::string& summary,
+                           AfterCalibration then) {
+  auto command = std::make_shared<CalibrationCommandOptions>();
+  command->options.then = std::move(then);
+  ScenarioOptions& o = command->options;
+  CLI::App& sub = line.Add(name, summary, [command] { return RunCalibrationCommand(*command); });
+  sub.add_option("--frame-time", o.frameTime, "seconds per frame")
+      ->type_name("S")
+      ->check(Number(0.0, 0.1, true));
+  sub.add_option("--time-limit", o.timeLimit,
+                 "seconds of frame time before the run counts as stuck")
+      ->type_name("S")
+      ->check(Number(0.0, HUGE_VAL, true));
+  sub.add_flag("--inertia", o.inertia, "the session in inertia-only mode (no optical tracker)");
+  sub.add_flag("--verbose", o.verbose, "every change of the view and the engine's log");
+  AddDataFolderOption(sub, command->dataFolder);
+  sub.add_option("--pictures", command->picturesFolder, "a picture of every step into DIR")
+      ->type_name("DIR")
+      ->check(NotEmpty());
+}
+
+void AddCalibrateCommand(CommandLine& line) {
+  AddCalibrationCommand(line, "calibrate", "the calibration scene, scripted", {});
 }
 
 }  // namespace kova_app

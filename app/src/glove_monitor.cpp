@@ -4,15 +4,18 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 
+#include "app/command_line.h"
 #include "engine/log.h"
 #include "engine/world.h"
 #include "glove_sdk/device/kova_device.h"
@@ -295,35 +298,22 @@ int RunGloveMonitor(const GloveMonitorOptions& options, std::ostream& out) {
   return 0;
 }
 
-int GloveMonitorMain(int argc, char** argv) {
-  GloveMonitorOptions options;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--seconds" && i + 1 < argc) {
-      char* end = nullptr;
-      options.seconds = std::strtod(argv[++i], &end);
-      if (end == argv[i] || *end != '\0' || !(options.seconds >= 0.0)) {
-        std::cerr << "monitor: --seconds needs a number of seconds, got \"" << argv[i] << "\"\n";
-        return 2;
-      }
-    } else if (arg == "--inertia") {
-      options.inertia = true;
-    } else if (arg == "--plain") {
-      options.ansi = false;
-    } else if (arg == "--help" || arg == "-h") {
-      std::cout << "usage: kova_app monitor [--seconds N] [--inertia] [--plain]\n"
-                   "  Shows glove availability, power, magnetic state, frame rate and the\n"
-                   "  sixteen sensor modules until N seconds have passed (default: until\n"
-                   "  Ctrl-C). The glove library is libKovaGlove.so, or the file named by\n"
-                   "  KOVA_GLOVE_LIBRARY. Ends with status 1, saying why, when the session\n"
-                   "  cannot open or its worker stops.\n";
-      return 0;
-    } else {
-      std::cerr << "monitor: unknown argument \"" << arg << "\" (try --help)\n";
-      return 2;
-    }
-  }
-  return RunGloveMonitor(options, std::cout);
+void AddMonitorCommand(CommandLine& line) {
+  auto options = std::make_shared<GloveMonitorOptions>();
+  CLI::App& sub = line.Add("monitor", "live glove status",
+                           [options] { return RunGloveMonitor(*options, std::cout); });
+  sub.footer(
+      "Shows glove availability, power, magnetic state, frame rate and the sixteen sensor\n"
+      "modules until N seconds have passed (default: until Ctrl-C). The glove library is\n"
+      "libKovaGlove.so, or the file named by KOVA_GLOVE_LIBRARY. Ends with status 1, saying why,\n"
+      "when the session cannot open or its worker stops.");
+  sub.add_option("--seconds", options->seconds, "run time (0: until Ctrl-C)")
+      ->type_name("N")
+      ->check(Number(0.0, HUGE_VAL));
+  sub.add_flag("--inertia", options->inertia, "the session in inertia-only mode");
+  sub.add_flag_function(
+      "--plain", [options](int64_t) { options->ansi = false; },
+      "plain lines, never refreshed in place");
 }
 
 }  // namespace kova_app

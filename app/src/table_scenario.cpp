@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
 #include "app/scenario_runner.h"
 #include "app/table_events.h"
 #include "app/table_scene.h"
@@ -91,54 +92,18 @@ void SetTablePictureHookFactory(TablePictureHookFactory factory) {
   TablePictureHooks() = std::move(factory);
 }
 
-int TableScenarioMain(int argc, char** argv) {
+namespace {
+
+// What the table's command line sets.
+struct TableCommandOptions {
   TableScenarioOptions options;
   std::string dataFolder, picturesFolder;
-  const char* usage =
-      "usage: table [--frame-time S] [--trace FILE] [--data-dir DIR] [--verbose] "
-      "[--pictures DIR]\n";
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    auto text = [&](std::string& target) {
-      if (i + 1 >= argc || argv[i + 1][0] == '\0') return false;
-      target = argv[++i];
-      return true;
-    };
-    if (arg == "--verbose") {
-      options.verbose = true;
-    } else if (arg == "--frame-time") {
-      std::string v;
-      char* end = nullptr;
-      const float f = text(v) ? std::strtof(v.c_str(), &end) : 0.0f;
-      if (end == nullptr || *end != '\0' || !std::isfinite(f) || f <= 0.0f || f > 0.1f) {
-        std::cerr << "table: --frame-time needs a number of seconds above 0 and at most 0.1\n";
-        return 2;
-      }
-      options.frameTime = f;
-    } else if (arg == "--trace") {
-      if (!text(options.traceFile)) {
-        std::cerr << "table: --trace needs a file\n";
-        return 2;
-      }
-    } else if (arg == "--data-dir") {
-      if (!text(dataFolder)) {
-        std::cerr << "table: --data-dir needs a folder\n";
-        return 2;
-      }
-    } else if (arg == "--pictures") {
-      if (!text(picturesFolder)) {
-        std::cerr << "table: --pictures needs a folder\n";
-        return 2;
-      }
-    } else if (arg == "--help" || arg == "-h") {
-      std::cout << usage;
-      return 0;
-    } else {
-      std::cerr << "table: unknown argument \"" << arg << "\"\n" << usage;
-      return 2;
-    }
-  }
-  const std::string folder = ScenarioDataFolder(dataFolder);
+};
+
+int RunTableCommand(TableCommandOptions command) {
+  TableScenarioOptions& options = command.options;
+  const std::string& picturesFolder = command.picturesFolder;
+  const std::string folder = ScenarioDataFolder(command.dataFolder);
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   if (ec) {
@@ -160,6 +125,28 @@ int TableScenarioMain(int argc, char** argv) {
     }
   }
   return RunTableScenario(options, std::cout, std::cerr);
+}
+
+}  // namespace
+
+void AddTableCommand(CommandLine& line) {
+  auto command = std::make_shared<TableCommandOptions>();
+  TableScenarioOptions& o = command->options;
+  CLI::App& sub = line.Add("table", "the table scene, every interaction by the hand puppeteer",
+                           [command] { return RunTableCommand(*command); });
+  sub.add_option("--frame-time", o.frameTime, "seconds per frame")
+      ->type_name("S")
+      ->check(Number(0.0, 0.1, true));
+  sub.add_option("--trace", o.traceFile,
+                 "the application events as JSON lines (default: table_trace.jsonl in the data "
+                 "folder)")
+      ->type_name("FILE")
+      ->check(NotEmpty());
+  AddDataFolderOption(sub, command->dataFolder);
+  sub.add_flag("--verbose", o.verbose, "the engine's information lines too");
+  sub.add_option("--pictures", command->picturesFolder, "a picture after every step into DIR")
+      ->type_name("DIR")
+      ->check(NotEmpty());
 }
 
 }  // namespace kova_app

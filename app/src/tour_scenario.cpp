@@ -15,9 +15,11 @@ namespace {
 constexpr const char* kTableScene = "TableScene_1";
 }  // namespace
 
-int TourMain(int argc, char** argv) {
-  return CalibrationCommandThen(
-      argc, argv,
+void AddTourCommand(CommandLine& line) {
+  AddCalibrationCommand(
+      line, "tour",
+      "both scenes: the calibration, then key 1 and every interaction on the table (the "
+      "calibration's options)",
       [](engine::World& world, ScenarioDriver& driver, ScenarioLog& log, ProgressLines& progress,
          const SimulatorLink& link) {
         TableScenarioOptions table;

@@ -11,8 +11,10 @@
 #include <iomanip>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <sstream>
 
+#include "app/command_line.h"
 #include "app/scenario_runner.h"
 #include "engine/application.h"
 #include "engine/world.h"
@@ -256,58 +258,9 @@ int RunTrials(const TrialOptions& options, std::ostream& out, std::ostream& err,
   return all ? 0 : 1;
 }
 
-int TrialsMain(int argc, char** argv) {
-  TrialOptions options;
-  std::string dataFolder;
-  const char* usage =
-      "usage: trials [--runs N] [--seed S] [--jitter SCALE] [--only NAME] [--json FILE] "
-      "[--data-dir DIR]\n";
-  auto bad = [&](const std::string& what) {
-    std::cerr << "trials: " << what << '\n' << usage;
-    return 2;
-  };
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-    const bool hasValue = value != nullptr && value[0] != '\0';
-    char* end = nullptr;
-    if (arg == "--runs") {
-      const long n = hasValue ? std::strtol(value, &end, 10) : 0;
-      if (!hasValue || *end != '\0' || n < 1 || n > 100000)
-        return bad("--runs needs a whole number from 1 to 100000");
-      options.runs = static_cast<int>(n);
-    } else if (arg == "--seed") {
-      const unsigned long long s = hasValue ? std::strtoull(value, &end, 10) : 0;
-      if (!hasValue || *end != '\0' || value[0] == '-') return bad("--seed needs a whole number");
-      options.seed = s;
-    } else if (arg == "--jitter") {
-      const float f = hasValue ? std::strtof(value, &end) : -1.0f;
-      if (!hasValue || *end != '\0' || !std::isfinite(f) || f < 0.0f || f > 10.0f)
-        return bad("--jitter needs a scale from 0 to 10");
-      options.jitter = f;
-    } else if (arg == "--only") {
-      if (!hasValue) return bad("--only needs an interaction's name");
-      const auto& names = TableInteractionNames();
-      if (std::find(names.begin(), names.end(), value) == names.end()) {
-        std::string known;
-        for (const std::string& n : names) known += " \"" + n + "\"";
-        return bad(std::string("no interaction is named \"") + value + "\"; there are" + known);
-      }
-      options.only = value;
-    } else if (arg == "--json") {
-      if (!hasValue) return bad("--json needs a file");
-      options.jsonFile = value;
-    } else if (arg == "--data-dir") {
-      if (!hasValue) return bad("--data-dir needs a folder");
-      dataFolder = value;
-    } else if (arg == "--help" || arg == "-h") {
-      std::cout << usage;
-      return 0;
-    } else {
-      return bad("unknown argument \"" + arg + "\"");
-    }
-    ++i;
-  }
+namespace {
+
+int RunTrialsCommand(const TrialOptions& options, const std::string& dataFolder) {
   const std::string folder = ScenarioDataFolder(dataFolder);
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
@@ -317,6 +270,32 @@ int TrialsMain(int argc, char** argv) {
   }
   engine::Application::SetPersistentDataPath(folder);
   return RunTrials(options, std::cout, std::cerr);
+}
+
+}  // namespace
+
+void AddTrialsCommand(CommandLine& line) {
+  auto options = std::make_shared<TrialOptions>();
+  auto dataFolder = std::make_shared<std::string>();
+  CLI::App& sub =
+      line.Add("trials", "every table interaction many times under a perturbed hand",
+               [options, dataFolder] { return RunTrialsCommand(*options, *dataFolder); });
+  sub.add_option("--runs", options->runs, "runs per interaction")
+      ->type_name("N")
+      ->transform(WholeNumber(1, 100000));
+  sub.add_option("--seed", options->seed, "the seed of the first run")
+      ->type_name("S")
+      ->transform(WholeNumber(0, UINT64_MAX));
+  sub.add_option("--jitter", options->jitter, "the scale of every perturbation (0: none)")
+      ->type_name("SCALE")
+      ->check(Number(0.0, 10.0));
+  sub.add_option("--only", options->only, "one interaction")
+      ->type_name("NAME")
+      ->check(OneOf(TableInteractionNames()));
+  sub.add_option("--json", options->jsonFile, "every run's settings, outcome and events")
+      ->type_name("FILE")
+      ->check(NotEmpty());
+  AddDataFolderOption(sub, *dataFolder);
 }
 
 }  // namespace kova_app

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -14,6 +15,7 @@
 
 #include "app/calibration_scenario.h"
 #include "app/calibration_scene.h"
+#include "app/command_line.h"
 #include "calibration_test_support.h"
 #include "engine/log.h"
 #include "engine/sprite_renderer.h"
@@ -191,9 +193,10 @@ TEST_F(CalibrationFlow, TheBuiltInScenarioCompletesAndSavesTheFile) {
 TEST_F(CalibrationFlow, TheProgramOnSimulatedGlovesLeavesARealCalibrationFileAlone) {
   const std::string real = "calibration of the real gloves";
   std::ofstream(folder / "CalibrationData.xml") << real;
-  char name[] = "calibrate";
-  char* argv[] = {name, nullptr};
-  EXPECT_EQ(kova_app::CalibrationScenarioMain(1, argv), 0);
+  kova_app::CommandLine line("calibrate");
+  kova_app::AddCalibrateCommand(line);
+  const char* argv[] = {"kova_app", "calibrate"};
+  EXPECT_EQ(line.Run(2, argv, std::cout, std::cerr), 0);
   EXPECT_TRUE(std::filesystem::exists(folder / "simulated" / "CalibrationData.xml"));
   std::ifstream in(folder / "CalibrationData.xml");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), real);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "scratch_folder.h"
 
@@ -32,17 +33,72 @@ ProgramRun KovaApp(const std::string& arguments, const std::string& environment 
   return run;
 }
 
-TEST(CommandLine, EverySubcommandAnswersHelpAndRefusesABadOptionWithStatusTwo) {
-  for (const char* sub : {"calibrate", "table", "monitor", "tour"}) {
+// The subcommands of this build: view only with the viewer.
+std::vector<std::string> Subcommands() {
+  std::vector<std::string> subs{"tour", "calibrate", "table", "trials", "monitor"};
+#ifdef KOVA_HAVE_VIEWER
+  subs.emplace_back("view");
+#endif
+  return subs;
+}
+
+TEST(CommandLine, TheProgramAndEverySubcommandAnswerHelpWithStatusZero) {
+  const ProgramRun all = KovaApp("help");
+  EXPECT_EQ(all.status, 0) << all.out;
+  for (const std::string& sub : Subcommands()) {
     SCOPED_TRACE(sub);
-    const ProgramRun help = KovaApp(std::string(sub) + " --help");
+    EXPECT_THAT(all.out, ::testing::HasSubstr(sub)) << "kova_app help lists it";
+    const ProgramRun help = KovaApp(sub + " --help");
     EXPECT_EQ(help.status, 0) << help.out;
-    EXPECT_THAT(help.out, ::testing::HasSubstr("usage"));
-    const ProgramRun bad = KovaApp(std::string(sub) + " --no-such-option");
-    EXPECT_EQ(bad.status, 2) << bad.out;
-    EXPECT_THAT(bad.out, ::testing::HasSubstr("--no-such-option"));
+    EXPECT_THAT(help.out, ::testing::HasSubstr("Usage: kova_app " + sub));
   }
-  EXPECT_EQ(KovaApp("no-such-subcommand").status, 2);
+  for (const char* help : {"--help", "-h", "help table"}) {
+    const ProgramRun run = KovaApp(help);
+    EXPECT_EQ(run.status, 0) << help << ": " << run.out;
+    EXPECT_THAT(run.out, ::testing::HasSubstr("Usage: kova_app")) << help;
+  }
+}
+
+TEST(CommandLine, ABadOptionValueOrSubcommandEndsWithStatusTwoAndAMessageNamingIt) {
+  struct Case {
+    std::string arguments;
+    std::string named;  // in the message
+  };
+  std::vector<Case> cases{
+      {"no-such-subcommand", "no-such-subcommand"},
+      {"--no-such-option", "--no-such-option"},  // the tour's, as no subcommand is named
+      {"table trials", "trials"},                // one subcommand at a time
+      {"tour --frame-time 0", "--frame-time"},
+      {"calibrate --frame-time 0.2", "--frame-time"},
+      {"calibrate --time-limit nan", "--time-limit"},
+      {"calibrate --data-dir ''", "--data-dir"},
+      {"calibrate --pictures", "--pictures"},
+      {"calibrate --verbose extra", "extra"},
+      {"table --frame-time fast", "--frame-time"},
+      {"table --trace", "--trace"},
+      {"table --no-such-option", "--no-such-option"},
+      {"trials --runs 0", "--runs"},
+      {"trials --runs many", "--runs"},
+      {"trials --runs 100001", "--runs"},
+      {"trials --seed -3", "--seed"},
+      {"trials --jitter -1", "--jitter"},
+      {"trials --jitter nan", "--jitter"},
+      {"trials --only juggle", "--only"},
+      {"trials --json", "--json"},
+      {"trials --fast", "--fast"},
+      {"monitor --seconds -1", "--seconds"},
+      {"monitor --no-such-option", "--no-such-option"},
+  };
+#ifdef KOVA_HAVE_VIEWER
+  cases.push_back({"view --scene Nowhere", "--scene"});
+  cases.push_back({"view --frames 0", "--frames"});
+  cases.push_back({"view --play calibrate", "--play"});
+#endif
+  for (const Case& c : cases) {
+    const ProgramRun run = KovaApp(c.arguments);
+    EXPECT_EQ(run.status, 2) << c.arguments << ": " << run.out;
+    EXPECT_THAT(run.out, ::testing::HasSubstr(c.named)) << c.arguments;
+  }
 }
 
 TEST(Tour, ANewUsersFirstRunCalibratesThenSwitchesByKeyAndPerformsEveryInteraction) {

@@ -1,5 +1,5 @@
-// kova_app trials: runs repeat for a seed, a run replays alone as it ran in a batch, no jitter
-// is the table scenario itself, and bad options are refused.
+// kova_app trials: runs repeat for a seed, a run replays alone as it ran in a batch, and no jitter
+// is the table scenario itself (its options are checked with the program's command line).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -115,30 +115,6 @@ TEST_F(Trials, WithoutJitterEveryInteractionGivesTheTableScenariosEvents) {
     for (const std::string& line : Timed(r)) got.push_back(line);
   }
   EXPECT_EQ(HandEvents(got), HandEvents(expected));
-}
-
-TEST(TrialsOptions, ABadOptionIsRefusedWithStatusTwoAndAMessage) {
-  const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
-      {{"--runs", "0"}, "--runs"},
-      {{"--runs", "many"}, "--runs"},
-      {{"--seed", "-3"}, "--seed"},
-      {{"--jitter", "-1"}, "--jitter"},
-      {{"--jitter", "nan"}, "--jitter"},
-      {{"--only", "juggle"}, "no interaction is named"},
-      {{"--json"}, "--json"},
-      {{"--fast"}, "unknown argument"},
-  };
-  for (const auto& [args, message] : cases) {
-    std::vector<std::string> words{"trials"};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    ::testing::internal::CaptureStderr();
-    const int status = kova_app::TrialsMain(static_cast<int>(argv.size()), argv.data());
-    const std::string said = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(status, 2) << args[0];
-    EXPECT_THAT(said, ::testing::HasSubstr(message)) << args[0];
-  }
 }
 
 }  // namespace

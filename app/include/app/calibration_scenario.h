@@ -56,11 +56,15 @@ struct ScenarioOptions {
 // loaded or the session cannot open, and when the flow stalls or the save is refused).
 int RunCalibrationScenario(const ScenarioOptions& options, std::ostream& out, std::ostream& err);
 
-// The subcommand "calibrate [--frame-time S] [--time-limit S] [--inertia] [--verbose]
-// [--data-dir DIR] [--pictures DIR]". Files go to DIR; by default to the persistent data folder,
+class CommandLine;
+
+// The subcommand "calibrate" ([--frame-time S] [--time-limit S] [--inertia] [--verbose]
+// [--data-dir DIR] [--pictures DIR]). Files go to DIR; by default to the persistent data folder,
 // or, on the simulated gloves, to its subfolder "simulated".
-int CalibrationScenarioMain(int argc, char** argv);
-// The same command line, with `then` run after a completed calibration in the same world.
-int CalibrationCommandThen(int argc, char** argv, AfterCalibration then);
+void AddCalibrateCommand(CommandLine& line);
+// A subcommand `name` with the same options, `then` run after a completed calibration in the
+// same world.
+void AddCalibrationCommand(CommandLine& line, const std::string& name, const std::string& summary,
+                           AfterCalibration then);
 
 }  // namespace kova_app

@@ -69,7 +69,9 @@ GloveMonitorSnapshot TakeGloveMonitorSnapshot(KOVA::KOVA_Manager_Thread& manager
 // end, 1 when the session could not open or its worker died, with the reason printed).
 int RunGloveMonitor(const GloveMonitorOptions& options, std::ostream& out);
 
-// `kova_app monitor [--seconds N] [--inertia]`: argv[0] is "monitor".
-int GloveMonitorMain(int argc, char** argv);
+class CommandLine;
+
+// The subcommand "monitor" ([--seconds N] [--inertia] [--plain]).
+void AddMonitorCommand(CommandLine& line);
 
 }  // namespace kova_app

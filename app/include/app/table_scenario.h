@@ -42,8 +42,10 @@ int RunTableScenarioIn(engine::World& world, ScenarioDriver& driver, ScenarioLog
                        ProgressLines& progress, const SimulatorLink& link,
                        const TableScenarioOptions& options, std::ostream& out, std::ostream& err);
 
-// The subcommand "table [--frame-time S] [--trace FILE] [--data-dir DIR] [--verbose]
-// [--pictures DIR]". The trace goes to FILE, by default "table_trace.jsonl" in the data folder.
-int TableScenarioMain(int argc, char** argv);
+class CommandLine;
+
+// The subcommand "table" ([--frame-time S] [--trace FILE] [--data-dir DIR] [--verbose]
+// [--pictures DIR]). The trace goes to FILE, by default "table_trace.jsonl" in the data folder.
+void AddTableCommand(CommandLine& line);
 
 }  // namespace kova_app

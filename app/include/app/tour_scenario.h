@@ -5,8 +5,10 @@
 
 namespace kova_app {
 
-// The subcommand "tour [--frame-time S] [--verbose] [--data-dir DIR]" (the calibration's
-// options); the table's trace goes to "table_trace.jsonl" in the data folder.
-int TourMain(int argc, char** argv);
+class CommandLine;
+
+// The subcommand "tour", with the calibration's options; the table's trace goes to
+// "table_trace.jsonl" in the data folder.
+void AddTourCommand(CommandLine& line);
 
 }  // namespace kova_app

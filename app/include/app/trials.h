@@ -51,8 +51,10 @@ TrialRun RunTrial(const std::string& interaction, int index, uint64_t seed, floa
 int RunTrials(const TrialOptions& options, std::ostream& out, std::ostream& err,
               std::vector<TrialRun>* runs = nullptr);
 
-// "trials [--runs N] [--seed S] [--jitter SCALE] [--only NAME] [--json FILE]"; 2 on a bad
-// option.
-int TrialsMain(int argc, char** argv);
+class CommandLine;
+
+// The subcommand "trials" ([--runs N] [--seed S] [--jitter SCALE] [--only NAME] [--json FILE]
+// [--data-dir DIR]).
+void AddTrialsCommand(CommandLine& line);
 
 }  // namespace kova_app

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +15,7 @@
 
 #include "app/calibration_scenario.h"
 #include "app/calibration_scene.h"
+#include "app/command_line.h"
 #include "app/scenario_runner.h"
 #include "app/table_scenario.h"
 #include "app/table_scene.h"
@@ -41,12 +43,6 @@ struct ViewArguments {
   std::string screenshot;
   std::string play;  // a scenario played in the window
 };
-
-int Usage(const std::string& problem) {
-  std::cerr << "view: " << problem << "\n"
-            << "usage: view [--scene NAME] [--frames N] [--screenshot FILE] [--play table]\n";
-  return 2;
-}
 
 // The clock the simulated gloves stamp their frames with.
 double SteadySeconds() {
@@ -124,30 +120,9 @@ int PlayTable() {
   return RunTableScenario(options, std::cout, std::cerr);
 }
 
-int ViewMain(int argc, char** argv) {
-  ViewArguments args;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    const bool hasValue = i + 1 < argc && argv[i + 1][0] != '\0';
-    if (arg == "--scene" && hasValue) {
-      args.scene = argv[++i];
-    } else if (arg == "--frames" && hasValue) {
-      char* end = nullptr;
-      args.frames = std::strtol(argv[++i], &end, 10);
-      if (*end != '\0' || args.frames <= 0) return Usage("--frames needs a positive count");
-    } else if (arg == "--play" && hasValue) {
-      args.play = argv[++i];
-      if (args.play != "table") return Usage("--play knows the scenario \"table\"");
-    } else if (arg == "--screenshot" && hasValue) {
-      args.screenshot = argv[++i];
-    } else if (arg == "--help" || arg == "-h") {
-      std::cout << "usage: view [--scene NAME] [--frames N] [--screenshot FILE]\n";
-      return 0;
-    } else {
-      return Usage("unknown or incomplete argument \"" + arg + "\"");
-    }
-  }
+namespace {
 
+int RunView(const ViewArguments& args) {
   if (!args.play.empty()) return PlayTable();
 
   SimulatorLink link = SimulatorLink::Open();
@@ -160,10 +135,6 @@ int ViewMain(int argc, char** argv) {
   RegisterCalibrationScene(world, {}, [scene](const CalibrationScene& built) { *scene = built; });
   auto table = std::make_shared<TableScene>();
   RegisterTableScene(world, {}, [table](const TableScene& built) { *table = built; });
-  if (!world.HasScene(args.scene)) {
-    std::cerr << "view: no scene \"" << args.scene << "\"\n";
-    return 2;
-  }
 
   std::string error;
   auto window = viewer::ViewerWindow::Create({}, &error);
@@ -225,6 +196,25 @@ int ViewMain(int argc, char** argv) {
     return 1;
   }
   return 0;
+}
+
+}  // namespace
+
+void AddViewCommand(CommandLine& line) {
+  auto args = std::make_shared<ViewArguments>();
+  CLI::App& sub = line.Add("view", "the scenes in a window", [args] { return RunView(*args); });
+  sub.add_option("--scene", args->scene, "the scene shown first")
+      ->type_name("NAME")
+      ->check(OneOf({std::begin(kScenes), std::end(kScenes)}));
+  sub.add_option("--frames", args->frames, "frames to run (default: until the window closes)")
+      ->type_name("N")
+      ->transform(WholeNumber(1, LONG_MAX));
+  sub.add_option("--screenshot", args->screenshot, "the window's last frame as a PNG")
+      ->type_name("FILE")
+      ->check(NotEmpty());
+  sub.add_option("--play", args->play, "a scenario played in the window at real speed")
+      ->type_name("NAME")
+      ->check(OneOf({"table"}));
 }
 
 namespace {

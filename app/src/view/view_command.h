@@ -10,8 +10,10 @@ namespace kova_app {
 // Frames a scene where its action is: the menu in front of the user, or the table.
 void FrameScene(const std::string& name, viewer::OrbitCamera& camera);
 
-// The subcommand "view [--scene NAME] [--frames N] [--screenshot FILE]".
-int ViewMain(int argc, char** argv);
+class CommandLine;
+
+// The subcommand "view" ([--scene NAME] [--frames N] [--screenshot FILE] [--play table]).
+void AddViewCommand(CommandLine& line);
 
 // Lets "calibrate --pictures DIR" and "table --pictures DIR" write a picture of every scenario
 // step.
