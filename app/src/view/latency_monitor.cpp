@@ -83,13 +83,12 @@ std::vector<float> LatencyMonitor::ContactToVibrationMs() const {
   return Values(contactToVibration_);
 }
 
-std::string ContactToVibrationLine(const LatencyMonitor& latency) {
+std::string ContactToVibrationText(const LatencyMonitor& latency) {
   const std::optional<LatencyMonitor::Summary> s = latency.ContactToVibration();
-  if (!s) return "contact to vibration request: no contact with a vibration yet";
-  char text[96];
-  std::snprintf(text, sizeof text,
-                "contact to vibration request  %.1f ms, max %.1f ms (%d measured)", s->latest,
-                s->max, s->count);
+  if (!s) return "no contact with a vibration yet";
+  char text[64];
+  std::snprintf(text, sizeof text, "%.1f ms, max %.1f ms (%d measured)", s->latest, s->max,
+                s->count);
   return text;
 }
 

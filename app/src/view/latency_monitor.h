@@ -60,7 +60,7 @@ class LatencyMonitor {
   std::optional<Summary> vibration_;
 };
 
-// "contact to vibration request  12.3 ms, max 45.6 ms (2 measured)", or that there is none yet.
-std::string ContactToVibrationLine(const LatencyMonitor& latency);
+// "12.3 ms, max 45.6 ms (2 measured)", or that there is none yet.
+std::string ContactToVibrationText(const LatencyMonitor& latency);
 
 }  // namespace kova_app

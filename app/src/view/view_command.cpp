@@ -64,16 +64,15 @@ viewer::InfoPanel LatencyPanel(std::shared_ptr<const LatencyMonitor> latency) {
       std::snprintf(text, sizeof text, "%.2f ms", v.back());
       return std::string(text);
     };
-    return std::vector<std::string>{"glove frame age at the engine  " + last(latency->FrameAgeMs()),
-                                    "worker cycle  " + last(latency->WorkerCycleMs()),
-                                    "engine frame: in the Frame panel",
-                                    ContactToVibrationLine(*latency)};
+    return std::vector<std::string>{
+        "glove frame age at the engine  " + last(latency->FrameAgeMs()),
+        "worker cycle  " + last(latency->WorkerCycleMs()), "engine frame: in the Frame panel",
+        "contact to vibration request", "  " + ContactToVibrationText(*latency)};
   };
   panel.plots = [latency](const engine::World&) {
-    return std::vector<viewer::Plot>{
-        {"frame age ms", latency->FrameAgeMs()},
-        {"worker cycle ms", latency->WorkerCycleMs()},
-        {"contact to vibration ms", latency->ContactToVibrationMs(), true}};
+    return std::vector<viewer::Plot>{{"frame age ms", latency->FrameAgeMs()},
+                                     {"worker cycle ms", latency->WorkerCycleMs()},
+                                     {"contact to vib. ms", latency->ContactToVibrationMs(), true}};
   };
   return panel;
 }

@@ -53,8 +53,7 @@ TEST(LatencyMonitor, KeepsOnlyTheWindowAndSurvivesARestartedSession) {
 
 TEST(LatencyMonitor, ContactToVibrationLeavesThePlotWithTimeAndKeepsItsLatestAndMax) {
   LatencyMonitor m(1.0);
-  EXPECT_EQ(kova_app::ContactToVibrationLine(m),
-            "contact to vibration request: no contact with a vibration yet");
+  EXPECT_EQ(kova_app::ContactToVibrationText(m), "no contact with a vibration yet");
   m.AddContactToVibration(10.0, 22.2f);
   m.AddContactToVibration(10.5, 11.1f);
   EXPECT_EQ(m.ContactToVibrationMs(), (std::vector<float>{22.2f, 11.1f}));
@@ -62,8 +61,7 @@ TEST(LatencyMonitor, ContactToVibrationLeavesThePlotWithTimeAndKeepsItsLatestAnd
   EXPECT_EQ(m.ContactToVibrationMs(), (std::vector<float>{11.1f}));
   m.Add(At(12.0, 2, -1, -1));
   EXPECT_TRUE(m.ContactToVibrationMs().empty());
-  EXPECT_EQ(kova_app::ContactToVibrationLine(m),
-            "contact to vibration request  11.1 ms, max 22.2 ms (2 measured)");
+  EXPECT_EQ(kova_app::ContactToVibrationText(m), "11.1 ms, max 22.2 ms (2 measured)");
 }
 
 }  // namespace
