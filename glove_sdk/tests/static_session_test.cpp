@@ -126,6 +126,10 @@ TEST_F(StaticSession, VibrationReachesTheLibraryConnectedOrNot) {
   EXPECT_EQ(v[2].kind, KOVA_SIM_VIB_BOTH);
   EXPECT_EQ(v[2].leftTimeSpan, 100);
   EXPECT_EQ(v[2].rightTimeSpan, 300);
+  EXPECT_EQ(KOVA_Manager::VibrationRequests(KOVA::Hand::LEFT), 2u);
+  EXPECT_EQ(KOVA_Manager::VibrationRequests(KOVA::Hand::RIGHT), 2u);
+  KOVA_Manager::ResetForTests();
+  EXPECT_EQ(KOVA_Manager::VibrationRequests(KOVA::Hand::LEFT), 0u);
 }
 
 TEST_F(StaticSession, LibraryCallbacksReachTheStatusHolders) {

@@ -261,9 +261,14 @@ void ViewerWindow::DrawPanels(const engine::World& world, const Annotators& anno
     }
     if (panel.plots) {
       for (const Plot& plot : panel.plots(world)) {
-        ImGui::PlotLines(plot.label.c_str(), plot.values.data(),
-                         static_cast<int>(plot.values.size()), 0, nullptr, 0.0f, FLT_MAX,
-                         ImVec2(260, 40));
+        const int count = static_cast<int>(plot.values.size());
+        if (plot.bars) {
+          ImGui::PlotHistogram(plot.label.c_str(), plot.values.data(), count, 0, nullptr, 0.0f,
+                               FLT_MAX, ImVec2(260, 40));
+        } else {
+          ImGui::PlotLines(plot.label.c_str(), plot.values.data(), count, 0, nullptr, 0.0f, FLT_MAX,
+                           ImVec2(260, 40));
+        }
       }
     }
     if (s.panelHeights.size() <= i) s.panelHeights.resize(i + 1, 150.0f);

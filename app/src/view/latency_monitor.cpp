@@ -1,6 +1,7 @@
 #include "latency_monitor.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "glove_sdk/session/kova_manager_thread.h"
 
@@ -28,7 +29,11 @@ std::optional<SessionSample> ReadSession(const KOVA::KOVA_Manager_Thread* manage
 
 void LatencyMonitor::Push(std::deque<Point>& history, double time, float value, double window) {
   history.push_back({time, value});
-  while (!history.empty() && history.front().time < time - window) history.pop_front();
+  Prune(history, time, window);
+}
+
+void LatencyMonitor::Prune(std::deque<Point>& history, double now, double window) {
+  while (!history.empty() && history.front().time < now - window) history.pop_front();
 }
 
 std::vector<float> LatencyMonitor::Values(const std::deque<Point>& history) {
@@ -55,6 +60,17 @@ void LatencyMonitor::Add(const SessionSample& sample) {
   }
   // A restarted session counts from zero again: measure from its first sample on.
   last_ = sample;
+  // Measurements are rare: they leave the window as time passes, not as new ones come.
+  Prune(contactToVibration_, sample.now, window_);
+}
+
+void LatencyMonitor::AddContactToVibration(double now, float ms) {
+  Push(contactToVibration_, now, ms, window_);
+  Summary s = vibration_.value_or(Summary{});
+  s.latest = ms;
+  s.max = s.count == 0 ? ms : std::max(s.max, ms);
+  ++s.count;
+  vibration_ = s;
 }
 
 std::vector<float> LatencyMonitor::FrameAgeMs() const {
@@ -62,6 +78,18 @@ std::vector<float> LatencyMonitor::FrameAgeMs() const {
 }
 std::vector<float> LatencyMonitor::WorkerCycleMs() const {
   return Values(cycles_);
+}
+std::vector<float> LatencyMonitor::ContactToVibrationMs() const {
+  return Values(contactToVibration_);
+}
+
+std::string ContactToVibrationText(const LatencyMonitor& latency) {
+  const std::optional<LatencyMonitor::Summary> s = latency.ContactToVibration();
+  if (!s) return "no contact with a vibration yet";
+  char text[64];
+  std::snprintf(text, sizeof text, "%.1f ms, max %.1f ms (%d measured)", s->latest, s->max,
+                s->count);
+  return text;
 }
 
 }  // namespace kova_app

@@ -19,6 +19,7 @@
 #include "app/scenario_runner.h"
 #include "app/table_scenario.h"
 #include "app/table_scene.h"
+#include "contact_vibration_probe.h"
 #include "engine/application.h"
 #include "engine/log.h"
 #include "glove_sdk/session/kova_manager_thread.h"
@@ -62,14 +63,36 @@ viewer::InfoPanel LatencyPanel(std::shared_ptr<const LatencyMonitor> latency) {
     return std::vector<std::string>{
         "glove frame age at the engine  " + last(latency->FrameAgeMs()),
         "worker cycle  " + last(latency->WorkerCycleMs()), "engine frame: in the Frame panel",
-        "contact to vibration: not measurable (no scene asks for vibration on contact)"};
+        "contact to vibration request", "  " + ContactToVibrationText(*latency)};
   };
   panel.plots = [latency](const engine::World&) {
     return std::vector<viewer::Plot>{{"frame age ms", latency->FrameAgeMs()},
-                                     {"worker cycle ms", latency->WorkerCycleMs()}};
+                                     {"worker cycle ms", latency->WorkerCycleMs()},
+                                     {"contact to vib. ms", latency->ContactToVibrationMs(), true}};
   };
   return panel;
 }
+
+// What the latency panel learns once a frame, after the frame ran: the session's counters and
+// the time from a hand's contact to the vibration it led to.
+class LatencyFeed {
+ public:
+  std::shared_ptr<const LatencyMonitor> monitor() const { return monitor_; }
+
+  void Sample(const engine::World& world, const TableScene& table) {
+    const double now = SteadySeconds();
+    if (auto sample = ReadSession(KOVA::KOVA_Manager_Thread::Existing(), now)) {
+      monitor_->Add(*sample);
+    }
+    for (const std::optional<double>& ms : probe_.Sample(world, table)) {
+      if (ms) monitor_->AddContactToVibration(now, static_cast<float>(*ms));
+    }
+  }
+
+ private:
+  std::shared_ptr<LatencyMonitor> monitor_ = std::make_shared<LatencyMonitor>();
+  ContactVibrationProbe probe_;
+};
 
 }  // namespace
 
@@ -84,7 +107,8 @@ void FrameScene(const std::string& name, viewer::OrbitCamera& c) {
 
 // The table scenario in the window at real speed: each of its frames drawn, then held until the
 // frame's time has passed. Closed, the window stops drawing and the run finishes unseen.
-int PlayTable() {
+// `screenshot`, when given, receives the window as last drawn.
+int PlayTable(const std::string& screenshot) {
   std::string error;
   auto window = viewer::ViewerWindow::Create({}, &error);
   if (!window) {
@@ -92,9 +116,12 @@ int PlayTable() {
     return 1;
   }
   FrameScene(kTableSceneName, window->camera);
+  window->KeepFrames(!screenshot.empty());
   auto scene = std::make_shared<TableScene>();
   auto trace = std::make_shared<EventTrace>();
-  const viewer::Annotators annotators = MakeTableAnnotators(scene, trace);
+  viewer::Annotators annotators = MakeTableAnnotators(scene, trace);
+  LatencyFeed latency;
+  annotators.panels.push_back(LatencyPanel(latency.monitor()));
   TableScenarioOptions options;
   const std::string folder = ScenarioDataFolder("");
   std::error_code ec;
@@ -111,19 +138,25 @@ int PlayTable() {
     if (!open) return;
     *scene = current;
     trace->Follow(world);
+    latency.Sample(world, current);
     open = window->Draw(world, annotators);
     next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(options.frameTime));
     next = std::max(next, std::chrono::steady_clock::now() - std::chrono::milliseconds(100));
     std::this_thread::sleep_until(next);
   };
-  return RunTableScenario(options, std::cout, std::cerr);
+  const int result = RunTableScenario(options, std::cout, std::cerr);
+  if (!screenshot.empty() && !viewer::WritePng(screenshot, window->lastWindow(), &error)) {
+    std::cerr << "view: " << error << '\n';
+    return 1;
+  }
+  return result;
 }
 
 namespace {
 
 int RunView(const ViewArguments& args) {
-  if (!args.play.empty()) return PlayTable();
+  if (!args.play.empty()) return PlayTable(args.screenshot);
 
   SimulatorLink link = SimulatorLink::Open();
   if (link.available) {
@@ -170,8 +203,8 @@ int RunView(const ViewArguments& args) {
          }
          return lines;
        }});
-  auto latency = std::make_shared<LatencyMonitor>();
-  annotators.panels.push_back(LatencyPanel(latency));
+  LatencyFeed latency;
+  annotators.panels.push_back(LatencyPanel(latency.monitor()));
   auto frameScene = [&window](const std::string& name) { FrameScene(name, window->camera); };
   world.LoadScene(args.scene);
   frameScene(args.scene);
@@ -187,8 +220,7 @@ int RunView(const ViewArguments& args) {
     }
     trace->Follow(world);
     if (!window->Step(world, annotators)) break;
-    if (auto sample = ReadSession(KOVA::KOVA_Manager_Thread::Existing(), SteadySeconds()))
-      latency->Add(*sample);
+    latency.Sample(world, *table);
   }
   if (!args.screenshot.empty() &&
       !viewer::WritePng(args.screenshot, window->lastWindow(), &error)) {

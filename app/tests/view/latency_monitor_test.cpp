@@ -1,4 +1,5 @@
-// The latency overlay's numbers from the session's counters and frame stamps.
+// The latency overlay's numbers from the session's counters and frame stamps, and the
+// contact-to-vibration measurements it is given.
 #include <gtest/gtest.h>
 
 #include "latency_monitor.h"
@@ -48,6 +49,19 @@ TEST(LatencyMonitor, KeepsOnlyTheWindowAndSurvivesARestartedSession) {
   const std::vector<float> cycle = m.WorkerCycleMs();
   EXPECT_NEAR(cycle.back(), 10.0f, 1e-3f);
   for (float c : cycle) EXPECT_GT(c, 0.0f);
+}
+
+TEST(LatencyMonitor, ContactToVibrationLeavesThePlotWithTimeAndKeepsItsLatestAndMax) {
+  LatencyMonitor m(1.0);
+  EXPECT_EQ(kova_app::ContactToVibrationText(m), "no contact with a vibration yet");
+  m.AddContactToVibration(10.0, 22.2f);
+  m.AddContactToVibration(10.5, 11.1f);
+  EXPECT_EQ(m.ContactToVibrationMs(), (std::vector<float>{22.2f, 11.1f}));
+  m.Add(At(11.2, 1, -1, -1));  // later samples push the first one out of the window
+  EXPECT_EQ(m.ContactToVibrationMs(), (std::vector<float>{11.1f}));
+  m.Add(At(12.0, 2, -1, -1));
+  EXPECT_TRUE(m.ContactToVibrationMs().empty());
+  EXPECT_EQ(kova_app::ContactToVibrationText(m), "11.1 ms, max 22.2 ms (2 measured)");
 }
 
 }  // namespace

@@ -60,7 +60,9 @@ class TableAnnotators : public ::testing::Test {
     kova_app::TableSceneOptions options;
     options.writeLog = false;
     scene_ = std::make_shared<kova_app::TableScene>(kova_app::BuildTableScene(world_, options));
-    world_.RunFrames(3);
+    // Frames of no time: no physics step, so the hands, which overlap where they start, report no
+    // contact however slowly the frames run.
+    for (int i = 0; i < 3; ++i) world_.Frame(0.0f);
     annotators_ = kova_app::MakeTableAnnotators(scene_, std::make_shared<kova_app::EventTrace>());
   }
   void TearDown() override { kovaSim_Reset(); }

@@ -114,15 +114,24 @@ bool KOVA_Manager::IsDongleAvailable() {
 }
 
 void KOVA_Manager::EnableLeftVibration(int time) {
+  leftVibrationRequests.fetch_add(1, std::memory_order_relaxed);
   KOVA_Device::EnableLeftGloveVibration(time);
 }
 
 void KOVA_Manager::EnableRightVibration(int time) {
+  rightVibrationRequests.fetch_add(1, std::memory_order_relaxed);
   KOVA_Device::EnableRightGloveVibration(time);
 }
 
 void KOVA_Manager::EnableBothGlovesVibration(int leftTime, int rightTime) {
+  leftVibrationRequests.fetch_add(1, std::memory_order_relaxed);
+  rightVibrationRequests.fetch_add(1, std::memory_order_relaxed);
   KOVA_Device::EnableGlovesVibration(leftTime, rightTime);
+}
+
+uint64_t KOVA_Manager::VibrationRequests(Hand hand) {
+  return (hand == Hand::LEFT ? leftVibrationRequests : rightVibrationRequests)
+      .load(std::memory_order_relaxed);
 }
 
 OpticalSensorType KOVA_Manager::DeviceTypeToSensorType(OPTDeviceType type) {
@@ -197,6 +206,8 @@ void KOVA_Manager::ResetForTests() {
   m_KOVAStatus().ResetForTests();
   magneticStatus().ResetForTests();
   m_KOVASource() = KOVA_Source{};
+  leftVibrationRequests.store(0);
+  rightVibrationRequests.store(0);
 }
 
 }  // namespace KOVA

@@ -19,6 +19,7 @@ using SceneAnnotator = std::function<void(const engine::World&, DrawList&)>;
 struct Plot {
   std::string label;
   std::vector<float> values;
+  bool bars = false;  // one bar per value, for rare measurements (a line needs two)
 };
 
 // A titled panel of text lines shown beside the 3D view (one ImGui window in the viewer).

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <span>
 #include <string_view>
@@ -76,6 +77,10 @@ class KOVA_Manager {
   static void EnableLeftVibration(int time);
   static void EnableRightVibration(int time);
   static void EnableBothGlovesVibration(int leftTime, int rightTime);
+  // The vibration requests made through this front for the hand's glove, counted on entry of
+  // the calls above (a request for both gloves counts for each), so that a tool can tell when
+  // one was made. Any thread.
+  static uint64_t VibrationRequests(Hand hand);
 
   static OpticalSensorType DeviceTypeToSensorType(OPTDeviceType type);
 
@@ -124,6 +129,8 @@ class KOVA_Manager {
   static inline ReceiveThread recvThread;
   static inline GloveBVHData m_GloveData{};  // the receive thread's buffer
   static inline std::mutex connectLock;      // serializes Connect
+  static inline std::atomic<uint64_t> leftVibrationRequests{0};
+  static inline std::atomic<uint64_t> rightVibrationRequests{0};
 };
 
 }  // namespace KOVA
