@@ -230,22 +230,27 @@ void ViewerWindow::DrawPanels(const engine::World& world, const Annotators& anno
   ImGui::End();
 
   // The first panel (the widest, as a rule) top right, the others stacked down the left side
-  // at their last heights, in a further column where one is full.
+  // at their last heights; where the left side is full, they go on down the right side under
+  // the first, so the middle of the view stays clear.
   const glm::ivec2 size = frameBufferSize();
-  float x = 10, y = 200;
+  const float right = static_cast<float>(size.x) - 10;
+  float y = 200, rightY = 0;
+  bool leftFull = false;
   for (size_t i = 0; i < annotators.panels.size(); ++i) {
     const InfoPanel& panel = annotators.panels[i];
+    const float height = s.panelHeights.size() > i ? s.panelHeights[i] : 150.0f;
     if (i == 0) {
-      ImGui::SetNextWindowPos(ImVec2(static_cast<float>(size.x) - 10, 10), ImGuiCond_Always,
-                              ImVec2(1, 0));
+      ImGui::SetNextWindowPos(ImVec2(right, 10), ImGuiCond_Always, ImVec2(1, 0));
+      rightY = 10 + height + 8;
     } else {
-      const float height = s.panelHeights.size() > i ? s.panelHeights[i] : 150.0f;
-      if (y > 200 && y + height > static_cast<float>(size.y)) {
-        x += 420;
-        y = 200;
+      leftFull = leftFull || (y > 200 && y + height > static_cast<float>(size.y));
+      if (leftFull) {
+        ImGui::SetNextWindowPos(ImVec2(right, rightY), ImGuiCond_Always, ImVec2(1, 0));
+        rightY += height + 8;
+      } else {
+        ImGui::SetNextWindowPos(ImVec2(10, y), ImGuiCond_Always);
+        y += height + 8;
       }
-      ImGui::SetNextWindowPos(ImVec2(x, y), ImGuiCond_Always);
-      y += height + 8;
     }
     ImGui::Begin(panel.title.c_str(), nullptr, ImGuiWindowFlags_AlwaysAutoResize);
     if (panel.filter) {
