@@ -42,6 +42,7 @@ class TableSceneTest : public ::testing::Test {
     world.SetFixedFrameTime(kFrameTime);
     kova_app::TableSceneOptions options;
     options.writeLog = false;
+    Configure(options);
     kova_app::RegisterTableScene(world, options,
                                  [this](const kova_app::TableScene& s) { scene = s; });
     world.LoadScene(kova_app::kTableSceneName);
@@ -66,6 +67,9 @@ class TableSceneTest : public ::testing::Test {
     Kova_Interaction_Object_Manager::ResetForTests();
     calibration_test::EndSession(folder_);
   }
+
+  // A fixture's changes to the scene it loads.
+  virtual void Configure(kova_app::TableSceneOptions& options) { (void)options; }
 
   kova_puppet::HandPuppeteer& puppeteer() { return stage->puppeteer(); }
   kova_puppet::PuppetPlayer& player() { return stage->player(); }
