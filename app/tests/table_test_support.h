@@ -16,6 +16,7 @@
 #include "calibration_test_support.h"
 #include "engine/world.h"
 #include "glove_sdk/session/kova_manager_thread.h"
+#include "interaction_sdk/hand/kova_hand_palm.h"
 #include "interaction_sdk/items/kova_glove_interaction_item.h"
 #include "interaction_sdk/managers/kova_interaction_object_manager.h"
 #include "interaction_sdk/message/kova_interaction_message.h"

@@ -7,7 +7,6 @@
 #include <algorithm>
 
 #include "interaction_sdk/constants/kova_interaction_const.h"
-#include "interaction_sdk/hand/kova_hand_palm.h"
 #include "table_test_support.h"
 
 namespace table_test {

@@ -117,6 +117,9 @@ InteractionHandRig BuildInteractionHandRig(engine::World& world, KOVA::Hand side
     engine::GameObject& node = thumb ? joints[0]->gameObject() : joints[0]->parent()->gameObject();
     auto& finger = node.AddComponent<Kova_Glove_Interaction_Finger>();
     finger.m_finger_type = shape.type;
+    // The thumb alone carries a body, so that its third bone senses the index fingertip (a
+    // trigger pair needs a body on one side); colliders of one body never meet.
+    if (thumb) Kinematic(node);
     r.fingers[size_t(f)] = finger;
     *slots[f] = finger;
     for (int k = 0; k < 4; ++k) lists[f]->emplace_back(joints[k]);
@@ -131,9 +134,6 @@ InteractionHandRig BuildInteractionHandRig(engine::World& world, KOVA::Hand side
               : FingerCollider(world, *joints[k], name, 0.0f, shape.lengths[k] * s, shape.width * s,
                                otherLayer, false);
       if (thumb) c.gameObject().AddComponent<Kova_Glove_Collider_Finger_Thumb>();
-      // The one body among the finger colliders: the thumb's third bone senses the index
-      // fingertip (a trigger pair needs a body on one side).
-      if (thumb && k == 2) Kinematic(c.gameObject());
       r.colliders[size_t(f)][size_t(k)] = c;
     }
   }

@@ -10,7 +10,8 @@
 //    colliders push). A trigger pair reports only when one side has a body, and the finger
 //    colliders have none, so they sense items (which have bodies) but neither the table, nor
 //    the other hand, nor the visible hand's solid bones that sit inside them. The exception is
-//    the thumb's third bone: it carries a kinematic body so that it senses the index fingertip.
+//    the thumb: one kinematic body on its finger node lets its third bone sense the index
+//    fingertip (colliders of one body never meet, so it does not sense its own bones).
 //  - Fingertip colliders (under joint 4, with the tail marker) are on "KovaOtherFingerTail",
 //    the other finger colliders on "KovaOtherFingerOther".
 //  - The palm, hand and fly colliders each have a kinematic body and sit on the layer
