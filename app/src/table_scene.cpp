@@ -77,7 +77,8 @@ InteractionHandRig BuildHand(engine::World& world, KOVA::Hand side, bool interac
 }
 
 // The rendered hand over an interaction hand: its own rigged model copying the driven skeleton
-// every frame, with the solid finger colliders that push items and the palm pieces of the lift.
+// every frame, with the palm pieces of the lift and the finger and palm boxes that, when solid,
+// push and poke the items they touch.
 VisibleHandRig AddVisibleHand(engine::World& world, const InteractionHandRig& rig, KOVA::Hand side,
                               bool solid) {
   VisibleHandRig visible = BuildVisibleHandRig(world, side, rig.pose.get());

@@ -1,6 +1,6 @@
 // The rendered hands of the table: each follows its glove-driven hand, a pinched item rides in
 // its palm, the lift switches its palm box; with solid fingers a fingertip arriving at a resting
-// item pokes it once, and not again inside the poke protection time.
+// item pokes it, once.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -66,8 +66,9 @@ class SolidHandTest : public TableSceneTest {
 };
 
 // The pinch's approach: the first solid fingertip to reach the resting cube touches its side,
-// which pokes it and sets it sliding; the pinch still takes it.
-TEST_F(SolidHandTest, AFingertipPokesTheRestingCubeOnceAndNotAgainInsideTheProtectionTime) {
+// which pokes it and sets it sliding; the pinch still takes it, and the other fingertips that
+// reach it after the first poke no more.
+TEST_F(SolidHandTest, TheFirstFingertipToReachTheRestingCubePokesItOnceBeforeThePinch) {
   const int32_t id = kova_app::kCube5;
   const EHandType left = EHandType::EHandLeft;
   player().Play(Side::kLeft, puppeteer().PinchCarryPutDown(Side::kLeft, stage->TargetOf(id),

@@ -40,8 +40,6 @@ inline constexpr FingerShape kFingers[5] = {
 inline constexpr float kThickness = 0.010f;  // finger box y (m)
 inline constexpr float kTipLength = 0.018f;  // fingertip box z (m)
 inline constexpr float kTipReach = 0.002f;   // how far the fingertip box reaches past the tip node
-// The interaction finger colliders move this far down (local y) when they wake.
-inline constexpr float kFingerColliderDrop = 0.004f;
 
 // The palm pad on the palm side of the hand bone: its centre and size.
 inline constexpr float kPalmCentre[3] = {0.f, -0.015f, 0.055f};

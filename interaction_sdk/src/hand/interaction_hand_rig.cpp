@@ -143,8 +143,10 @@ InteractionHandRig BuildInteractionHandRig(engine::World& world, KOVA::Hand side
   // through the palm, the placement box just below it.
   engine::GameObject& palmObject = world.CreateObject("Palm", &handBone);
   palmObject.SetLayer(volumeLayer);
-  palmObject.transform().SetLocalPosition(glm::vec3(0, -0.015f, 0.055f) * s);
-  TriggerBox(palmObject, {0, 0, 0}, glm::vec3(0.075f, 0.012f, 0.075f) * s);
+  const float* centre = hand_shape::kPalmCentre;
+  const float* size = hand_shape::kPalmSize;
+  palmObject.transform().SetLocalPosition(glm::vec3(centre[0], centre[1], centre[2]) * s);
+  TriggerBox(palmObject, {0, 0, 0}, glm::vec3(size[0], size[1], size[2]) * s);
   Kinematic(palmObject);
   engine::GameObject& anchor = world.CreateObject("PalmAnchor", &palmObject.transform());
   anchor.SetLayer(volumeLayer);

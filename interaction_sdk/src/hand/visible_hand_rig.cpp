@@ -5,6 +5,7 @@
 #include "engine/physics/box_collider.h"
 #include "engine/renderer.h"
 #include "hand/hand_shape.h"
+#include "interaction_sdk/colliders/kova_glove_collider_finger.h"
 #include "interaction_sdk/colliders/kova_hand_collider_visible_finger.h"
 #include "interaction_sdk/constants/kova_interaction_const.h"
 #include "interaction_sdk/hand/kova_hand_palm.h"
@@ -20,9 +21,8 @@ using F = Kova_Glove_Interaction_Finger_Type;
 using hand_shape::kFingers;
 
 // The solid hand lies this far (m) inside the interaction hand's sensing colliders on every
-// side, so the interaction hand senses an item before the rendered hand touches it: a pinch or
-// a lift takes the item (kinematic from then on, out of the solid hand's way) before a finger
-// surface can push or poke it.
+// side: the interaction hand senses an item a little before the rendered hand touches it, and
+// once a pinch or lift has taken the item (kinematic from then on) the solids no longer meet it.
 constexpr float kInset = 0.0015f;
 
 glm::vec3 Inset(const glm::vec3& size) {
@@ -38,7 +38,8 @@ C& AddBoneCollider(engine::World& world, engine::Transform& joint, int finger, i
   o.SetLayer(Kova_Interaction_Const::OtherFingerTailLayer());
   const float length = k < 3 ? kFingers[finger].lengths[k] : kTipLength;
   const float back = k < 3 ? 0.f : kTipLength - kTipReach;
-  o.transform().SetLocalPosition({0.f, -kFingerColliderDrop, 0.5f * length - back});
+  o.transform().SetLocalPosition(
+      {0.f, Kova_Glove_Collider_Finger::kWakeOffsetY, 0.5f * length - back});
   o.AddComponent<engine::BoxCollider>().SetSize(
       Inset({kFingers[finger].width, kThickness, length}));
   return o.AddComponent<C>();
