@@ -92,5 +92,32 @@ TEST_F(SolidHandTest, TheFirstFingertipToReachTheRestingCubePokesItOnceBeforeThe
   EXPECT_EQ(Item(id).state, E_Object_State::EStatic);
 }
 
+// The poke protection holds a poke back only until the end of the frame that reported it (and
+// the fingertip's leaving clears it too): a fingertip pressing the side of a resting cube
+// every quarter second pokes it at every press, well inside PokeProtectionCd.
+TEST_F(SolidHandTest, EachPressOnTheCubesSidePokesItEvenInsideTheProtectionTime) {
+  const int32_t id = kova_app::kCube6;
+  kova_puppet::Target beside = stage->TargetOf(id);
+  beside.centre.x += 0.5f * beside.size.x + 0.004f;  // the fingertip comes down along the face
+  puppeteer().params().holdSeconds = 0.05f;
+  puppeteer().params().descendSeconds = 0.2f;
+  player().Play(Side::kRight, puppeteer().Poke(Side::kRight, beside, 3, 0.0));
+  ASSERT_TRUE(stage->PlayToEnd());
+  driver->Run(0.5f);
+
+  std::vector<double> pokes;
+  for (const kova_app::TableEvent& e : events) {
+    if (e == ObjectEventOf(EEventObjectType::EPoke, id, EHandType::EHandRight)) {
+      pokes.push_back(e.time);
+    }
+  }
+  ASSERT_EQ(pokes.size(), 3u) << "one poke a press";
+  for (size_t i = 1; i < pokes.size(); ++i) {
+    EXPECT_LT(pokes[i] - pokes[i - 1], Kova_Interaction_Const::PokeProtectionCd);
+  }
+  EXPECT_THAT(events, Contains(HandEventOf(EEventHandType::EPoke, id, EHandType::EHandRight)));
+  EXPECT_EQ(Item(id).state, E_Object_State::EStatic);
+}
+
 }  // namespace
 }  // namespace table_test
