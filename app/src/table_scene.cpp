@@ -7,7 +7,6 @@
 #include "engine/game_object.h"
 #include "engine/physics/box_collider.h"
 #include "engine/pose_provider.h"
-#include "engine/renderer.h"
 #include "glove_sdk/calibration/kova_pico_tracked_device_interface.h"
 #include "glove_sdk/files/out_log.h"
 #include "glove_sdk/session/kova_thread_behaviour.h"
@@ -15,6 +14,7 @@
 #include "interaction_sdk/constants/interaction_layers.h"
 #include "interaction_sdk/constants/kova_interaction_const.h"
 #include "interaction_sdk/hand/kova_hand_visible_hand.h"
+#include "interaction_sdk/hand/visible_hand_rig.h"
 #include "interaction_sdk/managers/kova_interaction_object_manager.h"
 #include "interaction_sdk/message/kova_interaction_manager.h"
 #include "interaction_sdk/movement/kova_plane.h"
@@ -76,24 +76,14 @@ InteractionHandRig BuildHand(engine::World& world, KOVA::Hand side, bool interac
   return rig;
 }
 
-// The rendered hand's stand-in: it registers with the interaction hand and names the driven
-// hand bone as the hand root the lift and clap angles are measured against.
-engine::Ref<Kova_Hand_Visible_Hand> AddVisibleHand(engine::World& world,
-                                                   const InteractionHandRig& rig, bool left) {
-  engine::GameObject& visible =
-      MakeNode(world, nullptr, left ? "LeftVisibleHand" : "RightVisibleHand");
-  visible.SetActive(false);
-  auto& v = visible.AddComponent<Kova_Hand_Visible_Hand>();
-  v.mGlove_Hand = rig.pose;
-  v.handTransform = rig.model.bone(KOVA::Bones::Hand);
-  // The rendered hand rides on the driven hand; the gestures tint it.
-  engine::GameObject& mesh =
-      MakeNode(world, rig.model.bone(KOVA::Bones::Hand), left ? "LeftHandMesh" : "RightHandMesh");
-  auto& renderer = mesh.AddComponent<engine::Renderer>();
-  renderer.mesh = left ? "HandModel_L" : "HandModel_R";
-  v.renderTransform = &mesh.transform();
-  visible.SetActive(true);
-  return &v;
+// The rendered hand over an interaction hand: its own rigged model copying the driven skeleton
+// every frame, with the palm pieces of the lift and the finger and palm boxes that, when solid,
+// push and poke the items they touch.
+VisibleHandRig AddVisibleHand(engine::World& world, const InteractionHandRig& rig, KOVA::Hand side,
+                              bool solid) {
+  VisibleHandRig visible = BuildVisibleHandRig(world, side, rig.pose.get());
+  if (!solid) visible.hand->SetBoxColliderActive(false);
+  return visible;
 }
 
 }  // namespace
@@ -128,8 +118,12 @@ TableScene BuildTableScene(engine::World& world, const TableSceneOptions& option
   scene.leftHand = BuildHand(world, KOVA::Hand::LEFT, options.interaction);
   scene.rightHand = BuildHand(world, KOVA::Hand::RIGHT, options.interaction);
   if (options.interaction) {
-    scene.leftVisible = AddVisibleHand(world, scene.leftHand, true);
-    scene.rightVisible = AddVisibleHand(world, scene.rightHand, false);
+    scene.leftVisibleRig =
+        AddVisibleHand(world, scene.leftHand, KOVA::Hand::LEFT, options.solidVisibleHand);
+    scene.rightVisibleRig =
+        AddVisibleHand(world, scene.rightHand, KOVA::Hand::RIGHT, options.solidVisibleHand);
+    scene.leftVisible = scene.leftVisibleRig.hand;
+    scene.rightVisible = scene.rightVisibleRig.hand;
     scene.controls = BuildTableControls(world, options, scene);
   }
   if (engine::GameObject* host = scene.host.get()) host->SetActive(true);

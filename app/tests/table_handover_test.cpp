@@ -28,7 +28,7 @@ TEST_F(TableSceneTest, TheLeftHandGivesTheCubeToTheRightAndItStaysInTheRightPalm
   EXPECT_EQ(Item(id).state, E_Object_State::EPinch);
   EXPECT_EQ(scene.rightHand.hand->PinchObjectId(), id);
   EXPECT_EQ(scene.leftHand.hand->PinchObjectId(), kNoObjectId);
-  EXPECT_EQ(scene.ItemObject(id)->transform().parent(), &scene.rightHand.palm->transform());
+  EXPECT_EQ(scene.ItemObject(id)->transform().parent(), &scene.rightVisibleRig.palm->transform());
   EXPECT_THAT(events,
               ElementsAre(ObjectEventOf(EEventObjectType::EPinch, id, EHandType::EHandLeft),
                           HandEventOf(EEventHandType::EPinch, id, EHandType::EHandLeft),

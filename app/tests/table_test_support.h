@@ -16,6 +16,7 @@
 #include "calibration_test_support.h"
 #include "engine/world.h"
 #include "glove_sdk/session/kova_manager_thread.h"
+#include "interaction_sdk/hand/kova_hand_palm.h"
 #include "interaction_sdk/items/kova_glove_interaction_item.h"
 #include "interaction_sdk/managers/kova_interaction_object_manager.h"
 #include "interaction_sdk/message/kova_interaction_message.h"
@@ -42,6 +43,7 @@ class TableSceneTest : public ::testing::Test {
     world.SetFixedFrameTime(kFrameTime);
     kova_app::TableSceneOptions options;
     options.writeLog = false;
+    Configure(options);
     kova_app::RegisterTableScene(world, options,
                                  [this](const kova_app::TableScene& s) { scene = s; });
     world.LoadScene(kova_app::kTableSceneName);
@@ -66,6 +68,9 @@ class TableSceneTest : public ::testing::Test {
     Kova_Interaction_Object_Manager::ResetForTests();
     calibration_test::EndSession(folder_);
   }
+
+  // A fixture's changes to the scene it loads.
+  virtual void Configure(kova_app::TableSceneOptions& options) { (void)options; }
 
   kova_puppet::HandPuppeteer& puppeteer() { return stage->puppeteer(); }
   kova_puppet::PuppetPlayer& player() { return stage->player(); }

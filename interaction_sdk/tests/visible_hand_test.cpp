@@ -91,6 +91,25 @@ TEST_F(VisibleHand, ByDefaultEveryJointFollowsTheGloveAndTheTipIsNeverDriven) {
   EXPECT_EQ(v.hand->PinchObjectId(), kNoObjectId);
 }
 
+TEST_F(VisibleHand, TheInteractionFingersSenseItemsButNotTheRenderedSolidsInsideThem) {
+  Hands();
+  Curl(Hand::LEFT, {0.2f, 0.3f, 0.3f, 0.3f, 0.3f});
+  MakeItem(*world, 1, TipPosition(left, 1), glm::vec3(0.03f));
+  world->RunFrames(3);
+  EXPECT_TRUE(left.Collider(1, 4)->IsTriggerObject(1)) << "the index tip senses the cube";
+  for (int f = 0; f < 5; ++f) {
+    for (int k = 1; k <= 4; ++k) {
+      const Kova_Glove_Collider_Finger* c = left.Collider(f, k);
+      // The thumb carries the one body among them, to sense the index fingertip.
+      if (c == nullptr || f == 0) continue;
+      for (const auto& other : c->m_Triggers) {
+        EXPECT_EQ(other->GetComponent<Kova_Hand_Collider_Visible_Finger>(), nullptr)
+            << "finger " << f << " bone " << k << " senses " << other->gameObject().name();
+      }
+    }
+  }
+}
+
 TEST_F(VisibleHand, WithTheSwitchOnATouchingFingerFreezesWhileTheOthersFollow) {
   Kova_Interaction_Const::IsUseVisibleHand = true;
   Hands();

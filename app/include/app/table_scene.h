@@ -20,6 +20,7 @@
 #include "interaction_sdk/hand/kova_glove_interaction_finger.h"
 #include "interaction_sdk/hand/kova_glove_interaction_hand.h"
 #include "interaction_sdk/hand/kova_hand_visible_hand.h"
+#include "interaction_sdk/hand/visible_hand_rig.h"
 #include "interaction_sdk/items/kova_glove_interaction_item.h"
 #include "interaction_sdk/managers/kova_interaction_object_manager.h"
 #include "interaction_sdk/message/kova_interaction_manager.h"
@@ -42,12 +43,19 @@ struct TableSceneOptions {
   bool writeLog = true;     // copy the engine log into the log file (when the scene makes the host)
   bool interaction = true;  // false: the same hands and objects without any interaction component
   int extraItems = 0;       // more 5 cm cubes, ten to a table, on tables beside the first
+  // Whether the rendered hands' bone and palm colliders are solid, pushing and poking the items
+  // they touch. Off by default: the hands then reach an item through their sensing colliders
+  // alone, as the scenario's paths expect (a solid fingertip arriving first pokes a resting item
+  // and sets it sliding before the pinch or lift is judged).
+  bool solidVisibleHand = false;
 };
 
 struct TableScene {
   engine::Ref<engine::GameObject> host;
   engine::Ref<KOVA::Kova_Thread_Behaviour> hostComponent;
   Kova_Interaction_Core::InteractionHandRig leftHand, rightHand;
+  // The rendered hands over the interaction hands, and their visible-hand components.
+  Kova_Interaction_Core::VisibleHandRig leftVisibleRig, rightVisibleRig;
   engine::Ref<Kova_Interaction_Core::Kova_Hand_Visible_Hand> leftVisible, rightVisible;
   engine::Ref<engine::GameObject> table;
   engine::Ref<Kova_Interaction_Core::KovaInteractionManager> interaction;
@@ -66,6 +74,9 @@ struct TableScene {
   engine::GameObject* ItemObject(int32_t id) const;
   const Kova_Interaction_Core::InteractionHandRig& Hand(KOVA::Hand side) const {
     return side == KOVA::Hand::LEFT ? leftHand : rightHand;
+  }
+  const Kova_Interaction_Core::VisibleHandRig& VisibleRig(KOVA::Hand side) const {
+    return side == KOVA::Hand::LEFT ? leftVisibleRig : rightVisibleRig;
   }
 };
 

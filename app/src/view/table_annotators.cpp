@@ -9,9 +9,11 @@
 #include "app/interaction_names.h"
 #include "engine/game_object.h"
 #include "engine/physics/box_collider.h"
+#include "engine/renderer.h"
 #include "engine/world.h"
 #include "interaction_sdk/colliders/kova_glove_interaction_collider.h"
 #include "interaction_sdk/constants/kova_angle.h"
+#include "interaction_sdk/hand/kova_hand_visible_hand.h"
 #include "interaction_sdk/states/hand/kova_glove_interaction_state.h"
 
 namespace kova_app {
@@ -52,6 +54,16 @@ void AddHandColliders(const InteractionHandRig& rig, viewer::DrawList& list) {
   AddCollider(rig.palm.get(), list);
   AddCollider(rig.handCollider.get(), list);
   AddCollider(rig.flyCollider.get(), list);
+}
+
+// The rendered hand as its skeleton, in its current (gesture) colour.
+void AddVisibleHand(const Kova_Hand_Visible_Hand* hand, viewer::DrawList& list) {
+  if (hand == nullptr || hand->handTransform == nullptr) return;
+  const engine::Transform* render = hand->renderTransform.get();
+  const auto* renderer =
+      render != nullptr ? render->gameObject().GetComponent<engine::Renderer>() : nullptr;
+  list.AddBones(*hand->handTransform,
+                renderer != nullptr ? renderer->material.color : hand->orgColor);
 }
 
 // A frame a little larger than the item's box, so that it shows around the drawn item.
@@ -171,6 +183,8 @@ viewer::Annotators MakeTableAnnotators(std::shared_ptr<const TableScene> scene,
   annotators.scene.push_back([scene](const engine::World&, viewer::DrawList& list) {
     AddHandColliders(scene->leftHand, list);
     AddHandColliders(scene->rightHand, list);
+    AddVisibleHand(scene->leftVisible.get(), list);
+    AddVisibleHand(scene->rightVisible.get(), list);
     for (const TableScene::Entry& e : scene->items) AddItem(e, list);
   });
   annotators.panels.push_back({"Interaction hands", [scene](const engine::World&) {

@@ -6,6 +6,7 @@
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
+#include "hand/hand_shape.h"
 #include "interaction_sdk/colliders/kova_glove_collider_finger.h"
 #include "interaction_sdk/colliders/kova_glove_collider_markers.h"
 #include "interaction_sdk/colliders/kova_glove_collider_palm.h"
@@ -27,24 +28,11 @@ Kova_Glove_Collider_Finger* InteractionHandRig::Collider(int finger, int bone) c
 
 namespace {
 
-struct FingerShape {
-  Type type;
-  Bones joint1;      // the first of three consecutive bones; joint 4 is the tip end
-  float lengths[3];  // joint 1->2, 2->3, 3->4 (m), as the hand model is built
-  float width;       // box x (m)
-};
-
-// Segment lengths of the adult hand the model builder makes (scale 1).
-constexpr FingerShape kFingers[5] = {
-    {Type::EThumb, Bones::HandThumb1, {0.040f, 0.032f, 0.027f}, 0.016f},
-    {Type::EIndex, Bones::HandIndex1, {0.040f, 0.025f, 0.021f}, 0.014f},
-    {Type::EMiddle, Bones::HandMiddle1, {0.045f, 0.028f, 0.022f}, 0.014f},
-    {Type::ERing, Bones::HandRing1, {0.042f, 0.026f, 0.021f}, 0.013f},
-    {Type::EPinky, Bones::HandPinky1, {0.032f, 0.019f, 0.019f}, 0.012f},
-};
-
-constexpr float kThickness = 0.010f;  // finger box y (m)
-constexpr float kTipLength = 0.018f;  // fingertip box z (m)
+using hand_shape::FingerShape;
+using hand_shape::kFingers;
+using hand_shape::kThickness;
+using hand_shape::kTipLength;
+using hand_shape::kTipReach;
 
 void NameLayersAndMatrix(engine::World& world) {
   NameInteractionLayers();
@@ -129,7 +117,9 @@ InteractionHandRig BuildInteractionHandRig(engine::World& world, KOVA::Hand side
     engine::GameObject& node = thumb ? joints[0]->gameObject() : joints[0]->parent()->gameObject();
     auto& finger = node.AddComponent<Kova_Glove_Interaction_Finger>();
     finger.m_finger_type = shape.type;
-    Kinematic(node);
+    // The thumb alone carries a body, so that its third bone senses the index fingertip (a
+    // trigger pair needs a body on one side); colliders of one body never meet.
+    if (thumb) Kinematic(node);
     r.fingers[size_t(f)] = finger;
     *slots[f] = finger;
     for (int k = 0; k < 4; ++k) lists[f]->emplace_back(joints[k]);
@@ -139,8 +129,8 @@ InteractionHandRig BuildInteractionHandRig(engine::World& world, KOVA::Hand side
       const std::string name = joints[k]->gameObject().name() + "_Collider";
       const bool tip = k == 3;
       Kova_Glove_Collider_Finger& c =
-          tip ? FingerCollider(world, *joints[k], name, (kTipLength - 0.002f) * s, kTipLength * s,
-                               shape.width * s, tailLayer, true)
+          tip ? FingerCollider(world, *joints[k], name, (kTipLength - kTipReach) * s,
+                               kTipLength * s, shape.width * s, tailLayer, true)
               : FingerCollider(world, *joints[k], name, 0.0f, shape.lengths[k] * s, shape.width * s,
                                otherLayer, false);
       if (thumb) c.gameObject().AddComponent<Kova_Glove_Collider_Finger_Thumb>();
@@ -153,8 +143,10 @@ InteractionHandRig BuildInteractionHandRig(engine::World& world, KOVA::Hand side
   // through the palm, the placement box just below it.
   engine::GameObject& palmObject = world.CreateObject("Palm", &handBone);
   palmObject.SetLayer(volumeLayer);
-  palmObject.transform().SetLocalPosition(glm::vec3(0, -0.015f, 0.055f) * s);
-  TriggerBox(palmObject, {0, 0, 0}, glm::vec3(0.075f, 0.012f, 0.075f) * s);
+  const float* centre = hand_shape::kPalmCentre;
+  const float* size = hand_shape::kPalmSize;
+  palmObject.transform().SetLocalPosition(glm::vec3(centre[0], centre[1], centre[2]) * s);
+  TriggerBox(palmObject, {0, 0, 0}, glm::vec3(size[0], size[1], size[2]) * s);
   Kinematic(palmObject);
   engine::GameObject& anchor = world.CreateObject("PalmAnchor", &palmObject.transform());
   anchor.SetLayer(volumeLayer);

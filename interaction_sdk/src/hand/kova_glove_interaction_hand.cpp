@@ -8,6 +8,7 @@
 #include "interaction_sdk/colliders/kova_glove_hand_fly_collider.h"
 #include "interaction_sdk/hand/extensions.h"
 #include "interaction_sdk/hand/kova_glove_interaction_finger.h"
+#include "interaction_sdk/hand/kova_hand_visible_hand.h"
 #include "interaction_sdk/items/kova_glove_interaction_item.h"
 #include "interaction_sdk/items/kova_simple_object_property.h"
 #include "interaction_sdk/message/kova_glove_interaction_event_data.h"
@@ -32,6 +33,9 @@ void Kova_Glove_Interaction_Hand::OnWake() {
 
 void Kova_Glove_Interaction_Hand::OnUpdate() {
   const float dt = world().deltaTime();
+  // The rendered hand updates after this one in a frame; it is brought to this frame's pose
+  // first, as pinched items are parented into its palm.
+  if (Kova_Hand_Visible_Hand* visible = mVisibleHand.get()) visible->FollowGloveHand();
   if (mGestureRecognition) mGestureRecognition->Update(dt);
   if (mState) mState->Update(dt);
 }

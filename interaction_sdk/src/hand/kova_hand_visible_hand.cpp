@@ -72,6 +72,10 @@ void Kova_Hand_Visible_Hand::OnWake() {
 
 void Kova_Hand_Visible_Hand::OnUpdate() {
   Register();
+  FollowGloveHand();
+}
+
+void Kova_Hand_Visible_Hand::FollowGloveHand() {
   KOVA::KOVA_InertiaInstance* glove = mGlove_Hand.get();
   if (glove == nullptr) return;
   auto bone = [glove](int i) { return glove->HandBones[static_cast<size_t>(i)].get(); };

@@ -4,6 +4,8 @@
 
 #include "engine/physics/box_collider.h"
 #include "engine/renderer.h"
+#include "hand/hand_shape.h"
+#include "interaction_sdk/colliders/kova_glove_collider_finger.h"
 #include "interaction_sdk/colliders/kova_hand_collider_visible_finger.h"
 #include "interaction_sdk/constants/kova_interaction_const.h"
 #include "interaction_sdk/hand/kova_hand_palm.h"
@@ -16,23 +18,30 @@ namespace Kova_Interaction_Core {
 namespace {
 using B = KOVA::Bones;
 using F = Kova_Glove_Interaction_Finger_Type;
-constexpr float kBoneBox = 0.016f;  // m, a finger's thickness
+using hand_shape::kFingers;
 
-// The first joints of each finger (joint 4 is the tip node).
-constexpr B kJoints[5][3] = {{B::HandThumb1, B::HandThumb2, B::HandThumb3},
-                             {B::HandIndex1, B::HandIndex2, B::HandIndex3},
-                             {B::HandMiddle1, B::HandMiddle2, B::HandMiddle3},
-                             {B::HandRing1, B::HandRing2, B::HandRing3},
-                             {B::HandPinky1, B::HandPinky2, B::HandPinky3}};
+// The solid hand lies this far (m) inside the interaction hand's sensing colliders on every
+// side: the interaction hand senses an item a little before the rendered hand touches it, and
+// once a pinch or lift has taken the item (kinematic from then on) the solids no longer meet it.
+constexpr float kInset = 0.0015f;
 
-// A solid box on the bone that starts at `joint`, half way to the next joint (the tip bone:
-// at the tip node).
+glm::vec3 Inset(const glm::vec3& size) {
+  return size - glm::vec3(2.f * kInset);
+}
+
+// A solid box on the finger bone that starts at `joint` (index k of the finger, 3 for the
+// tip), placed and sized as the interaction hand's collider of that bone, less the inset.
 template <class C>
-C& AddBoneCollider(engine::World& world, engine::Transform& joint, engine::Transform* next) {
+C& AddBoneCollider(engine::World& world, engine::Transform& joint, int finger, int k) {
+  using namespace hand_shape;
   engine::GameObject& o = world.CreateObject(joint.gameObject().name() + "_Collider", &joint);
   o.SetLayer(Kova_Interaction_Const::OtherFingerTailLayer());
-  o.transform().SetLocalPosition(next != nullptr ? 0.5f * next->localPosition() : glm::vec3(0.f));
-  o.AddComponent<engine::BoxCollider>().SetSize(glm::vec3(kBoneBox));
+  const float length = k < 3 ? kFingers[finger].lengths[k] : kTipLength;
+  const float back = k < 3 ? 0.f : kTipLength - kTipReach;
+  o.transform().SetLocalPosition(
+      {0.f, Kova_Glove_Collider_Finger::kWakeOffsetY, 0.5f * length - back});
+  o.AddComponent<engine::BoxCollider>().SetSize(
+      Inset({kFingers[finger].width, kThickness, length}));
   return o.AddComponent<C>();
 }
 }  // namespace
@@ -61,16 +70,16 @@ VisibleHandRig BuildVisibleHandRig(engine::World& world, KOVA::Hand side,
                                                      &hand.MiddleFinger, &hand.RingFinger,
                                                      &hand.PinkyFinger};
   for (int f = 0; f < 5; ++f) {
-    engine::Transform* joints[4] = {r.model.bone(kJoints[f][0]), r.model.bone(kJoints[f][1]),
-                                    r.model.bone(kJoints[f][2]), r.model.tips[size_t(f)].get()};
+    const B first = kFingers[f].joint1;
+    engine::Transform* joints[4] = {r.model.bone(first), r.model.bone(B(int(first) + 1)),
+                                    r.model.bone(B(int(first) + 2)), r.model.tips[size_t(f)].get()};
     for (int k = 0; k < 4; ++k) {
       lists[f]->emplace_back(joints[k]);
       if (f == 0 && k == 0) continue;  // the thumb's first bone has no collider
-      engine::Transform* next = k < 3 ? joints[k + 1] : nullptr;
       Kova_Hand_Collider_Visible_Finger* c =
           f == 0
-              ? &AddBoneCollider<Kova_Hand_Collider_Visible_Thumb_Finger>(world, *joints[k], next)
-              : &AddBoneCollider<Kova_Hand_Collider_Visible_Finger>(world, *joints[k], next);
+              ? &AddBoneCollider<Kova_Hand_Collider_Visible_Thumb_Finger>(world, *joints[k], f, k)
+              : &AddBoneCollider<Kova_Hand_Collider_Visible_Finger>(world, *joints[k], f, k);
       r.colliders[size_t(f)][size_t(k)] = c;
     }
     Kova_Hand_Visible_Finger* finger =
@@ -86,10 +95,12 @@ VisibleHandRig BuildVisibleHandRig(engine::World& world, KOVA::Hand side,
 
   engine::Transform* handBone = r.model.bone(B::Hand);
   engine::GameObject& palm = world.CreateObject("VisiblePalm", handBone);
-  palm.transform().SetLocalPosition({0.f, -0.01f, 0.045f});
+  const float* centre = hand_shape::kPalmCentre;
+  const float* size = hand_shape::kPalmSize;
+  palm.transform().SetLocalPosition({centre[0], centre[1], centre[2]});
   engine::GameObject& box = world.CreateObject("VisiblePalmBox", &palm.transform());
   box.SetLayer(Kova_Interaction_Const::OtherFingerOtherLayer());
-  box.AddComponent<engine::BoxCollider>().SetSize({0.08f, 0.02f, 0.09f});
+  box.AddComponent<engine::BoxCollider>().SetSize(Inset({size[0], size[1], size[2]}));
   auto& palmPiece = palm.AddComponent<Kova_Hand_Palm>();
   palmPiece.transformChild = &box.transform();
   r.palm = palmPiece;

@@ -7,10 +7,11 @@
 // Bodies, triggers and layers, chosen so that the engine reports exactly the contacts the
 // hand reads:
 //  - Every contact collider is a trigger: it senses and never pushes (the visible hand's solid
-//    colliders push). A trigger pair reports when one side has a body, so each finger carries
-//    one kinematic body on its finger node that follows the animated bones; colliders of one
-//    body never meet, so a finger never senses its own bones, while the thumb's third bone does
-//    sense the index fingertip.
+//    colliders push). A trigger pair reports only when one side has a body, and the finger
+//    colliders have none, so they sense items (which have bodies) but neither the table, nor
+//    the other hand, nor the visible hand's solid bones that sit inside them. The exception is
+//    the thumb: one kinematic body on its finger node lets its third bone sense the index
+//    fingertip (colliders of one body never meet, so it does not sense its own bones).
 //  - Fingertip colliders (under joint 4, with the tail marker) are on "KovaOtherFingerTail",
 //    the other finger colliders on "KovaOtherFingerOther".
 //  - The palm, hand and fly colliders each have a kinematic body and sit on the layer

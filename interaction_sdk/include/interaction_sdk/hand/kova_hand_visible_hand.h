@@ -62,6 +62,10 @@ class Kova_Hand_Visible_Hand : public engine::Component {
   void OnWake() override;
   // Registers again, then copies the driven skeleton's pose.
   void OnUpdate() override;
+  // The copy of the driven skeleton's pose. The interaction hand calls it too, before it
+  // decides in a frame, so that what it parents into the palm or measures against the hand
+  // root sees this frame's pose, not the last one's.
+  void FollowGloveHand();
 
   // The interaction hand on mGlove_Hand's object, or nullptr.
   Kova_Glove_Interaction_Hand* GetHand() const;

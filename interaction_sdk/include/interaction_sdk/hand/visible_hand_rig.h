@@ -2,7 +2,10 @@
 // A rendered hand model that follows a glove-driven hand: a second rigged model with the
 // visible hand on its root, a visible finger on each finger's first joint, a solid collider on
 // every finger bone (on "KovaOtherFingerTail"; the thumb's first bone has none), the palm piece
-// with its box and the palm-move piece under the hand bone.
+// with its box (on "KovaOtherFingerOther") and the palm-move piece under the hand bone.
+// The solid boxes are those of the interaction hand's sensing colliders (interaction_hand_rig.h)
+// made 1.5 mm smaller on every side: the interaction hand judges a pinch or a lift before the
+// rendered hand's surface reaches the item.
 
 #include <array>
 
