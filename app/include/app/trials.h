@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/table_events.h"
+#include "app/trials_figures.h"
 #include "puppeteer/hand_puppeteer.h"
 
 namespace kova_app {
@@ -36,7 +37,8 @@ struct TrialRun {
   bool passed = false;
   std::string why;                 // the failure reason; empty when passed
   std::vector<TableEvent> events;  // the application events of the run
-  std::string trace;               // the run's progress lines
+  TrialFigures figures;
+  std::string trace;  // the run's progress lines
 };
 
 // The seed of run `index` of a trial seeded `seed` (the seed itself for run 0).
