@@ -26,14 +26,14 @@ class TrialContactListener : public engine::Component {
   TrialProbe* probe = nullptr;
   int32_t objectId = -1;
 
-  void OnTriggerBegin(engine::Collider& other) override { Tell(other.gameObject()); }
+  void OnTriggerBegin(engine::Collider& other) override { Tell(other.gameObject(), false); }
   void OnCollisionBegin(const engine::Collision& collision) override {
-    if (engine::GameObject* other = collision.gameObject.get()) Tell(*other);
+    if (engine::GameObject* other = collision.gameObject.get()) Tell(*other, true);
   }
 
  private:
-  void Tell(engine::GameObject& other) {
-    if (probe != nullptr) probe->Touched(world(), objectId, gameObject(), other);
+  void Tell(engine::GameObject& other, bool solid) {
+    if (probe != nullptr) probe->Touched(world(), objectId, gameObject(), other, solid);
   }
 };
 
@@ -114,14 +114,15 @@ void TrialProbe::AfterFrame(engine::World& world, const TableScene& scene) {
 }
 
 void TrialProbe::Touched(engine::World& world, int32_t objectId, engine::GameObject& item,
-                         engine::GameObject& other) {
+                         engine::GameObject& other, bool solid) {
   if (scene_ == nullptr) return;
   const EHandType hand = HandOf(*scene_, other);
   if (hand != EHandType::ENone) {
     contacts_.push_back({StepTime(world), objectId, hand});
     return;
   }
-  if (throwStart_ && !landed_ && objectId == thrownId_ && IsSupport(other)) {
+  // A landing is the item's body meeting the surface, not its larger trigger volumes.
+  if (solid && throwStart_ && !landed_ && objectId == thrownId_ && IsSupport(other)) {
     landed_ = item.transform().position();
   }
 }

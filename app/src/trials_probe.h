@@ -34,9 +34,10 @@ class TrialProbe {
   const std::optional<ThrowStart>& throwStart() const { return throwStart_; }
   const std::optional<glm::vec3>& landed() const { return landed_; }
 
-  // Told by the items' listeners (engine thread, during the physics events).
+  // Told by the items' listeners (engine thread, during the physics events); `solid` for a
+  // collision, false for a trigger contact.
   void Touched(engine::World& world, int32_t objectId, engine::GameObject& item,
-               engine::GameObject& other);
+               engine::GameObject& other, bool solid);
 
  private:
   const TableScene* scene_ = nullptr;
