@@ -6,14 +6,14 @@
 #include <algorithm>
 #include <array>
 #include <functional>
-
-#include <glm/gtx/quaternion.hpp>
 #include <map>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <glm/gtx/quaternion.hpp>
 
 #include "app/interaction_names.h"
 #include "app/scenario_runner.h"
@@ -272,8 +272,11 @@ class TableRun : public ScenarioRunner {
     const KovaSimHandPose point = stage_->simulator().Shape(KOVA_SIM_SHAPE_INDEX_POINT);
     const kova_puppet::WristPose rest = kova_puppet::HandPuppeteer::Rest(Side::kRight);
     kova_puppet::PuppetPlayer& player = stage_->player();
-    // Where the ray sits on the pointing hand: felt with the hand held at rest.
-    player.Play(Side::kRight, kova_puppet::HandPath(rest, point));
+    // Where the ray sits on the pointing hand: felt with the hand at rest but pointing up, so
+    // that the ray fills no button meanwhile and comes down onto the panel from above.
+    const kova_puppet::WristPose feel{
+        rest.position, glm::angleAxis(glm::radians(-90.f), glm::vec3(1, 0, 0)) * rest.rotation};
+    player.Play(Side::kRight, kova_puppet::HandPath(feel, point));
     driver_.Run(0.6f);
     const kova_puppet::WristPose held = player.Sample(Side::kRight, world_.time().sinceStart());
     const glm::quat back = glm::inverse(held.rotation);
@@ -289,7 +292,7 @@ class TableRun : public ScenarioRunner {
     at.position = button->transform().position() - kDistance * aim - at.rotation * origin;
     kova_puppet::WristPose above = at;
     above.position += params_.approachOffset;
-    kova_puppet::HandPath path(rest, point);
+    kova_puppet::HandPath path(feel, point);
     path.MoveTo(above, params_.reachSeconds)
         .MoveTo(at, params_.descendSeconds)
         .Mark("pointed")
