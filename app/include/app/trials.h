@@ -1,6 +1,7 @@
 // The interaction trials of kova_app: every interaction of the table run many times, each run
 // on a fresh scene with the hand's path perturbed the way a person's hand differs from one try
-// to the next, deterministic for a seed, with success rates and failure reasons at the end.
+// to the next, deterministic for a seed, with success rates, failure reasons, unintended
+// releases, grasp times and throw landings at the end.
 #pragma once
 
 #include <cstdint>
