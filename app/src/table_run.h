@@ -13,14 +13,20 @@
 #include <utility>
 #include <vector>
 
+#include <glm/gtx/quaternion.hpp>
+
 #include "app/interaction_names.h"
 #include "app/scenario_runner.h"
 #include "app/table_events.h"
 #include "app/table_scenario.h"
 #include "app/table_scene.h"
 #include "app/table_stage.h"
+#include "engine/ui_image.h"
 #include "glove_sdk/session/kova_manager_thread.h"
 #include "interaction_sdk/states/hand/kova_glove_interaction_state.h"
+#include "interaction_sdk/ui/kova_ui_button.h"
+#include "interaction_sdk/ui/ray_collider.h"
+#include "interaction_sdk/ui/ray_point.h"
 #include "puppeteer/hand_puppeteer.h"
 
 namespace kova_app {
@@ -34,7 +40,8 @@ inline const std::vector<std::string>& TableInteractionNames() {
                                               "clap",
                                               "poke",
                                               "hand-over",
-                                              "gestures"};
+                                              "gestures",
+                                              "ray button"};
   return names;
 }
 
@@ -80,6 +87,8 @@ class TableRun : public ScenarioRunner {
   std::vector<StepResult> results;
   TableStepObserver onStep;  // told at the end of each step (pictures)
   const TableScene& scene() const { return scene_; }
+  // The stage of the last table loaded (its player holds the hands' paths); null before one.
+  TableStage* stage() const { return stage_.get(); }
 
   bool Run() {
     using EH = EEventHandType;
@@ -156,6 +165,8 @@ class TableRun : public ScenarioRunner {
            stage_->player().Play(Side::kRight, path);
          },
          {});
+    // No application event: the button's completion is the whole outcome.
+    Step("ray button", [this] { PointAtRayButton(); }, {});
     return std::all_of(results.begin(), results.end(),
                        [](const StepResult& r) { return r.passed; });
   }
@@ -233,10 +244,92 @@ class TableRun : public ScenarioRunner {
     if (name == "gestures" && result.why.empty() && gesturesSeen_ != 4) {
       result.why = "saw " + std::to_string(gesturesSeen_) + " of the four gestures";
     }
+    if (name == "ray button" && result.why.empty()) {
+      const int aimed = rayCompletions_[kRayButton];
+      const int all = rayCompletions_[0] + rayCompletions_[1] + rayCompletions_[2];
+      if (aimed != 1 || all != 1) {
+        result.why = "ray button " + std::to_string(kRayButton + 1) + " completed " +
+                     std::to_string(aimed) + " times, the others " + std::to_string(all - aimed);
+      }
+    }
     result.passed = result.why.empty();
     trace.insert(trace.end(), got.begin(), got.end());
     Line() << name << ": " << (result.passed ? "as expected" : "FAILED: " + result.why) << '\n';
     results.push_back(result);
+  }
+
+  // The right index points at a button of the ray panel from a little way off, comes down onto
+  // it from above and holds until the ring has filled; then the hand goes back to rest.
+  void PointAtRayButton() {
+    constexpr float kDistance = 0.3f;  // m from the button along the ray
+    constexpr double kFill = 2.0;      // s: the ring's time at a pointing weight of 100
+    const auto& controls = scene_.controls;
+    RayCollider* ray = controls.rightRay.get();
+    KovaUIButton* button = controls.panelButtons.size() > size_t(kRayButton)
+                               ? controls.panelButtons[kRayButton].get()
+                               : nullptr;
+    if (ray == nullptr || button == nullptr) return;  // nothing completes: the step fails
+    const KovaSimHandPose point = stage_->simulator().Shape(KOVA_SIM_SHAPE_INDEX_POINT);
+    const kova_puppet::WristPose rest = kova_puppet::HandPuppeteer::Rest(Side::kRight);
+    kova_puppet::PuppetPlayer& player = stage_->player();
+    // Where the ray sits on the pointing hand: felt with the hand at rest but pointing up, so
+    // that the ray fills no button meanwhile and comes down onto the panel from above.
+    const kova_puppet::WristPose feel{
+        rest.position, glm::angleAxis(glm::radians(-90.f), glm::vec3(1, 0, 0)) * rest.rotation};
+    player.Play(Side::kRight, kova_puppet::HandPath(feel, point));
+    driver_.Run(0.6f);
+    const kova_puppet::WristPose held = player.Sample(Side::kRight, world_.time().sinceStart());
+    const glm::quat back = glm::inverse(held.rotation);
+    const glm::vec3 origin = back * (ray->transform().position() - held.position);
+    const glm::vec3 along = back * glm::normalize(ray->transform().right());
+    // Straight at the panel, turned by how far this hand's approach differs from the usual one.
+    const float pitch = params_.approachAngle - kova_puppet::PuppetParams{}.approachAngle;
+    const glm::vec3 aim = glm::angleAxis(glm::radians(params_.yaw), glm::vec3(0, 1, 0)) *
+                          glm::angleAxis(glm::radians(pitch), glm::vec3(1, 0, 0)) *
+                          glm::vec3(0, 0, 1);
+    kova_puppet::WristPose at;
+    at.rotation = glm::rotation(rest.rotation * along, aim) * rest.rotation;
+    at.position = button->transform().position() - kDistance * aim - at.rotation * origin;
+    kova_puppet::WristPose above = at;
+    above.position += params_.approachOffset;
+    kova_puppet::HandPath path(feel, point);
+    path.MoveTo(above, params_.reachSeconds)
+        .MoveTo(at, params_.descendSeconds)
+        .Mark("pointed")
+        .Hold(kFill + 2.0 * params_.holdSeconds)
+        .Mark("held")
+        .MoveAndShape(rest, stage_->puppeteer().RestPose(), params_.reachSeconds);
+    player.Play(Side::kRight, path);
+  }
+
+  // Counts the right ray's completions: its marker leaves the filling state with the ring full
+  // while the ray is still on the button.
+  void WatchRay(bool reset) {
+    if (reset) {
+      rayFilling_ = false;
+      rayCompletions_.fill(0);
+    }
+    const RayCollider* ray = scene_.controls.rightRay.get();
+    const RayPoint* marker = ray != nullptr ? ray->rayPoint.get() : nullptr;
+    if (marker == nullptr) return;
+    const auto& buttons = scene_.controls.panelButtons;
+    auto which = [&](const engine::Transform* t) {
+      for (size_t i = 0; i < buttons.size() && i < rayCompletions_.size(); ++i) {
+        if (buttons[i].get() != nullptr && &buttons[i]->transform() == t) return int(i);
+      }
+      return -1;
+    };
+    const int on = which(ray->previousContact.get());
+    if (!reset && marker->IsInButton && !rayFilling_ && on >= 0) {
+      Line() << "ray button " << on + 1 << ": filling\n";
+    }
+    const engine::UIImage* ring = marker->m_Selection.get();
+    if (!reset && rayFilling_ && !marker->IsInButton && on >= 0 && ring != nullptr &&
+        ring->fillAmount() >= 1.f) {
+      Line() << "ray button " << on + 1 << ": completed\n";
+      ++rayCompletions_[size_t(on)];
+    }
+    rayFilling_ = marker->IsInButton;
   }
 
   static std::string Check(const std::vector<TableEvent>& got, const Expectation& e) {
@@ -311,6 +404,7 @@ class TableRun : public ScenarioRunner {
         it->second = int(item->state);
       }
     }
+    WatchRay(reset);
     for (; printedEvents_ < recorder_.events.size(); ++printedEvents_) {
       Line() << "event: " << kova_app::Describe(recorder_.events[printedEvents_]) << '\n';
     }
@@ -336,6 +430,9 @@ class TableRun : public ScenarioRunner {
   int gesturesSeen_ = 0;
   std::map<int32_t, int> itemStates_;
   size_t printedEvents_ = 0;
+  static constexpr int kRayButton = 1;  // the middle button of the ray panel
+  bool rayFilling_ = false;
+  std::array<int, 3> rayCompletions_{};
 };
 
 }  // namespace table_run

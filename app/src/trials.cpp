@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iomanip>
 #include <iostream>
-#include <map>
-#include <memory>
 #include <sstream>
+
+#include <glm/geometric.hpp>
+#include <glm/vec2.hpp>
 
 #include "app/command_line.h"
 #include "app/scenario_runner.h"
@@ -20,10 +20,14 @@
 #include "engine/world.h"
 #include "glove_sdk/device/kova_device.h"
 #include "table_run.h"
+#include "trials_probe.h"
+#include "trials_report.h"
 
 namespace kova_app {
 
 namespace {
+
+using kova_puppet::Side;
 
 uint64_t SplitMix(uint64_t& state) {
   uint64_t z = (state += 0x9E3779B97F4A7C15ull);
@@ -59,70 +63,49 @@ void SetGloveFrameRate(double hz) {
   if (set != nullptr) set(hz);
 }
 
-// The 95 % Wilson interval of `k` successes in `n` runs.
-std::pair<double, double> Wilson(int k, int n) {
-  if (n == 0) return {0.0, 1.0};
-  const double z = 1.96, p = double(k) / n, z2n = z * z / n;
-  const double centre = (p + z2n / 2) / (1 + z2n);
-  const double half = z * std::sqrt(p * (1 - p) / n + z2n / (4.0 * n)) / (1 + z2n);
-  return {std::max(0.0, centre - half), std::min(1.0, centre + half)};
-}
-
-std::string JsonText(const std::string& s) {
-  std::string out = "\"";
-  for (char c : s) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", c);
-      out += buf;
-    } else {
-      out += c;
+// The run's figures from its events, the paths its hands played and what the probe saw.
+TrialFigures Figures(const std::string& interaction, const std::vector<TableEvent>& events,
+                     TableRun& run, const TrialProbe& probe, const engine::World& world) {
+  TrialFigures f;
+  HandOpening opening;
+  const kova_puppet::HandPath* paths[2] = {nullptr, nullptr};
+  if (TableStage* stage = run.stage()) {
+    kova_puppet::PuppetPlayer& player = stage->player();
+    for (Side side : {Side::kLeft, Side::kRight}) {
+      const kova_puppet::HandPath& path = player.path(side);
+      if (path.duration() <= 0.0) continue;
+      const double start = world.time().sinceStart() - player.Elapsed(side);
+      (side == Side::kLeft ? opening.left : opening.right) = PathOpening(path, start);
+      paths[side == Side::kLeft ? 0 : 1] = &path;
     }
   }
-  return out + "\"";
-}
-
-void WriteJson(std::ostream& os, const std::vector<TrialRun>& runs, const TrialOptions& o) {
-  os << "{\"seed\":" << o.seed << ",\"jitter\":" << o.jitter
-     << ",\"runs_per_interaction\":" << o.runs << ",\"interactions\":[";
-  bool firstName = true;
-  for (const std::string& name : TableInteractionNames()) {
-    int n = 0, k = 0;
-    for (const TrialRun& r : runs) {
-      if (r.interaction != name) continue;
-      ++n;
-      k += r.passed;
+  f.unintendedReleases = CountUnintendedReleases(events, opening);
+  if (const auto grasp = GraspEvent(events)) {
+    f.grasp = grasp->time;
+    if (const auto touched = probe.FirstContact(grasp->objectId, grasp->handType, grasp->time)) {
+      f.firstContact = *touched;
+      f.graspSeconds = grasp->time - *touched;
     }
-    if (n == 0) continue;
-    os << (firstName ? "" : ",") << "{\"name\":" << JsonText(name) << ",\"runs\":" << n
-       << ",\"successes\":" << k << ",\"trials\":[";
-    firstName = false;
-    bool first = true;
-    for (const TrialRun& r : runs) {
-      if (r.interaction != name) continue;
-      const kova_puppet::PuppetParams& p = r.setting.params;
-      os << (first ? "" : ",") << "{\"index\":" << r.index << ",\"seed\":" << r.seed
-         << ",\"passed\":" << (r.passed ? "true" : "false") << ",\"why\":" << JsonText(r.why)
-         << ",\"engine_hz\":" << r.setting.engineHz << ",\"glove_hz\":" << r.setting.gloveHz
-         << ",\"approach_offset\":[" << p.approachOffset.x << ',' << p.approachOffset.y << ','
-         << p.approachOffset.z << "],\"approach_angle\":" << p.approachAngle << ",\"yaw\":" << p.yaw
-         << ",\"reach_s\":" << p.reachSeconds << ",\"descend_s\":" << p.descendSeconds
-         << ",\"close_s\":" << p.closeSeconds << ",\"open_s\":" << p.openSeconds
-         << ",\"hold_s\":" << p.holdSeconds << ",\"curl\":" << p.curl
-         << ",\"tremor_m\":" << p.tremorAmplitude << ",\"tremor_hz\":" << p.tremorHz
-         << ",\"events\":[";
-      for (size_t i = 0; i < r.events.size(); ++i) {
-        os << (i ? "," : "") << ToJsonLine(r.events[i]);
-      }
-      os << "]}";
-      first = false;
+    const int hand = grasp->handType == Kova_Interaction_Core::EHandType::EHandLeft    ? 0
+                     : grasp->handType == Kova_Interaction_Core::EHandType::EHandRight ? 1
+                                                                                       : -1;
+    if (hand >= 0 && paths[hand] != nullptr) {
+      f.pathClosingSeconds = PathClosingSeconds(*paths[hand]);
     }
-    os << "]}";
   }
-  os << "]}\n";
+  if (interaction == "throw" && probe.throwStart()) {
+    ThrowFigures t;
+    t.start = *probe.throwStart();
+    t.landed = probe.landed();
+    if (t.landed) t.ballistic = BallisticLanding(t.start, t.landed->y);
+    if (t.ballistic) {
+      const glm::vec2 from(t.start.position.x, t.start.position.z);
+      t.distance = glm::distance(from, glm::vec2(t.ballistic->x, t.ballistic->z));
+      t.errorPercent = LandingErrorPercent(t.start.position, *t.ballistic, *t.landed);
+    }
+    f.thrown = t;
+  }
+  return f;
 }
 
 }  // namespace
@@ -186,13 +169,22 @@ TrialRun RunTrial(const std::string& interaction, int index, uint64_t seed, floa
     ProgressLines progress(lines);
     TableRun run(driver, scenarioLog, progress, log, world, link, result.setting.params,
                  interaction);
+    TrialProbe probe;
+    driver.afterFrame = [&](const engine::World&) { probe.AfterFrame(world, run.scene()); };
     run.Run();
+    driver.afterFrame = nullptr;
     result.events = run.trace;
     if (run.results.empty()) {
       result.why = "no such interaction";
     } else {
       result.passed = run.results.front().passed;
       result.why = run.results.front().why;
+    }
+    result.figures = Figures(interaction, result.events, run, probe, world);
+    if (result.passed && result.figures.unintendedReleases > 0) {
+      result.passed = false;
+      result.why = std::to_string(result.figures.unintendedReleases) +
+                   " unintended release(s) during the carry";
     }
   }
   SetGloveFrameRate(120.0);
@@ -225,30 +217,16 @@ int RunTrials(const TrialOptions& options, std::ostream& out, std::ostream& err,
     }
   }
 
-  out << '\n'
-      << std::left << std::setw(28) << "interaction" << std::setw(8) << "runs" << std::setw(10)
-      << "success"
-      << "95 % interval\n";
+  std::vector<TrialSummary> summaries;
   bool all = true;
   for (const std::string& name : names) {
-    int n = 0, k = 0;
-    std::map<std::string, int> reasons;
-    for (const TrialRun& r : runs) {
-      if (r.interaction != name) continue;
-      ++n;
-      k += r.passed;
-      if (!r.passed) ++reasons[r.why];
-    }
-    all = all && k == n;
-    const auto [lo, hi] = Wilson(k, n);
-    out << std::left << std::setw(28) << name << std::setw(8) << n << std::fixed
-        << std::setprecision(1) << std::setw(10) << 100.0 * k / n << 100.0 * lo << " .. "
-        << 100.0 * hi << " %" << std::defaultfloat << '\n';
-    for (const auto& [why, count] : reasons) out << "    " << count << " x " << why << '\n';
+    summaries.push_back(Summarize(name, runs));
+    all = all && summaries.back().successes == summaries.back().runs;
   }
+  PrintTrialTable(out, summaries, runs);
   if (!options.jsonFile.empty()) {
     std::ofstream json(options.jsonFile, std::ios::trunc);
-    WriteJson(json, runs, options);
+    WriteTrialJson(json, summaries, runs, options);
     if (!json) {
       err << "trials: cannot write " << options.jsonFile << '\n';
       all = false;

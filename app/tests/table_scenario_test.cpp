@@ -45,6 +45,9 @@ TEST_F(TableScenario, EveryInteractionGivesItsEventsAndTheTraceHoldsThemInOrder)
   std::ostringstream out, err;
   ASSERT_EQ(kova_app::RunTableScenario(options, out, err), 0) << out.str() << err.str();
   EXPECT_THAT(out.str(), ::testing::HasSubstr("every interaction gave its expected events"));
+  // The ray button publishes nothing on the bus: its completion shows in the progress lines.
+  EXPECT_THAT(out.str(), ::testing::HasSubstr("ray button 2: completed"));
+  EXPECT_THAT(out.str(), ::testing::ContainsRegex("\nray button +ok "));
 
   std::ifstream trace(options.traceFile);
   std::vector<std::string> handEvents;

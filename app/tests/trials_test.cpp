@@ -1,9 +1,12 @@
-// kova_app trials: runs repeat for a seed, a run replays alone as it ran in a batch, and no jitter
-// is the table scenario itself (its options are checked with the program's command line).
+// kova_app trials: runs repeat for a seed, a run replays alone as it ran in a batch, no jitter
+// is the table scenario itself, every run carries its figures, and releases before the hand
+// opens count against it (its options are checked with the program's command line).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -35,12 +38,14 @@ class Trials : public ::testing::Test {
     calibration_test::EndSession(folder_);
     KOVA::SetDefaultWorkerWait(KOVA::WorkerWait::FixedSleep);
   }
-  std::vector<TrialRun> Run(const std::string& only, int runs, uint64_t seed, float jitter) {
+  std::vector<TrialRun> Run(const std::string& only, int runs, uint64_t seed, float jitter,
+                            const std::string& json = "") {
     kova_app::TrialOptions o;
     o.only = only;
     o.runs = runs;
     o.seed = seed;
     o.jitter = jitter;
+    o.jsonFile = json;
     std::ostringstream out, err;
     std::vector<TrialRun> got;
     kova_app::RunTrials(o, out, err, &got);
@@ -109,12 +114,100 @@ TEST_F(Trials, WithoutJitterEveryInteractionGivesTheTableScenariosEvents) {
 
   std::vector<std::string> got;
   const auto runs = Run("", 1, 77, 0.0f);
-  ASSERT_EQ(runs.size(), 8u);
+  ASSERT_EQ(runs.size(), 9u);
   for (const TrialRun& r : runs) {
     EXPECT_TRUE(r.passed) << r.interaction << ": " << r.why;
+    EXPECT_EQ(r.figures.unintendedReleases, 0) << r.interaction;
     for (const std::string& line : Timed(r)) got.push_back(line);
   }
   EXPECT_EQ(HandEvents(got), HandEvents(expected));
+  // The unperturbed throw lands where its release velocity says.
+  const TrialRun& thrown = runs[1];
+  ASSERT_EQ(thrown.interaction, "throw");
+  ASSERT_TRUE(thrown.figures.thrown.has_value());
+  EXPECT_GT(thrown.figures.thrown->distance, 0.1);
+  EXPECT_LT(thrown.figures.thrown->errorPercent, 2.0);
+}
+
+// Those with a grasp take it after the first touch and before the path has closed; a throw
+// has its landing measured; the JSON file holds the figures per interaction and per run.
+TEST_F(Trials, ASmallJitteredTrialFillsEveryRunsFigures) {
+  const std::string json = (folder_ / "trials.json").string();
+  const auto runs = Run("", 2, 3, 1.0f, json);
+  ASSERT_EQ(runs.size(), 18u);
+  for (const TrialRun& r : runs) {
+    const auto& f = r.figures;
+    const bool grasps = r.interaction != "gestures" && r.interaction != "ray button";
+    if (!grasps) {
+      EXPECT_TRUE(std::isnan(f.graspSeconds)) << r.interaction;
+      continue;
+    }
+    EXPECT_GT(f.graspSeconds, 0.0) << r.interaction << " run " << r.index;
+    EXPECT_LT(f.graspSeconds, f.pathClosingSeconds) << r.interaction << " run " << r.index;
+    EXPECT_EQ(r.interaction == "throw", f.thrown.has_value()) << r.interaction;
+    if (f.thrown) {
+      EXPECT_TRUE(std::isfinite(f.thrown->errorPercent)) << "run " << r.index;
+    }
+  }
+  std::ifstream in(json);
+  const std::string text{std::istreambuf_iterator<char>(in), {}};
+  for (const char* member :
+       {"\"unintended_releases\":", "\"grasp_time_median_s\":", "\"grasp_time_p95_s\":",
+        "\"landing_error_percent_max\":", "\"grasp_time_s\":", "\"landing_error_percent\":"}) {
+    EXPECT_THAT(text, ::testing::HasSubstr(member));
+  }
+}
+
+// Synthetic traces: the left hand grasps at 1 s and its path starts opening at 2 s.
+TEST(TrialReleases, AReleaseBeforeTheHandOpensCountsOnce) {
+  using namespace Kova_Interaction_Core;
+  using kova_app::HandEventOf;
+  using kova_app::ObjectEventOf;
+  const EHandType L = EHandType::EHandLeft, R = EHandType::EHandRight;
+  auto at = [](kova_app::TableEvent e, double time) {
+    e.time = time;
+    return e;
+  };
+  auto pinch = [&](EHandType hand, double t) {
+    return std::vector{at(ObjectEventOf(EEventObjectType::EPinch, 2, hand), t),
+                       at(HandEventOf(EEventHandType::EPinch, 2, hand), t)};
+  };
+  auto let = [&](EEventObjectType o, EEventHandType h, EHandType hand, double t) {
+    return std::vector{at(ObjectEventOf(o, 2, hand), t), at(HandEventOf(h, 2, hand), t)};
+  };
+  auto join = [](std::initializer_list<std::vector<kova_app::TableEvent>> parts) {
+    std::vector<kova_app::TableEvent> all;
+    for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+  };
+  const kova_app::HandOpening leftOpens{2.0, kova_app::kNever};
+  const auto put = let(EEventObjectType::EStatic, EEventHandType::ERelease, L, 2.4);
+  const auto dropped = let(EEventObjectType::EStatic, EEventHandType::ERelease, L, 1.5);
+  const struct {
+    const char* what;
+    std::vector<kova_app::TableEvent> events;
+    int unintended;
+  } cases[] = {
+      {"put down after opening", join({pinch(L, 1.0), put}), 0},
+      {"dropped mid-carry", join({pinch(L, 1.0), dropped, pinch(L, 1.7), put}), 1},
+      {"dropped twice",
+       join({pinch(L, 1.0), dropped, pinch(L, 1.7),
+             let(EEventObjectType::EMove, EEventHandType::EThrow, L, 1.9)}),
+       2},
+      {"the item alone leaves",
+       join({pinch(L, 1.0), {at(ObjectEventOf(EEventObjectType::EMove, 2, L), 1.2)}}), 1},
+      {"thrown on opening",
+       join({pinch(L, 1.0), let(EEventObjectType::EMove, EEventHandType::EThrow, L, 2.1)}), 0},
+      {"taken by a hand that never opens", join({pinch(L, 1.0), pinch(R, 1.5)}), 0},
+      {"lost by the hand that took it",
+       join({pinch(L, 1.0), pinch(R, 1.5),
+             let(EEventObjectType::EStatic, EEventHandType::ERelease, R, 3.0)}),
+       1},
+      {"a release without a grasp", join({put}), 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(kova_app::CountUnintendedReleases(c.events, leftOpens), c.unintended) << c.what;
+  }
 }
 
 }  // namespace

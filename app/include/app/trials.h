@@ -1,6 +1,7 @@
 // The interaction trials of kova_app: every interaction of the table run many times, each run
 // on a fresh scene with the hand's path perturbed the way a person's hand differs from one try
-// to the next, deterministic for a seed, with success rates and failure reasons at the end.
+// to the next, deterministic for a seed, with success rates, failure reasons, unintended
+// releases, grasp times and throw landings at the end.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "app/table_events.h"
+#include "app/trials_figures.h"
 #include "puppeteer/hand_puppeteer.h"
 
 namespace kova_app {
@@ -36,7 +38,8 @@ struct TrialRun {
   bool passed = false;
   std::string why;                 // the failure reason; empty when passed
   std::vector<TableEvent> events;  // the application events of the run
-  std::string trace;               // the run's progress lines
+  TrialFigures figures;
+  std::string trace;  // the run's progress lines
 };
 
 // The seed of run `index` of a trial seeded `seed` (the seed itself for run 0).

@@ -17,8 +17,6 @@
 namespace Kova_Interaction_Core {
 
 namespace {
-// Share of the engine's gravity a thrown object falls with.
-constexpr float kThrowGravityFactor = 8.1f / 9.8f;
 // Movement between the last two records below which a sliding object counts as stopped (m).
 constexpr float kPlaneRestDelta = 0.001f;
 // The same for a free-flying object, on each axis (m).

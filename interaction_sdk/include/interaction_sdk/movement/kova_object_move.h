@@ -22,6 +22,9 @@ class Kova_Object_State_Manager;
 // Speed of a throw released with too little recorded motion to estimate one (m/s).
 inline constexpr float kFallbackThrowSpeed = 0.3998139f;
 
+// Share of the engine's gravity a thrown object falls with.
+inline constexpr float kThrowGravityFactor = 8.1f / 9.8f;
+
 // Release velocity of a throw: the weighted average of the recorded movement over the recorded
 // time (newest record weighs most), times ThrowSpeed; with fewer than two records, the fallback
 // speed along the direction from `palm` to `anchor`. Records are oldest first.
