@@ -260,10 +260,11 @@ void PhysicsSystem::Sync() {
     const PhysicsPose pose = WorldPose(rb->transform());
     if (!Usable(pose, *rb)) continue;
     if (rb->isKinematic_) {
+      // Never written back: its known pose is taken afresh when it turns dynamic.
       physics_.MoveBody(rb->handle_, pose);
-    } else {
-      physics_.SetBodyPose(rb->handle_, pose);
+      continue;
     }
+    physics_.SetBodyPose(rb->handle_, pose);
     rb->knownPose_ = physics_.GetBodyPose(rb->handle_);
   }
   for (Collider* c : colliders_) {

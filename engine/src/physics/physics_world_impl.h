@@ -291,11 +291,19 @@ struct PhysicsWorld::Impl {
   }
 
   void SyncBodyTriggers(Body& b) {
-    const PhysicsPose bp = BodyPose(b);
+    PhysicsPose bp;
+    bool haveBodyPose = false;
     for (uint32_t slot : b.colliders) {
       Collider& c = *colliders[slot];
       if (!c.desc.isTrigger) continue;
-      c.object->setWorldTransform(ShapeTransform(c, Compose(bp, c.pose)));
+      // A trigger centred on its body takes the body's frame as it is: no round trip through
+      // a pose, whose last bits would differ from the body's.
+      if (IsIdentity(c.pose) && c.desc.shape.center == glm::vec3(0.f)) {
+        c.object->setWorldTransform(b.rb->getWorldTransform());
+      } else {
+        if (!haveBodyPose) bp = BodyPose(b), haveBodyPose = true;
+        c.object->setWorldTransform(ShapeTransform(c, Compose(bp, c.pose)));
+      }
       MarkDirty(c.rec);
     }
   }
