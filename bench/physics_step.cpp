@@ -11,12 +11,19 @@
 // a reader sees both do the same work. Goal: engine step / baseline <= 1.15 at every size, with
 // the events delivered. Bare Bullet in metres is shown too: what a direct user of Bullet would
 // run, with Bullet's absolute contact thresholds making many more pairs.
+//
+// The pushed boxes are a chaotic system: a micrometre on one fingertip, or another order of
+// the same bodies in Bullet's lists, changes within a few steps which boxes end up pressed
+// together, and one run of either side may touch 15 % more pairs than another. So the summary
+// runs both sides through the same several starting phases of the hands and compares the sums:
+// a single motion would compare different work.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <utility>
@@ -60,7 +67,7 @@ glm::vec3 BoxStart(int i, int bodies) {
 }
 
 // Hand h's centre at step n: circles over the two halves of the table, low enough for the
-// fingertips to push the boxes.
+// fingertips to push the boxes. A scene starts its hands at step `phase`.
 glm::vec3 HandCentre(int h, int n) {
   const float a = 0.05f * static_cast<float>(n) + (h == 0 ? 0.f : 3.14159f);
   return {(h == 0 ? -0.5f : 0.5f) + 0.35f * std::cos(a), kTableTop + kBox - 0.01f,
@@ -111,11 +118,12 @@ class Counter : public engine::Component {
 struct EngineScene {
   engine::World world;
   engine::GameObject* hands[2] = {};
+  int phase = 0;
   int step = 0;
   std::vector<Counter*> counters;
   PairSet pairs;
 
-  explicit EngineScene(int bodies) {
+  explicit EngineScene(int bodies, int phase0 = 0) : phase(phase0) {
     world.SetFixedFrameTime(kStep);
     engine::GameObject& table = world.CreateObject("Table");
     table.transform().SetPosition({0, kTableTop - 0.02f, 0});
@@ -142,7 +150,7 @@ struct EngineScene {
     }
     for (int h = 0; h < 2; ++h) {
       engine::GameObject& hand = world.CreateObject("Hand");
-      hand.transform().SetPosition(HandCentre(h, 0));
+      hand.transform().SetPositionAndRotation(HandCentre(h, phase), HandTurn(h, phase));
       hands[h] = &hand;
       for (int k = 0; k < kHandColumns * kHandRows; ++k) {
         engine::GameObject& tip = world.CreateObject("Tip", &hand.transform());
@@ -158,7 +166,8 @@ struct EngineScene {
   void Step() {
     ++step;
     for (int h = 0; h < 2; ++h) {
-      hands[h]->transform().SetPositionAndRotation(HandCentre(h, step), HandTurn(h, step));
+      hands[h]->transform().SetPositionAndRotation(HandCentre(h, phase + step),
+                                                   HandTurn(h, phase + step));
     }
     world.Frame();  // exactly one fixed step
   }
@@ -210,6 +219,7 @@ struct BareScene {
   std::vector<std::unique_ptr<btRigidBody>> bodies;
   std::vector<std::pair<btRigidBody*, std::unique_ptr<btCollisionObject>>> triggers;
   std::vector<btRigidBody*> tips;
+  int phase = 0;
   int step = 0;
 
   btTransform At(const glm::vec3& p) const {
@@ -234,9 +244,10 @@ struct BareScene {
     return bodies.back().get();
   }
 
-  BareScene(int bodies, float unitsPerMetre)
+  BareScene(int bodies, float unitsPerMetre, int phase0 = 0)
       : u(unitsPerMetre),
         tableShape(btVector3(TableHalf(bodies).x, TableHalf(bodies).y, TableHalf(bodies).z) * u) {
+    phase = phase0;
     world.setGravity(btVector3(0, -9.81f, 0) * u);
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
     Add(0, &tableShape, {0, kTableTop - 0.02f, 0});
@@ -261,7 +272,12 @@ struct BareScene {
     }
     for (int h = 0; h < 2; ++h) {
       for (int k = 0; k < kHandColumns * kHandRows; ++k) {
-        btRigidBody* tip = Add(0, &tipShape, HandCentre(h, 0) + TipOffset(k));
+        const glm::quat q = HandTurn(h, phase);
+        btRigidBody* tip = Add(0, &tipShape, HandCentre(h, phase) + q * TipOffset(k));
+        btTransform start = tip->getWorldTransform();
+        start.setRotation(btQuaternion(q.x, q.y, q.z, q.w));
+        tip->setWorldTransform(start);
+        tip->setInterpolationWorldTransform(start);
         tip->setCollisionFlags(tip->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
         tip->setActivationState(DISABLE_DEACTIVATION);
         tips.push_back(tip);
@@ -272,8 +288,8 @@ struct BareScene {
   void Step() {
     ++step;
     for (int h = 0; h < 2; ++h) {
-      const glm::vec3 c = HandCentre(h, step);
-      const glm::quat q = HandTurn(h, step);
+      const glm::vec3 c = HandCentre(h, phase + step);
+      const glm::quat q = HandTurn(h, phase + step);
       for (int k = 0; k < kHandColumns * kHandRows; ++k) {
         btTransform t = At(c + q * TipOffset(k));
         t.setRotation(btQuaternion(q.x, q.y, q.z, q.w));
@@ -335,51 +351,63 @@ void BM_BareBulletStep(benchmark::State& state) {
 BENCHMARK(BM_BareBulletStep)->ArgsProduct({{50, 200, 800}, {10, 1}})->Unit(benchmark::kMicrosecond);
 
 struct Comparison {
-  double ours, bare;            // seconds per step
-  double oursPairs, barePairs;  // touching pairs per step
-  double events;                // events delivered per step
+  double ours = 0, bare = 0;            // seconds per step
+  double oursPairs = 0, barePairs = 0;  // touching pairs per step
+  double events = 0;                    // events delivered per step
 };
+
+// Starting phases of the hands (in steps) that both sides run through.
+constexpr int kPhases[] = {0, 31, 62, 93, 124, 155};
+constexpr int kPhaseCount = static_cast<int>(std::size(kPhases));
 
 // Both scenes go through the same sequence of steps in alternating slices, so that the ratio
 // compares the same phases of the motion. Pairs are counted in untimed steps after each slice.
-Comparison Compare(int bodies, float unitsPerMetre) {
-  EngineScene ours(bodies);
-  BareScene bare(bodies, unitsPerMetre);
+// Adds one starting phase's figures to `c`, each already divided by the count of phases.
+void ComparePhase(int bodies, float unitsPerMetre, int phase, Comparison& c) {
+  EngineScene ours(bodies, phase);
+  BareScene bare(bodies, unitsPerMetre, phase);
   for (int i = 0; i < 50; ++i) {
     ours.Step();
     bare.Step();
   }
   using Clock = std::chrono::steady_clock;
-  Comparison c{};
-  const int slices = 40, perSlice = 25;
+  const int slices = 20, perSlice = 25;
+  double oursTime = 0, bareTime = 0, oursPairs = 0, barePairs = 0;
   for (int s = 0; s < slices; ++s) {
     auto t0 = Clock::now();
     for (int i = 0; i < perSlice; ++i) ours.Step();
     auto t1 = Clock::now();
     for (int i = 0; i < perSlice; ++i) bare.Step();
     auto t2 = Clock::now();
-    c.ours += std::chrono::duration<double>(t1 - t0).count();
-    c.bare += std::chrono::duration<double>(t2 - t1).count();
-    c.oursPairs += static_cast<double>(ours.StepCountingPairs());
-    c.barePairs += static_cast<double>(bare.StepCountingPairs());
+    oursTime += std::chrono::duration<double>(t1 - t0).count();
+    bareTime += std::chrono::duration<double>(t2 - t1).count();
+    oursPairs += static_cast<double>(ours.StepCountingPairs());
+    barePairs += static_cast<double>(bare.StepCountingPairs());
   }
-  c.events = static_cast<double>(ours.events()) / ours.step;
-  const double n = slices * perSlice;
-  c.ours /= n;
-  c.bare /= n;
-  c.oursPairs /= slices;
-  c.barePairs /= slices;
+  const double n = kPhaseCount;
+  c.ours += oursTime / (slices * perSlice) / n;
+  c.bare += bareTime / (slices * perSlice) / n;
+  c.oursPairs += oursPairs / slices / n;
+  c.barePairs += barePairs / slices / n;
+  c.events += static_cast<double>(ours.events()) / ours.step / n;
+}
+
+Comparison Compare(int bodies, float unitsPerMetre) {
+  Comparison c;
+  for (const int phase : kPhases) ComparePhase(bodies, unitsPerMetre, phase, c);
   return c;
 }
 
 void PrintSummary() {
   std::printf(
       "\nsummary: engine step against bare Bullet stepping the same bodies (48 kinematic tips "
-      "moved every step, a trigger on every fourth body)\n"
+      "moved every step, a trigger on every fourth body), both over the same %d starting "
+      "phases of the hands\n"
       "  baseline: bare Bullet in the engine's units (10 per metre), same settings; goal ratio "
       "<= 1.15\n"
       "  bodies  engine us  pairs  events  | baseline us  pairs  ratio  | bare in metres us  "
-      "pairs  ratio\n");
+      "pairs  ratio\n",
+      kPhaseCount);
   for (const int bodies : kSizes) {
     const Comparison same = Compare(bodies, 10.f);
     const Comparison metres = Compare(bodies, 1.f);

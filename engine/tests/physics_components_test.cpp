@@ -7,6 +7,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/log.h"
@@ -332,6 +333,39 @@ TEST_F(PhysicsScene, ContactsGoOnWhenAColliderChangesBodyOrLayer) {
   EXPECT_THAT(Frame(), IsEmpty());
   ball.SetLayer(0);
   EXPECT_THAT(Frame(), ElementsAre("Ball trigger begin Zone"));
+}
+
+// On its first trigger begin, switches a collider off and gives a new object a collider,
+// which takes over the physics slot that the first one left.
+struct SwapOnFirstBegin : Component {
+  void OnTriggerBegin(Collider&) override {
+    if (std::exchange(done, true)) return;
+    victim->SetEnabled(false);
+    newcomer->AddComponent<SphereCollider>().SetRadius(0.005f);
+  }
+  Collider* victim = nullptr;
+  GameObject* newcomer = nullptr;
+  bool done = false;
+};
+
+TEST_F(PhysicsScene, EventsOfAColliderSwitchedOffByAHookDoNotReachItsSuccessor) {
+  GameObject& button = Object("Button", {0, 1, 0});
+  Box(button, {0.1f, 0.1f, 0.1f}, true);
+  Listen(button);
+  auto& swap = button.AddComponent<SwapOnFirstBegin>();
+  for (const char* name : {"TipA", "TipB"}) {
+    GameObject& tip = Object(name, {0, 1, 0});
+    Body(tip, true);
+    Box(tip, {0.01f, 0.01f, 0.01f});
+    Listen(tip);
+  }
+  GameObject& newcomer = Object("Newcomer", {5, 1, 0});
+  Listen(newcomer);
+  swap.victim = world.Find("TipB")->GetComponent<Collider>();
+  swap.newcomer = &newcomer;
+  // TipB's begin comes after TipA's, whose first hook switched TipB off.
+  EXPECT_THAT(Frame(), ElementsAre("Button trigger begin TipA", "TipA trigger begin Button"));
+  EXPECT_THAT(Frame(), ElementsAre("Button trigger stay TipA", "TipA trigger stay Button"));
 }
 
 TEST_F(PhysicsScene, AnExceptionInOneHookDoesNotStopTheOthers) {

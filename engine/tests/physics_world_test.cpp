@@ -296,6 +296,27 @@ TEST(PhysicsWorldContacts, FastBodyDoesNotTunnelThroughThinTable) {
   }
 }
 
+// The body carries its triggers as it moves, one centred on it and one held off to a side:
+// each meets only the box on its own path, and only once it gets there.
+TEST(PhysicsWorldContacts, TriggersFollowTheirMovingBody) {
+  PhysicsWorld w;
+  const PhysicsBodyHandle b = w.CreateBody(BodyAt(At(0, 0, 0), false, false));
+  w.CreateCollider(Sphere(0.05f, true, 2), b, PhysicsPose{});
+  w.CreateCollider(Sphere(0.05f, true, 3), b, At(0, 0.5f, 0));
+  w.CreateCollider(Box({0.1f, 0.1f, 0.1f}, false, 10), {}, At(1, 0, 0));
+  w.CreateCollider(Box({0.1f, 0.1f, 0.1f}, false, 11), {}, At(1, 0.5f, 0));
+  w.SetLinearVelocity(b, {1, 0, 0});  // 2 cm a step: the triggers reach the boxes at x = 0.9
+  std::vector<std::string> begins;
+  for (int i = 0; i < 60; ++i) {
+    w.Step(kStep);
+    for (const std::string& e : Log(w)) {
+      if (e.rfind("trigger begin", 0) == 0) begins.push_back(e);
+    }
+    if (i == 40) EXPECT_TRUE(begins.empty()) << begins.front();
+  }
+  EXPECT_EQ(begins, (std::vector<std::string>{"trigger begin 2-10", "trigger begin 3-11"}));
+}
+
 TEST(PhysicsWorldContacts, AnimatedColliderWithoutBodyPushesDynamicBody) {
   PhysicsWorld w;
   const PhysicsColliderHandle finger =

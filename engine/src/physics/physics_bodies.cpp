@@ -156,7 +156,7 @@ PhysicsBodyHandle PhysicsWorld::CreateBody(const PhysicsBodyDesc& desc) {
   info.m_friction = kFriction;
   info.m_linearSleepingThreshold = kLinearSleepThreshold;
   info.m_angularSleepingThreshold = kAngularSleepThreshold;
-  b.rb = std::make_unique<btRigidBody>(info);
+  b.rb = m.objects.Make<btRigidBody>(info);
   b.rb->setWorldTransform(ToBt(desc.pose));
   b.rec = ObjectRecord{};
   b.rec.role = ObjectRecord::Role::kBodySolids;

@@ -9,26 +9,26 @@ namespace engine {
 
 namespace {
 
-std::unique_ptr<btCollisionShape> MakeShape(const ShapeDesc& desc) {
+ShapePool::Ptr<btCollisionShape> MakeShape(ShapePool& pool, const ShapeDesc& desc) {
   ResolvedShape s = ResolveShape(desc);
   s.halfExtents *= kScale;
   s.radius *= kScale;
   s.halfSegment *= kScale;
   switch (s.type) {
     case ShapeType::kBox:
-      return std::make_unique<btBoxShape>(ToBt(glm::max(s.halfExtents, glm::vec3(kMinHalfExtent))));
+      return pool.Make<btBoxShape>(ToBt(glm::max(s.halfExtents, glm::vec3(kMinHalfExtent))));
     case ShapeType::kSphere:
-      return std::make_unique<btSphereShape>(std::max(s.radius, kMinHalfExtent));
+      return pool.Make<btSphereShape>(std::max(s.radius, kMinHalfExtent));
     case ShapeType::kCapsule: {
       // Bullet's capsule height is the cylinder part only.
       const float r = std::max(s.radius, kMinHalfExtent);
       const float h = 2.f * s.halfSegment;
-      if (s.axis == 0) return std::make_unique<btCapsuleShapeX>(r, h);
-      if (s.axis == 2) return std::make_unique<btCapsuleShapeZ>(r, h);
-      return std::make_unique<btCapsuleShape>(r, h);
+      if (s.axis == 0) return pool.Make<btCapsuleShapeX>(r, h);
+      if (s.axis == 2) return pool.Make<btCapsuleShapeZ>(r, h);
+      return pool.Make<btCapsuleShape>(r, h);
     }
   }
-  return std::make_unique<btSphereShape>(kMinHalfExtent);
+  return pool.Make<btSphereShape>(kMinHalfExtent);
 }
 
 }  // namespace
@@ -44,7 +44,7 @@ void PhysicsWorld::Impl::AddOwnObject(Collider& c, uint32_t slot) {
     c.rec.role = ObjectRecord::Role::kBodyTrigger;
     c.rec.body = c.body;
     c.rec.motion = b.desc.kinematic ? PhysicsMotion::kKinematic : PhysicsMotion::kDynamic;
-    auto obj = std::make_unique<btCollisionObject>();
+    auto obj = objects.Make<btCollisionObject>();
     obj->setCollisionShape(c.shape.get());
     obj->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
                            btCollisionObject::CF_NO_CONTACT_RESPONSE);
@@ -55,7 +55,7 @@ void PhysicsWorld::Impl::AddOwnObject(Collider& c, uint32_t slot) {
     c.rec.motion = PhysicsMotion::kStatic;
     btRigidBody::btRigidBodyConstructionInfo info(0.f, nullptr, c.shape.get());
     info.m_friction = kFriction;
-    auto rb = std::make_unique<btRigidBody>(info);
+    auto rb = objects.Make<btRigidBody>(info);
     int flags = rb->getCollisionFlags() &
                 ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
     flags |=
@@ -94,7 +94,7 @@ inline void PhysicsWorld::Impl::RebuildCollider(Collider& c, uint32_t slot) {
   RemoveOwnObject(c);
   // The body still points at the old shape: take it out of the world before replacing it.
   if (c.body != kNone) RemoveBodyFromWorld(*bodies[c.body]);
-  c.shape = MakeShape(c.desc.shape);
+  c.shape = MakeShape(shapes, c.desc.shape);
   if (c.body != kNone) {
     Body& b = *bodies[c.body];
     if (c.desc.isTrigger) AddOwnObject(c, slot);
@@ -132,7 +132,7 @@ PhysicsColliderHandle PhysicsWorld::CreateCollider(const PhysicsColliderDesc& de
   c.pose = pose;
   c.animated = false;
   c.createdAtStep = m.stepCount;
-  c.shape = MakeShape(desc.shape);
+  c.shape = MakeShape(m.shapes, desc.shape);
   if (b) {
     b->colliders.push_back(slot);
     if (c.desc.isTrigger) m.AddOwnObject(c, slot);

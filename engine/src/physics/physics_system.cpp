@@ -100,10 +100,14 @@ PhysicsSystem* PhysicsSystem::Of(World& world) {
 }
 
 Collider* PhysicsSystem::ColliderOf(uint64_t userData, PhysicsColliderHandle handle) const {
-  Object* o = Object::Resolve(Unpack(userData));
-  if (o == nullptr) return nullptr;
-  auto* c = static_cast<Collider*>(o);
-  return c->system_ == this && c->handle_ == handle ? c : nullptr;
+  Collider* c = handle.index < colliderAt_.size() ? colliderAt_[handle.index] : nullptr;
+  return c != nullptr && c->handle_ == handle && c->id() == Unpack(userData) ? c : nullptr;
+}
+
+template <class T, class Handle>
+void PhysicsSystem::Place(std::vector<T*>& at, Handle handle, T* item) {
+  if (handle.index >= at.size()) at.resize(handle.index + 1, nullptr);
+  at[handle.index] = item;
 }
 
 // --- Registration ---------------------------------------------------------------------------
@@ -155,6 +159,7 @@ void PhysicsSystem::Register(Collider& c, Rigidbody* owner) {
   d.userData = Pack(c.id());
   c.handle_ =
       physics_.CreateCollider(d, owner ? owner->handle_ : PhysicsBodyHandle{}, PoseFor(c, owner));
+  if (c.handle_) Place(colliderAt_, c.handle_, &c);
   c.body_ = owner;
   c.system_ = this;
   c.physicsLayer_ = d.layer;
@@ -166,6 +171,7 @@ void PhysicsSystem::Register(Collider& c, Rigidbody* owner) {
 void PhysicsSystem::Unregister(Collider& c) {
   ++unregistered_;
   physics_.DestroyCollider(c.handle_);
+  if (c.handle_) Place(colliderAt_, c.handle_, static_cast<Collider*>(nullptr));
   SwapRemove(colliders_, c);
   c.handle_ = {};
   c.body_.reset();
@@ -204,6 +210,7 @@ void PhysicsSystem::AddBody(Rigidbody& rb) {
   d.pose = WorldPose(rb.transform());
   d.userData = Pack(rb.id());
   rb.handle_ = physics_.CreateBody(d);
+  Place(bodyAt_, rb.handle_, &rb);
   rb.knownPose_ = physics_.GetBodyPose(rb.handle_);
   rb.system_ = this;
   rb.seenChange_ = rb.transform().changeCount();
@@ -231,6 +238,7 @@ void PhysicsSystem::RemoveBody(Rigidbody& rb) {
   }
   for (Collider* c : reassign_) Reassign(*c, OwnerOf(*c));
   physics_.DestroyBody(rb.handle_);
+  Place(bodyAt_, rb.handle_, static_cast<Rigidbody*>(nullptr));
   SwapRemove(bodies_, rb);
   rb.handle_ = {};
 }
@@ -260,10 +268,11 @@ void PhysicsSystem::Sync() {
     const PhysicsPose pose = WorldPose(rb->transform());
     if (!Usable(pose, *rb)) continue;
     if (rb->isKinematic_) {
+      // Never written back: its known pose is taken afresh when it turns dynamic.
       physics_.MoveBody(rb->handle_, pose);
-    } else {
-      physics_.SetBodyPose(rb->handle_, pose);
+      continue;
     }
+    physics_.SetBodyPose(rb->handle_, pose);
     rb->knownPose_ = physics_.GetBodyPose(rb->handle_);
   }
   for (Collider* c : colliders_) {
@@ -296,9 +305,8 @@ void PhysicsSystem::WriteBack() {
   // Only the bodies the step may have moved, in the order of registration as before.
   movedSlots_.clear();
   for (const PhysicsMovedBody& m : physics_.movedBodies()) {
-    Object* o = Object::Resolve(Unpack(m.userData));
-    auto* rb = static_cast<Rigidbody*>(o);
-    if (rb != nullptr && rb->system_ == this && rb->handle_ == m.body) {
+    Rigidbody* rb = m.body.index < bodyAt_.size() ? bodyAt_[m.body.index] : nullptr;
+    if (rb != nullptr && rb->handle_ == m.body) {
       movedSlots_.push_back(rb->slot_);
     }
   }

@@ -73,6 +73,8 @@ class PhysicsSystem final : public FixedStepSystem {
   static bool Usable(const PhysicsPose& pose, C& component);
   template <class T>
   static void SwapRemove(std::vector<T*>& list, T& item);
+  template <class T, class Handle>
+  static void Place(std::vector<T*>& at, Handle handle, T* item);
   // The contact listeners of a collider (see Collider::ContactListeners), brought up to date.
   static const std::vector<ObjectId>& CurrentListeners(Collider& collider);
   template <class Hook>
@@ -83,6 +85,10 @@ class PhysicsSystem final : public FixedStepSystem {
   int64_t syncedFrame_ = -1;  // frame count of the last Sync
   std::vector<Rigidbody*> bodies_;
   std::vector<Collider*> colliders_;
+  // The registered components by the slot of their physics handle: events and moved bodies
+  // name them by handle, and a look-up here costs less than resolving their object ids.
+  std::vector<Rigidbody*> bodyAt_;
+  std::vector<Collider*> colliderAt_;
   std::vector<ObjectId> targets_;    // scratch: components to call
   std::vector<Collider*> reassign_;  // scratch: colliders whose body changed
   uint64_t unregistered_ = 0;        // colliders unregistered so far

@@ -18,6 +18,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/physics/physics_world.h"
+#include "physics/bullet_object_pool.h"
 
 namespace engine {
 
@@ -136,7 +137,7 @@ struct PhysicsWorld::Impl {
     uint32_t generation = 0;
     bool alive = false;
     PhysicsBodyDesc desc;
-    std::unique_ptr<btRigidBody> rb;
+    CollisionObjectPool::Ptr<btRigidBody> rb;
     std::unique_ptr<btCompoundShape> compound;  // also stands in for "no solid collider"
     bool usesCompound = true;
     std::vector<uint32_t> colliders;  // all, in creation order
@@ -151,8 +152,9 @@ struct PhysicsWorld::Impl {
     PhysicsColliderDesc desc;
     uint32_t body = kNone;
     PhysicsPose pose;  // relative to the body, or world for a standalone collider
-    std::unique_ptr<btCollisionShape> shape;
-    std::unique_ptr<btCollisionObject> object;  // own object: triggers on bodies, standalone
+    ShapePool::Ptr<btCollisionShape> shape;
+    CollisionObjectPool::Ptr<btCollisionObject>
+        object;  // own object: triggers on bodies, standalone
     ObjectRecord rec;
     bool animated = false;
     uint64_t createdAtStep = 0;
@@ -188,6 +190,9 @@ struct PhysicsWorld::Impl {
   DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   Filter filter;
 
+  // Before the slots, which give their objects and shapes back to them.
+  CollisionObjectPool objects;
+  ShapePool shapes;
   std::vector<std::unique_ptr<Body>> bodies;
   std::vector<uint32_t> freeBodies;
   std::vector<std::unique_ptr<Collider>> colliders;
@@ -291,11 +296,19 @@ struct PhysicsWorld::Impl {
   }
 
   void SyncBodyTriggers(Body& b) {
-    const PhysicsPose bp = BodyPose(b);
+    PhysicsPose bp;
+    bool haveBodyPose = false;
     for (uint32_t slot : b.colliders) {
       Collider& c = *colliders[slot];
       if (!c.desc.isTrigger) continue;
-      c.object->setWorldTransform(ShapeTransform(c, Compose(bp, c.pose)));
+      // A trigger centred on its body takes the body's frame as it is: no round trip through
+      // a pose, whose last bits would differ from the body's.
+      if (IsIdentity(c.pose) && c.desc.shape.center == glm::vec3(0.f)) {
+        c.object->setWorldTransform(b.rb->getWorldTransform());
+      } else {
+        if (!haveBodyPose) bp = BodyPose(b), haveBodyPose = true;
+        c.object->setWorldTransform(ShapeTransform(c, Compose(bp, c.pose)));
+      }
       MarkDirty(c.rec);
     }
   }
