@@ -87,6 +87,21 @@ TEST_F(Trials, ARunReplaysAloneAsItRanInItsBatch) {
   EXPECT_EQ(alone[0].setting.engineHz, batch[2].setting.engineHz);
 }
 
+// Nothing of one run reaches the next: the second hand-over of a batch, where a run inherits
+// gloves that an earlier scene connected and shaped, plays as it does in a process of its own,
+// line for line.
+TEST_F(Trials, ALaterRunInABatchPlaysAsItDoesAlone) {
+  const auto batch = Run("hand-over", 2, 1, 1.0f);
+  ASSERT_EQ(batch.size(), 2u);
+  // As a process of its own would find it: no session, a fresh simulator.
+  TearDown();
+  SetUp();
+  const auto alone = Run("hand-over", 1, batch[1].seed, 1.0f);
+  ASSERT_EQ(alone.size(), 1u);
+  EXPECT_EQ(Timed(alone[0]), Timed(batch[1]));
+  EXPECT_EQ(alone[0].trace, batch[1].trace);
+}
+
 // The application's hand events of a trace, without their times. (The object's last moves and
 // rests after a throw or a lift depend on the physics' exact start and are not compared.)
 std::vector<std::string> HandEvents(const std::vector<std::string>& jsonLines) {
