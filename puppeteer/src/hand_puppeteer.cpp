@@ -222,10 +222,19 @@ HandPath HandPuppeteer::PinchThrow(Side side, const Target& target,
 
 HandPath HandPuppeteer::TipPinch(Side side, const Target& target) const {
   const float width = std::min(target.size.x, target.size.z);
-  const KovaSimHandPose touch = sim_.Shape(KOVA_SIM_SHAPE_PINCH_OBJECT, width);
+  // Only the thumb and index tips take part: the other fingers stay loosely bent as at rest,
+  // clear of the object (not rolled into a fist, which with a straight index points).
+  const KovaSimHandPose rest = RestPose();
+  auto tipsOnly = [&](KovaSimHandPose pose) {
+    for (int f : {KOVA_SIM_MIDDLE, KOVA_SIM_RING, KOVA_SIM_PINKY}) pose.finger[f] = rest.finger[f];
+    return pose;
+  };
+  const KovaSimHandPose touch = tipsOnly(sim_.Shape(KOVA_SIM_SHAPE_PINCH_OBJECT, width));
   const KovaSimHandPose closed =
-      sim_.Shape(KOVA_SIM_SHAPE_PINCH_OBJECT, width - 2.0f * params_.squeeze);
-  const KovaSimHandPose open = sim_.Shape(KOVA_SIM_SHAPE_PINCH_OBJECT, width + params_.openWidth);
+      tipsOnly(sim_.Shape(KOVA_SIM_SHAPE_PINCH_OBJECT, width - 2.0f * params_.squeeze));
+  const KovaSimHandPose open =
+      tipsOnly(Blend(touch, sim_.Shape(KOVA_SIM_SHAPE_PINCH_OBJECT, width + params_.openWidth),
+                     params_.reachOpening));
   const ShapePoints p = feel_(side, touch);
   const glm::quat pitch = AroundX(params_.approachAngle);
   const glm::vec3 axis = pitch * (p.tip[1] - p.tip[0]);
