@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -85,6 +86,19 @@ TEST_F(Trials, ARunReplaysAloneAsItRanInItsBatch) {
   EXPECT_EQ(alone[0].why, batch[2].why);
   EXPECT_EQ(Timed(alone[0]), Timed(batch[2]));
   EXPECT_EQ(alone[0].setting.engineHz, batch[2].setting.engineHz);
+}
+
+// A few jittered runs of every interaction, each as a person's hand might play it: all
+// succeed. A change that makes a grasp fragile shows here first.
+TEST_F(Trials, EveryInteractionSucceedsUnderAnImpreciseHand) {
+  const auto runs = Run("", 4, 1, 1.0f);
+  std::set<std::string> names;
+  for (const TrialRun& r : runs) names.insert(r.interaction);
+  ASSERT_GE(names.size(), 8u);
+  ASSERT_EQ(runs.size(), 4 * names.size());
+  for (const TrialRun& r : runs) {
+    EXPECT_TRUE(r.passed) << r.interaction << " (seed " << r.seed << "): " << r.why;
+  }
 }
 
 // Nothing of one run reaches the next: the second hand-over of a batch, where a run inherits

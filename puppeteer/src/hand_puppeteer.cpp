@@ -274,9 +274,11 @@ HandPath HandPuppeteer::Lift(Side side, const Target& target, const KovaSimHandP
   path.MoveAndShape(Shifted(touch, {0.0f, -0.06f, -0.04f}), carry, params_.reachSeconds)
       .MoveTo(Shifted(touch, {0.0f, -0.02f, 0.0f}), params_.descendSeconds)
       .MoveTo(touch, params_.descendSeconds)
-      .Hold(params_.holdSeconds)
+      // Up at once: a palm waiting under the box would let it settle back on the table, which
+      // ends the lift before it began.
       .MoveTo(raised, params_.carrySeconds)
       .Mark("lifted")
+      .Hold(params_.holdSeconds)
       .MoveTo(over, params_.carrySeconds)
       .Mark("over")
       .Hold(params_.holdSeconds)
