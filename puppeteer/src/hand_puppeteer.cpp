@@ -261,7 +261,8 @@ HandPath HandPuppeteer::Lift(Side side, const Target& target, const KovaSimHandP
   const KovaSimHandPose carry = shape != nullptr ? *shape : sim_.Shape(KOVA_SIM_SHAPE_CARRY);
   // Palm up, a little off level (a level palm does not count as carrying), the fingers
   // forward under the near end of the box.
-  const glm::quat up = AroundZ(side == Side::kLeft ? 170.0f : -170.0f);
+  const float roll = 180.0f - params_.liftTilt;
+  const glm::quat up = AroundZ(side == Side::kLeft ? roll : -roll);
   const ShapePoints p = feel_(side, carry);
   const glm::vec3 under{target.centre.x, target.centre.y - 0.5f * target.size.y,
                         target.centre.z - 0.5f * target.size.z + 0.035f};

@@ -45,8 +45,11 @@ struct PuppetParams {
   float openWidth = 0.025f;     // the pads this much wider than the object while reaching (m)
   float reachOpening = 3.0f;    // the reaching hand opens this many times as far as openWidth
   float slapTilt = 8.0f;        // a slapping hand's fingers this far down (degrees)
-  float gripDepth = 0.012f;     // the pads this far below the object's top (m)
-  float squeeze = 0.01f;        // the pads aimed this far inside the object's faces (m)
+  // A carrying palm this far off level (degrees). The lifted box turns to lie square on the
+  // palm, so a steeper palm would dip the box's low edge into the table it is taken from.
+  float liftTilt = 1.0f;
+  float gripDepth = 0.012f;                // the pads this far below the object's top (m)
+  float squeeze = 0.01f;                   // the pads aimed this far inside the object's faces (m)
   glm::vec3 middleBend{0.0f, 5.0f, 5.0f};  // the middle's joints past the index's (degrees)
   float curl = 1.0f;             // how far a closing shape is reached (1: the whole shape)
   float tremorAmplitude = 0.0f;  // wrist tremor (m)
