@@ -199,6 +199,10 @@ class TableRun : public ScenarioRunner {
     constexpr double kStartAfterLoad = 1.0;
     driver_.Run(0.5f);
     driver_.FramesUntil([&] { return driver_.time() - loadedAt >= kStartAfterLoad; }, 10.0f);
+    // The gloves' frames start their schedule afresh here, at the same moment of every run:
+    // otherwise it dates from whenever the session connected, in this run or in an earlier one,
+    // and a run in a batch would see its glove frames at other times than the same run alone.
+    if (link_.SetFrameRate != nullptr) link_.SetFrameRate(link_.gloveHz);
     recorder_.events.clear();
     recorder_.Listen([this] { return world_.time().sinceStart(); });
     Watch(true);

@@ -164,6 +164,7 @@ TrialRun RunTrial(const std::string& interaction, int index, uint64_t seed, floa
       link.SetStatusDrift(0);
     }
     SetGloveFrameRate(result.setting.gloveHz);
+    link.gloveHz = result.setting.gloveHz;
     engine::World world;
     ScenarioDriver driver(world, link, 1.0f / result.setting.engineHz);
     ProgressLines progress(lines);

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -90,6 +91,34 @@ TEST_F(Trials, ARunReplaysAloneAsItRanInItsBatch) {
   EXPECT_EQ(alone[0].why, batch[2].why);
   EXPECT_EQ(Timed(alone[0]), Timed(batch[2]));
   EXPECT_EQ(alone[0].setting.engineHz, batch[2].setting.engineHz);
+}
+
+// A few jittered runs of every interaction, each as a person's hand might play it: all
+// succeed. A change that makes a grasp fragile shows here first.
+TEST_F(Trials, EveryInteractionSucceedsUnderAnImpreciseHand) {
+  const auto runs = Run("", 4, 1, 1.0f);
+  std::set<std::string> names;
+  for (const TrialRun& r : runs) names.insert(r.interaction);
+  ASSERT_GE(names.size(), 8u);
+  ASSERT_EQ(runs.size(), 4 * names.size());
+  for (const TrialRun& r : runs) {
+    EXPECT_TRUE(r.passed) << r.interaction << " (seed " << r.seed << "): " << r.why;
+  }
+}
+
+// Nothing of one run reaches the next: the second hand-over of a batch, where a run inherits
+// gloves that an earlier scene connected and shaped, plays as it does in a process of its own,
+// line for line.
+TEST_F(Trials, ALaterRunInABatchPlaysAsItDoesAlone) {
+  const auto batch = Run("hand-over", 2, 1, 1.0f);
+  ASSERT_EQ(batch.size(), 2u);
+  // As a process of its own would find it: no session, a fresh simulator.
+  TearDown();
+  SetUp();
+  const auto alone = Run("hand-over", 1, batch[1].seed, 1.0f);
+  ASSERT_EQ(alone.size(), 1u);
+  EXPECT_EQ(Timed(alone[0]), Timed(batch[1]));
+  EXPECT_EQ(alone[0].trace, batch[1].trace);
 }
 
 // The application's hand events of a trace, without their times. (The object's last moves and

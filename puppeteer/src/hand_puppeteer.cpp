@@ -32,6 +32,17 @@ glm::vec3 GripPoint(const ShapePoints& p) {
   return 0.5f * (p.tip[0] + 0.5f * (p.tip[1] + p.tip[2]));
 }
 
+// Every angle of `from` carried towards `to` by `t` (past 1 further along the same line).
+KovaSimHandPose Blend(const KovaSimHandPose& from, const KovaSimHandPose& to, float t) {
+  KovaSimHandPose out{};
+  const float* a = &from.finger[0].bend[0];
+  const float* b = &to.finger[0].bend[0];
+  float* o = &out.finger[0].bend[0];
+  for (size_t i = 0; i < sizeof(KovaSimHandPose) / sizeof(float); ++i)
+    o[i] = a[i] + (b[i] - a[i]) * t;
+  return out;
+}
+
 float PinchWidth(float width) {
   return std::clamp(width, KOVA_SIM_PINCH_WIDTH_MIN, KOVA_SIM_PINCH_WIDTH_MAX);
 }
@@ -113,21 +124,37 @@ WristPose HandPuppeteer::GripWrist(Side side, const KovaSimHandPose& grasp, cons
   return {point - rotation * grip, rotation};
 }
 
+KovaSimHandPose HandPuppeteer::ClosedGrasp(float width) const {
+  // From open towards squeezed by the curl amount.
+  return Blend(Grasp(width + params_.openWidth), Grasp(width - 2.0f * params_.squeeze),
+               std::clamp(params_.curl, 0.0f, 1.5f));
+}
+
+HandPath& HandPuppeteer::CloseGrasp(HandPath& path, float width) const {
+  // Index and middle settle on their face first, pressed a little into it, while the thumb
+  // stays open; then the thumb closes on the face across. The grasp thus begins in the frame
+  // the thumb arrives, with both fingers already on the object: a thumb and one finger never
+  // meet it alone, however the hand is turned or the glove's frames fall.
+  const KovaSimHandPose open = Reaching(width);
+  const KovaSimHandPose closed = ClosedGrasp(width);
+  KovaSimHandPose fingersFirst = closed;
+  fingersFirst.finger[KOVA_SIM_THUMB] = open.finger[KOVA_SIM_THUMB];
+  fingersFirst.thumbOpposition = open.thumbOpposition;
+  return path.ShapeTo(fingersFirst, params_.closeSeconds).ShapeTo(closed, params_.closeSeconds);
+}
+
+KovaSimHandPose HandPuppeteer::Reaching(float width) const {
+  // The grasp opened as a hand opens it to come down around an object, wider than the pad
+  // span alone: the shape's own opening carried on past its widest, so that no pad brushes
+  // the object's faces on the way down, whatever the hand's turn.
+  return Blend(Grasp(width), Grasp(width + params_.openWidth), params_.reachOpening);
+}
+
 HandPath HandPuppeteer::PinchFrom(Side side, const Target& target, const WristPose& from,
                                   WristPose& grip) const {
   const float width = std::min(target.size.x, target.size.z);
   const KovaSimHandPose touch = Grasp(width);
-  const KovaSimHandPose open = Grasp(width + params_.openWidth);
-  const KovaSimHandPose squeezed = Grasp(width - 2.0f * params_.squeeze);
-  KovaSimHandPose closed{};
-  const float c = std::clamp(params_.curl, 0.0f, 1.5f);
-  // Blend open -> squeezed by the curl amount (past 1 closes further along the same line).
-  const float* a = &open.finger[0].bend[0];
-  const float* b = &squeezed.finger[0].bend[0];
-  float* out = &closed.finger[0].bend[0];
-  for (size_t i = 0; i < sizeof(KovaSimHandPose) / sizeof(float); ++i)
-    out[i] = a[i] + (b[i] - a[i]) * c;
-
+  const KovaSimHandPose open = Reaching(width);
   // The pads close on the upper part of the object, a finger's width below its top: the hand
   // meets the object at the end of its way down, not halfway.
   const glm::vec3 point =
@@ -135,20 +162,11 @@ HandPath HandPuppeteer::PinchFrom(Side side, const Target& target, const WristPo
       glm::vec3(0.0f, std::max(0.0f, 0.5f * target.size.y - params_.gripDepth), 0.0f);
   grip = GripWrist(side, touch, point, GraspRotation(side, touch));
   // Open on the way down, closing only once the hand is where it grips, so that the object is
-  // taken where it stands. The thumb settles on its face first; then index and middle close on
-  // the other face together, in one quick movement, so that the grasp meets all three at once
-  // and not two fingertips first.
-  KovaSimHandPose thumbFirst = open;
-  thumbFirst.finger[KOVA_SIM_THUMB] = touch.finger[KOVA_SIM_THUMB];
-  thumbFirst.thumbOpposition = touch.thumbOpposition;
+  // taken where it stands.
   HandPath path(from, RestPose());
   path.MoveAndShape(Shifted(grip, params_.approachOffset), open, params_.reachSeconds)
-      .MoveTo(grip, params_.descendSeconds)
-      .ShapeTo(thumbFirst, params_.closeSeconds)
-      .ShapeTo(touch, params_.snapSeconds)
-      .ShapeTo(closed, params_.closeSeconds)
-      .Mark("closed")
-      .Hold(params_.holdSeconds);
+      .MoveTo(grip, params_.descendSeconds);
+  CloseGrasp(path, width).Mark("closed").Hold(params_.holdSeconds);
   return path;
 }
 
@@ -204,10 +222,19 @@ HandPath HandPuppeteer::PinchThrow(Side side, const Target& target,
 
 HandPath HandPuppeteer::TipPinch(Side side, const Target& target) const {
   const float width = std::min(target.size.x, target.size.z);
-  const KovaSimHandPose touch = sim_.Shape(KOVA_SIM_SHAPE_PINCH_OBJECT, width);
+  // Only the thumb and index tips take part: the other fingers stay loosely bent as at rest,
+  // clear of the object (not rolled into a fist, which with a straight index points).
+  const KovaSimHandPose rest = RestPose();
+  auto tipsOnly = [&](KovaSimHandPose pose) {
+    for (int f : {KOVA_SIM_MIDDLE, KOVA_SIM_RING, KOVA_SIM_PINKY}) pose.finger[f] = rest.finger[f];
+    return pose;
+  };
+  const KovaSimHandPose touch = tipsOnly(sim_.Shape(KOVA_SIM_SHAPE_PINCH_OBJECT, width));
   const KovaSimHandPose closed =
-      sim_.Shape(KOVA_SIM_SHAPE_PINCH_OBJECT, width - 2.0f * params_.squeeze);
-  const KovaSimHandPose open = sim_.Shape(KOVA_SIM_SHAPE_PINCH_OBJECT, width + params_.openWidth);
+      tipsOnly(sim_.Shape(KOVA_SIM_SHAPE_PINCH_OBJECT, width - 2.0f * params_.squeeze));
+  const KovaSimHandPose open =
+      tipsOnly(Blend(touch, sim_.Shape(KOVA_SIM_SHAPE_PINCH_OBJECT, width + params_.openWidth),
+                     params_.reachOpening));
   const ShapePoints p = feel_(side, touch);
   const glm::quat pitch = AroundX(params_.approachAngle);
   const glm::vec3 axis = pitch * (p.tip[1] - p.tip[0]);
@@ -234,7 +261,8 @@ HandPath HandPuppeteer::Lift(Side side, const Target& target, const KovaSimHandP
   const KovaSimHandPose carry = shape != nullptr ? *shape : sim_.Shape(KOVA_SIM_SHAPE_CARRY);
   // Palm up, a little off level (a level palm does not count as carrying), the fingers
   // forward under the near end of the box.
-  const glm::quat up = AroundZ(side == Side::kLeft ? 170.0f : -170.0f);
+  const float roll = 180.0f - params_.liftTilt;
+  const glm::quat up = AroundZ(side == Side::kLeft ? roll : -roll);
   const ShapePoints p = feel_(side, carry);
   const glm::vec3 under{target.centre.x, target.centre.y - 0.5f * target.size.y,
                         target.centre.z - 0.5f * target.size.z + 0.035f};
@@ -247,9 +275,11 @@ HandPath HandPuppeteer::Lift(Side side, const Target& target, const KovaSimHandP
   path.MoveAndShape(Shifted(touch, {0.0f, -0.06f, -0.04f}), carry, params_.reachSeconds)
       .MoveTo(Shifted(touch, {0.0f, -0.02f, 0.0f}), params_.descendSeconds)
       .MoveTo(touch, params_.descendSeconds)
-      .Hold(params_.holdSeconds)
+      // Up at once: a palm waiting under the box would let it settle back on the table, which
+      // ends the lift before it began.
       .MoveTo(raised, params_.carrySeconds)
       .Mark("lifted")
+      .Hold(params_.holdSeconds)
       .MoveTo(over, params_.carrySeconds)
       .Mark("over")
       .Hold(params_.holdSeconds)
@@ -318,11 +348,10 @@ std::pair<HandPath, HandPath> HandPuppeteer::HandOver(Side first, const Target& 
   bDelayed.Hold(waitFor);
   {
     const float width = std::min(target.size.x, target.size.z);
-    const KovaSimHandPose open = Grasp(width + params_.openWidth);
-    const KovaSimHandPose squeezed = Grasp(width - 2.0f * params_.squeeze);
+    const KovaSimHandPose open = other.Reaching(width);
     bDelayed.MoveAndShape(Shifted(otherGrip, params_.approachOffset), open, params_.reachSeconds)
-        .MoveTo(otherGrip, params_.descendSeconds)
-        .ShapeTo(squeezed, params_.closeSeconds)
+        .MoveTo(otherGrip, params_.descendSeconds);
+    other.CloseGrasp(bDelayed, width)
         .Mark("taken")
         .Hold(params_.holdSeconds + params_.openSeconds + params_.holdSeconds)
         .MoveTo(Shifted(otherGrip, {0.1f * (second == Side::kRight ? 1.f : -1.f), 0.05f, 0.f}),

@@ -13,9 +13,14 @@ PuppetPlayer::PuppetPlayer(engine::World& world, SimulatorHands sim, const Puppe
   for (float& p : tremorPhase_) p = phase(random);
   world_.poseProvider().SetSource(
       [this](double time, engine::PoseProvider& provider) { Apply(time, provider); });
+  // Both hands start at rest, not in whatever shape an earlier scene left the gloves in.
+  const KovaSimHandPose relaxed = sim_.Shape(KOVA_SIM_SHAPE_RELAXED);
   for (Side side : {Side::kLeft, Side::kRight}) {
-    hands_[Index(side)].path =
-        HandPath(HandPuppeteer::Rest(side), sim_.Shape(KOVA_SIM_SHAPE_RELAXED));
+    hands_[Index(side)].path = HandPath(HandPuppeteer::Rest(side), relaxed);
+    if (sim_.SetHandPose != nullptr) {
+      sim_.SetHandPose(side == Side::kLeft ? GloveMod::GM_LeftGlove : GloveMod::GM_RightGlove,
+                       &relaxed);
+    }
   }
 }
 

@@ -28,6 +28,8 @@ struct SimulatorLink {
   void (*SetCalibrationSeconds)(double) = nullptr;
   void (*SetStatusDrift)(int32_t) = nullptr;
   int32_t (*SetSensorModule)(uint32_t, const SensorModuleStatus*) = nullptr;
+  void (*SetFrameRate)(double) = nullptr;  // also restarts the gloves' frame schedule
+  double gloveHz = 120.0;                  // each simulated glove's frames per second
 
   static SimulatorLink Open();
 };

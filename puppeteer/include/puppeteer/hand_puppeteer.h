@@ -39,14 +39,17 @@ struct PuppetParams {
   float reachSeconds = 0.6f;    // from where the hand is to the approach point
   float descendSeconds = 0.4f;  // from the approach point to the grip
   float closeSeconds = 0.25f;   // fingers closing
-  float snapSeconds = 0.01f;    // index and middle closing onto an object together
   float openSeconds = 0.2f;     // fingers opening
   float holdSeconds = 0.25f;    // pauses between phases
   float carrySeconds = 0.6f;    // each carried stretch
   float openWidth = 0.025f;     // the pads this much wider than the object while reaching (m)
+  float reachOpening = 3.0f;    // the reaching hand opens this many times as far as openWidth
   float slapTilt = 8.0f;        // a slapping hand's fingers this far down (degrees)
-  float gripDepth = 0.012f;     // the pads this far below the object's top (m)
-  float squeeze = 0.01f;        // the pads aimed this far inside the object's faces (m)
+  // A carrying palm this far off level (degrees). The lifted box turns to lie square on the
+  // palm, so a steeper palm would dip the box's low edge into the table it is taken from.
+  float liftTilt = 1.0f;
+  float gripDepth = 0.012f;                // the pads this far below the object's top (m)
+  float squeeze = 0.01f;                   // the pads aimed this far inside the object's faces (m)
   glm::vec3 middleBend{0.0f, 5.0f, 5.0f};  // the middle's joints past the index's (degrees)
   float curl = 1.0f;             // how far a closing shape is reached (1: the whole shape)
   float tremorAmplitude = 0.0f;  // wrist tremor (m)
@@ -120,6 +123,12 @@ class HandPuppeteer {
  private:
   glm::quat GraspRotation(Side side, const KovaSimHandPose& grasp) const;
   HandPath PinchFrom(Side side, const Target& target, const WristPose& from, WristPose& grip) const;
+  // The grasp for an object `width` wide opened to come down around it.
+  KovaSimHandPose Reaching(float width) const;
+  // The grasp for an object `width` wide closed as far as the curl takes it.
+  KovaSimHandPose ClosedGrasp(float width) const;
+  // Appends the closing of the three-finger grasp on an object `width` wide to `path`.
+  HandPath& CloseGrasp(HandPath& path, float width) const;
 
   SimulatorHands sim_;
   FeelShape feel_;
