@@ -253,10 +253,13 @@ void PhysicsSystem::SyncForQuery() {
 // body: the body moved it, nothing else did, so its pose relative to the body, its owner and
 // its shape are as last pushed. Every change made before that write-back was pushed by the
 // Sync of the same step, and any change after it carries a newer count.
-bool PhysicsSystem::MovedOnlyWithItsBody(const Collider& c, uint64_t changeCount) const {
+bool PhysicsSystem::MovedOnlyWithItsBody(const Collider& c, const Transform& t,
+                                         uint64_t changeCount) const {
   const Rigidbody* rb = c.body_.get();
-  return rb != nullptr && rb->writtenChange_ == changeCount &&
-         rb->transform().changeCount() == changeCount;
+  if (rb == nullptr || rb->writtenChange_ != changeCount) return false;
+  // On the body's own object (the common case) the collider's count is the body's.
+  const Transform& bt = rb->transform();
+  return &bt == &t || bt.changeCount() == changeCount;
 }
 
 void PhysicsSystem::Sync() {
@@ -276,8 +279,9 @@ void PhysicsSystem::Sync() {
     rb->knownPose_ = physics_.GetBodyPose(rb->handle_);
   }
   for (Collider* c : colliders_) {
-    const uint64_t cc = c->transform().changeCount();
-    if (cc != c->seenChange_ && MovedOnlyWithItsBody(*c, cc)) {
+    const Transform& t = c->transform();
+    const uint64_t cc = t.changeCount();
+    if (cc != c->seenChange_ && MovedOnlyWithItsBody(*c, t, cc)) {
       c->seenChange_ = cc;
     } else if (cc != c->seenChange_) {
       // Re-parenting also moves the change count, so this catches a new owner.

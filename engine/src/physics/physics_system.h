@@ -51,7 +51,7 @@ class PhysicsSystem final : public FixedStepSystem {
 
   // Transforms to physics, as before a step.
   void Sync();
-  bool MovedOnlyWithItsBody(const Collider& c, uint64_t changeCount) const;
+  bool MovedOnlyWithItsBody(const Collider& c, const Transform& t, uint64_t changeCount) const;
   // Before a query: a Sync when none has happened in this frame yet.
   void SyncForQuery();
 
