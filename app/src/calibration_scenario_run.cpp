@@ -307,6 +307,19 @@ std::string ScenarioDataFolder(const std::string& chosen) {
   return simulated ? persistent + "/simulated" : persistent;
 }
 
+std::string EnterScenarioDataFolder(const std::string& chosen, std::string_view command,
+                                    std::ostream& err) {
+  const std::string folder = ScenarioDataFolder(chosen);
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) {
+    err << command << ": cannot create the data folder " << folder << ": " << ec.message() << '\n';
+    return {};
+  }
+  engine::Application::SetPersistentDataPath(folder);
+  return folder;
+}
+
 namespace {
 PictureHookFactory& PictureHooks() {
   static PictureHookFactory factory;
@@ -329,15 +342,7 @@ struct CalibrationCommandOptions {
 int RunCalibrationCommand(CalibrationCommandOptions command) {
   ScenarioOptions& options = command.options;
   const std::string& picturesFolder = command.picturesFolder;
-  const std::string folder = ScenarioDataFolder(command.dataFolder);
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  if (ec) {
-    std::cerr << "calibrate: cannot create the data folder " << folder << ": " << ec.message()
-              << '\n';
-    return 1;
-  }
-  engine::Application::SetPersistentDataPath(folder);
+  if (EnterScenarioDataFolder(command.dataFolder, "calibrate", std::cerr).empty()) return 1;
   if (!picturesFolder.empty()) {
     if (!PictureHooks()) {
       std::cerr << "calibrate: --pictures needs the viewer, which this build leaves out\n";

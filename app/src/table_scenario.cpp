@@ -5,7 +5,6 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iomanip>
@@ -21,7 +20,6 @@
 #include "app/table_events.h"
 #include "app/table_scene.h"
 #include "app/table_stage.h"
-#include "engine/application.h"
 #include "glove_sdk/device/kova_device.h"
 #include "glove_sdk/session/kova_manager_thread.h"
 #include "interaction_sdk/states/hand/kova_glove_interaction_state.h"
@@ -103,14 +101,8 @@ struct TableCommandOptions {
 int RunTableCommand(TableCommandOptions command) {
   TableScenarioOptions& options = command.options;
   const std::string& picturesFolder = command.picturesFolder;
-  const std::string folder = ScenarioDataFolder(command.dataFolder);
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  if (ec) {
-    std::cerr << "table: cannot create the data folder " << folder << ": " << ec.message() << '\n';
-    return 1;
-  }
-  engine::Application::SetPersistentDataPath(folder);
+  const std::string folder = EnterScenarioDataFolder(command.dataFolder, "table", std::cerr);
+  if (folder.empty()) return 1;
   if (options.traceFile.empty()) options.traceFile = folder + "/table_trace.jsonl";
   if (!picturesFolder.empty()) {
     if (!TablePictureHooks()) {

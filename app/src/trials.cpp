@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -16,7 +15,6 @@
 
 #include "app/command_line.h"
 #include "app/scenario_runner.h"
-#include "engine/application.h"
 #include "engine/world.h"
 #include "glove_sdk/device/kova_device.h"
 #include "table_run.h"
@@ -240,14 +238,7 @@ int RunTrials(const TrialOptions& options, std::ostream& out, std::ostream& err,
 namespace {
 
 int RunTrialsCommand(const TrialOptions& options, const std::string& dataFolder) {
-  const std::string folder = ScenarioDataFolder(dataFolder);
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  if (ec) {
-    std::cerr << "trials: cannot create the data folder " << folder << ": " << ec.message() << '\n';
-    return 1;
-  }
-  engine::Application::SetPersistentDataPath(folder);
+  if (EnterScenarioDataFolder(dataFolder, "trials", std::cerr).empty()) return 1;
   return RunTrials(options, std::cout, std::cerr);
 }
 

@@ -79,6 +79,12 @@ class ScenarioDriver {
 // the simulated gloves its subfolder "simulated".
 std::string ScenarioDataFolder(const std::string& chosen);
 
+// The command `command` settles in its data folder (ScenarioDataFolder of `chosen`): creates it
+// and makes it the engine's persistent data path. Returns the folder, or an empty string after
+// telling `err` why it cannot be created.
+std::string EnterScenarioDataFolder(const std::string& chosen, std::string_view command,
+                                    std::ostream& err);
+
 // Progress lines "[   1.25 s] text" on the program's output, stamped with the frame time at
 // which the run last looked at its scene.
 class ProgressLines {

@@ -6,7 +6,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -20,7 +19,6 @@
 #include "app/table_scenario.h"
 #include "app/table_scene.h"
 #include "contact_vibration_probe.h"
-#include "engine/application.h"
 #include "engine/log.h"
 #include "glove_sdk/session/kova_manager_thread.h"
 #include "hand_driver.h"
@@ -123,14 +121,8 @@ int PlayTable(const std::string& screenshot) {
   LatencyFeed latency;
   annotators.panels.push_back(LatencyPanel(latency.monitor()));
   TableScenarioOptions options;
-  const std::string folder = ScenarioDataFolder("");
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  if (ec) {
-    std::cerr << "view: cannot create the data folder " << folder << ": " << ec.message() << '\n';
-    return 1;
-  }
-  engine::Application::SetPersistentDataPath(folder);
+  const std::string folder = EnterScenarioDataFolder("", "view", std::cerr);
+  if (folder.empty()) return 1;
   options.traceFile = folder + "/table_trace.jsonl";
   bool open = true;
   auto next = std::chrono::steady_clock::now();
