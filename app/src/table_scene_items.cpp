@@ -131,11 +131,7 @@ InteractionHandRig BuildBareHandRig(engine::World& world, KOVA::Hand side,
   r.model = KOVA::BuildHandRig(world, side, options);
   engine::GameObject& root = *r.model.root;
   root.SetActive(false);
-  auto& pose = root.AddComponent<KOVA::KOVA_InertiaInstance>();
-  pose.HandType = side;
-  pose.m_Root = &root.transform();
-  pose.AutoBindBones(side);
-  r.pose = pose;
+  r.pose = AddGlovePose(root, side);
   root.SetActive(true);
   return r;
 }

@@ -76,6 +76,14 @@ Kova_Glove_Collider_Finger& FingerCollider(engine::World& world, engine::Transfo
 
 }  // namespace
 
+KOVA::KOVA_InertiaInstance& AddGlovePose(engine::GameObject& root, KOVA::Hand side) {
+  auto& pose = root.AddComponent<KOVA::KOVA_InertiaInstance>();
+  pose.HandType = side;
+  pose.m_Root = &root.transform();
+  pose.AutoBindBones(side);
+  return pose;
+}
+
 InteractionHandRig BuildInteractionHandRig(engine::World& world, KOVA::Hand side,
                                            const KOVA::HandRigOptions& options) {
   NameLayersAndMatrix(world);
@@ -90,11 +98,7 @@ InteractionHandRig BuildInteractionHandRig(engine::World& world, KOVA::Hand side
   // Everything is configured before anything wakes: the interaction hand binds at wake.
   root.SetActive(false);
 
-  auto& pose = root.AddComponent<KOVA::KOVA_InertiaInstance>();
-  pose.HandType = side;
-  pose.m_Root = &root.transform();
-  pose.AutoBindBones(side);
-  r.pose = pose;
+  r.pose = AddGlovePose(root, side);
 
   auto& hand = root.AddComponent<Kova_Glove_Interaction_Hand>();
   hand.m_IsLeftHand = side == KOVA::Hand::LEFT;

@@ -54,6 +54,9 @@ struct InteractionHandRig {
   Kova_Glove_Collider_Finger* Collider(int finger, int bone) const;
 };
 
+// The glove-driven pose on a hand model's root, bound to the model's bones by name.
+KOVA::KOVA_InertiaInstance& AddGlovePose(engine::GameObject& root, KOVA::Hand side);
+
 // Names the interaction layers (and "KovaHandVolume") and sets the world's layer matrix for
 // them, then builds the hand. The hand wakes before this returns.
 InteractionHandRig BuildInteractionHandRig(engine::World& world, KOVA::Hand side,
