@@ -41,6 +41,12 @@ inline void EndSession([[maybe_unused]] const std::filesystem::path& folder) {
   kova_test::RemoveDataFolder();
 }
 
+// Whether the glove session exists and its dongle is connected (it never creates the session).
+inline bool SessionConnected() {
+  auto* m = KOVA::KOVA_Manager_Thread::Existing();
+  return m != nullptr && m->IsConected();
+}
+
 // The scene as the tests build it: no thickness file is read and no log file written.
 inline kova_app::CalibrationSceneOptions SceneOptions() {
   kova_app::CalibrationSceneOptions options;

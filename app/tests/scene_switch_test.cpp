@@ -45,12 +45,7 @@ class SceneSwitch : public ::testing::Test {
     world.LoadScene(kova_app::kCalibrationSceneName);
     world.Frame();
     driver.emplace(world, kova_app::SimulatorLink::Open(), kFrameTime);
-    ASSERT_TRUE(driver->FramesUntil(
-        [] {
-          auto* m = KOVA::KOVA_Manager_Thread::Existing();
-          return m != nullptr && m->IsConected();
-        },
-        10.0f))
+    ASSERT_TRUE(driver->FramesUntil(calibration_test::SessionConnected, 10.0f))
         << "the simulated dongle never connected";
   }
   void TearDown() override {

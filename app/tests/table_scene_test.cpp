@@ -34,11 +34,7 @@ TEST(TableSceneLoad, TheCalibrationScenesHostCarriesTheSessionIntoTheTable) {
     world.LoadScene(kova_app::kCalibrationSceneName);
     world.Frame();
     kova_app::ScenarioDriver driver(world, kova_app::SimulatorLink::Open());
-    auto connected = [] {
-      auto* m = KOVA::KOVA_Manager_Thread::Existing();
-      return m != nullptr && m->IsConected();
-    };
-    ASSERT_TRUE(driver.FramesUntil(connected, 10.0f));
+    ASSERT_TRUE(driver.FramesUntil(calibration_test::SessionConnected, 10.0f));
     engine::GameObject* host = calibration.host.get();
     const uint64_t cycles = KOVA::KOVA_Manager_Thread::Instance().WorkerCycles();
 
@@ -47,7 +43,7 @@ TEST(TableSceneLoad, TheCalibrationScenesHostCarriesTheSessionIntoTheTable) {
     EXPECT_EQ(table.host.get(), host);
     EXPECT_EQ(world.FindObjectsOfType<KOVA::Kova_Thread_Behaviour>(true).size(), 1u);
     EXPECT_FALSE(calibration.menu) << "the calibration scene's objects are gone";
-    EXPECT_TRUE(connected());
+    EXPECT_TRUE(calibration_test::SessionConnected());
     EXPECT_GT(KOVA::KOVA_Manager_Thread::Instance().WorkerCycles(), cycles)
         << "the same worker runs on";
     // The table is live: its items rest on it.

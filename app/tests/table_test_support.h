@@ -49,12 +49,7 @@ class TableSceneTest : public ::testing::Test {
     world.LoadScene(kova_app::kTableSceneName);
     world.Frame();
     driver.emplace(world, kova_app::SimulatorLink::Open(), kFrameTime);
-    ASSERT_TRUE(driver->FramesUntil(
-        [] {
-          auto* m = KOVA::KOVA_Manager_Thread::Existing();
-          return m != nullptr && m->IsConected();
-        },
-        10.0f))
+    ASSERT_TRUE(driver->FramesUntil(calibration_test::SessionConnected, 10.0f))
         << "the simulated dongle never connected";
     stage = std::make_unique<kova_app::TableStage>(world, *driver, scene);
     // The hands at rest for a moment: the items settle on the table.
