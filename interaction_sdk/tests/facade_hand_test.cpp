@@ -20,22 +20,8 @@ using namespace interaction_test;
 using namespace Kova_Interaction_Interface;
 using KOVA::Hand;
 
-class HandFacade : public InteractionScene {
+class HandFacade : public ManagedInteractionScene {
  protected:
-  void SetUp() override {
-    InteractionScene::SetUp();
-    Kova_Interaction_Object_Manager::ResetForTests();
-    InstallItemStates();
-    InstallHandParts();
-    engine::GameObject& managers = world->CreateObject("Managers");
-    managers.AddComponent<KovaInteractionManager>();
-    managers.AddComponent<Kova_Interaction_Object_Manager>();
-  }
-  void TearDown() override {
-    Kova_Interaction_Object_Manager::ResetForTests();
-    InteractionScene::TearDown();
-  }
-
   // The hand of `side` with a facade on its visible hand.
   Kova_Interface_Hand& HandWithFacade(Hand side, const glm::vec3& origin) {
     AddHand(side, origin);

@@ -25,21 +25,11 @@ using object_test::HandEvent;
 using object_test::ObjectEvent;
 using ::testing::ElementsAre;
 
-class HandDecision : public InteractionScene {
+class HandDecision : public ManagedInteractionScene {
  protected:
   void SetUp() override {
-    InteractionScene::SetUp();
-    Kova_Interaction_Object_Manager::ResetForTests();
-    InstallItemStates();
-    InstallHandParts();
-    engine::GameObject& managers = world->CreateObject("Managers");
-    interaction = &managers.AddComponent<KovaInteractionManager>();
-    manager = &managers.AddComponent<Kova_Interaction_Object_Manager>();
+    ManagedInteractionScene::SetUp();
     trace.Listen();
-  }
-  void TearDown() override {
-    Kova_Interaction_Object_Manager::ResetForTests();
-    InteractionScene::TearDown();
   }
 
   // A pinchable cube of edge `size` at `at`.
@@ -52,8 +42,6 @@ class HandDecision : public InteractionScene {
     return *Kova_Glove_Interaction_State::Of(r.hand.get());
   }
 
-  KovaInteractionManager* interaction = nullptr;
-  Kova_Interaction_Object_Manager* manager = nullptr;
   EventTrace trace;
 };
 

@@ -21,7 +21,11 @@
 #include "interaction_sdk/items/kova_glove_interaction_item.h"
 #include "interaction_sdk/items/kova_glove_interaction_item_trigger.h"
 #include "interaction_sdk/items/kova_interaction_item_collider.h"
+#include "interaction_sdk/managers/kova_interaction_object_manager.h"
+#include "interaction_sdk/message/kova_interaction_manager.h"
 #include "interaction_sdk/message/kova_interaction_message.h"
+#include "interaction_sdk/states/hand/kova_glove_interaction_state.h"
+#include "interaction_sdk/states/object/kova_object_state_manager.h"
 
 namespace interaction_test {
 
@@ -157,6 +161,28 @@ class InteractionScene : public hands_test::GloveScene {
 
   InteractionHandRig left;
   InteractionHandRig right;
+};
+
+// The interaction scene with the hand and item states installed and the two managers awake, as
+// a scene of the program has them.
+class ManagedInteractionScene : public InteractionScene {
+ protected:
+  void SetUp() override {
+    InteractionScene::SetUp();
+    Kova_Interaction_Object_Manager::ResetForTests();
+    InstallItemStates();
+    InstallHandParts();
+    engine::GameObject& managers = world->CreateObject("Managers");
+    interaction = &managers.AddComponent<KovaInteractionManager>();
+    manager = &managers.AddComponent<Kova_Interaction_Object_Manager>();
+  }
+  void TearDown() override {
+    Kova_Interaction_Object_Manager::ResetForTests();
+    InteractionScene::TearDown();
+  }
+
+  KovaInteractionManager* interaction = nullptr;
+  Kova_Interaction_Object_Manager* manager = nullptr;
 };
 
 }  // namespace interaction_test

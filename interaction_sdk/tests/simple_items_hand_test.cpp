@@ -26,25 +26,18 @@ using object_test::HandEvent;
 using object_test::ObjectEvent;
 using ::testing::ElementsAre;
 
-class SimpleItemInHand : public InteractionScene {
+class SimpleItemInHand : public ManagedInteractionScene {
  protected:
   void SetUp() override {
-    InteractionScene::SetUp();
-    Kova_Interaction_Object_Manager::ResetForTests();
     Kova_Interaction_Simple_Object_Manager::ResetForTests();
-    InstallItemStates();
-    InstallHandParts();
-    engine::GameObject& managers = world->CreateObject("Managers");
-    managers.AddComponent<KovaInteractionManager>();
-    managers.AddComponent<Kova_Interaction_Object_Manager>();
+    ManagedInteractionScene::SetUp();
     simpleManager = &world->CreateObject("SimpleManagers")
                          .AddComponent<Kova_Interaction_Simple_Object_Manager>();
     trace.Listen();
   }
   void TearDown() override {
-    Kova_Interaction_Object_Manager::ResetForTests();
     Kova_Interaction_Simple_Object_Manager::ResetForTests();
-    InteractionScene::TearDown();
+    ManagedInteractionScene::TearDown();
   }
 
   // A kinematic simple cube of 3.8 cm (a 3 cm cube and the reach of a full item's trigger),

@@ -33,21 +33,11 @@ constexpr Bones kDriven[5][3] = {{Bones::HandThumb1, Bones::HandThumb2, Bones::H
                                  {Bones::HandRing1, Bones::HandRing2, Bones::HandRing3},
                                  {Bones::HandPinky1, Bones::HandPinky2, Bones::HandPinky3}};
 
-class VisibleHand : public InteractionScene {
+class VisibleHand : public ManagedInteractionScene {
  protected:
-  void SetUp() override {
-    InteractionScene::SetUp();
-    Kova_Interaction_Object_Manager::ResetForTests();
-    InstallItemStates();
-    InstallHandParts();
-    engine::GameObject& managers = world->CreateObject("Managers");
-    managers.AddComponent<KovaInteractionManager>();
-    managers.AddComponent<Kova_Interaction_Object_Manager>();
-  }
   void TearDown() override {
     Kova_Interaction_Const::IsUseVisibleHand = false;
-    Kova_Interaction_Object_Manager::ResetForTests();
-    InteractionScene::TearDown();
+    ManagedInteractionScene::TearDown();
   }
 
   // The driven left hand with its visible model.
