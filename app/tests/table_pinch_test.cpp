@@ -41,14 +41,6 @@ TEST_F(TableSceneTest, TipPinchHoldsTheCubeUntilTheTipsPartThenItFallsBackToRest
   EXPECT_NEAR(PositionOf(id).x, start.x, 0.03f);
 }
 
-}  // namespace
-}  // namespace table_test
-
-namespace table_test {
-namespace {
-
-using ::testing::ElementsAre;
-
 TEST_F(TableSceneTest, PinchCarryAndPutDownReturnsToThePickUpHeightAndRotation) {
   const int32_t id = kova_app::kCube5;
   const glm::vec3 start = PositionOf(id);

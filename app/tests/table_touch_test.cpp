@@ -49,14 +49,6 @@ TEST_F(TableSceneTest, EachPressOfTheButtonPokesItOnceAndLeavingReleasesIt) {
                           ObjectEventOf(EEventObjectType::EStatic, id, EHandType::EHandRight)));
 }
 
-}  // namespace
-}  // namespace table_test
-
-namespace table_test {
-namespace {
-
-using ::testing::ElementsAre;
-
 TEST_F(TableSceneTest, TheUpturnedHandCarriesTheFlatBoxAndTippingLetsItSlideOff) {
   const int32_t id = kova_app::kFlatBox;
   const glm::vec3 start = PositionOf(id);
