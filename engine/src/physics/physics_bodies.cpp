@@ -33,6 +33,7 @@ void PhysicsWorld::Impl::RebuildBody(Body& b, bool wake) {
   for (uint32_t slot : b.colliders) {
     Collider& c = *colliders[slot];
     c.rec.motion = b.desc.kinematic ? PhysicsMotion::kKinematic : PhysicsMotion::kDynamic;
+    WalkSide::Store(c.rec);  // a trigger's own object; solids have none
     if (c.desc.isTrigger) continue;
     b.solids.push_back(slot);
     b.rec.layers |= 1u << c.desc.layer;
@@ -49,6 +50,7 @@ void PhysicsWorld::Impl::RebuildBody(Body& b, bool wake) {
   }
   // The contact walk reads a single shape's collider from the record, without the body.
   b.rec.collider = b.usesCompound ? kNone : b.solids[0];
+  WalkSide::Store(b.rec);
   if (b.usesCompound) {
     for (uint32_t slot : b.solids) {
       const Collider& c = *colliders[slot];

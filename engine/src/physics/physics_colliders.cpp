@@ -68,6 +68,7 @@ void PhysicsWorld::Impl::AddOwnObject(Collider& c, uint32_t slot) {
   }
   c.rec.object = c.object.get();
   c.object->setUserPointer(&c.rec);
+  WalkSide::Store(c.rec);
   if (auto* rb = btRigidBody::upcast(c.object.get())) {
     world.addRigidBody(rb, 1, -1);
   } else {

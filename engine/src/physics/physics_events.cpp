@@ -12,49 +12,61 @@ inline bool PhysicsWorld::Impl::Asleep(const Collider& c) const {
   return !b.desc.kinematic && !b.rb->isActive();
 }
 
-inline uint32_t PhysicsWorld::Impl::ColliderOf(const ObjectRecord& rec, int index) const {
-  if (rec.role != ObjectRecord::Role::kBodySolids || rec.collider != kNone) return rec.collider;
-  const Body& b = *bodies[rec.body];  // a compound: the child index names the collider
+inline uint32_t PhysicsWorld::Impl::ColliderOf(const WalkSide& side, int index) const {
+  if (side.single) return side.collider;
+  const Body& b = *bodies[side.body];  // a compound: the child index names the collider
   if (index < 0 || static_cast<size_t>(index) >= b.solids.size()) return kNone;
   return b.solids[static_cast<size_t>(index)];
 }
 
-inline bool PhysicsWorld::Impl::SingleCollider(const ObjectRecord& r) const {
-  return r.role != ObjectRecord::Role::kBodySolids || r.collider != kNone;
-}
-
-// PairKind of two single-collider objects from the copies of layer, motion and trigger their
-// records keep for the broadphase filter: the walk over sleeping pairs reaches no collider.
-inline int PhysicsWorld::Impl::RecordPairKind(const ObjectRecord& a, const ObjectRecord& b) const {
+// PairKind of two single-collider objects from what the walk keeps of them: the walk over
+// sleeping pairs reaches no collider.
+inline int PhysicsWorld::Impl::SidesPairKind(const WalkSide& a, const WalkSide& b) const {
   if (a.body != kNone && a.body == b.body) return 0;
   if (a.layers == 0 || !(layerRows[__builtin_ctz(a.layers)] & b.layers)) return 0;
   if (!RulesAllow(a.motion, a.trigger, b.motion, b.trigger)) return 0;
   return a.trigger || b.trigger ? 1 : 2;
 }
 
+// The first pair of the last step whose key is not less than `key`, without a branch per
+// halving: the walk asks this for every sleeping manifold, and the answers are too irregular
+// to predict.
+inline const PhysicsWorld::Impl::Pair* PhysicsWorld::Impl::PrevPairAtOrAfter(uint64_t key) const {
+  const Pair* base = prevPairs.data();
+  size_t n = prevPairs.size();
+  if (n == 0) return base;
+  while (n > 1) {
+    const size_t half = n / 2;
+    base = base[half - 1].key < key ? base + half : base;
+    n -= half;
+  }
+  return base->key < key ? base + 1 : base;
+}
+
 // A manifold between two sleeping objects is not refreshed by Bullet, and a pair of two
 // sleeping sides sends no stay: when it was touching at the last step, it still is, and only
 // its presence is needed. Returns false when the manifold needs the full walk.
-inline bool PhysicsWorld::Impl::CarryOver(const btPersistentManifold& m, const ObjectRecord& r0,
-                                          const ObjectRecord& r1) {
-  if (!SingleCollider(r0) || !SingleCollider(r1)) return false;
-  const uint32_t c0 = ColliderOf(r0, 0), c1 = ColliderOf(r1, 0);
+inline bool PhysicsWorld::Impl::CarryOver(const btPersistentManifold& m, const WalkSide& s0,
+                                          const WalkSide& s1) {
+  if (!s0.single || !s1.single) return false;
+  const uint32_t c0 = s0.collider, c1 = s1.collider;
   if (c0 == kNone || c1 == kNone || c0 == c1) return true;
-  const int kind = RecordPairKind(r0, r1);
+  const int kind = SidesPairKind(s0, s1);
   if (kind == 0) return true;
   const bool swap = c1 < c0;
   const uint32_t a = swap ? c1 : c0, b = swap ? c0 : c1;
   const uint64_t key = (uint64_t{a} << 32) | b;
-  const auto it = std::lower_bound(prevPairs.begin(), prevPairs.end(), key,
-                                   [](const Pair& p, uint64_t k) { return p.key < k; });
-  if (it == prevPairs.end() || it->key != key || it->trigger != (kind == 1)) return false;
+  const Pair* it = PrevPairAtOrAfter(key);
+  if (it == prevPairs.data() + prevPairs.size() || it->key != key || it->trigger != (kind == 1)) {
+    return false;
+  }
   const float threshold = (kind == 1 ? 0.f : kContactOffset) * kScale;
   for (int j = 0; j < m.getNumContacts(); ++j) {
     if (m.getContactPoint(j).getDistance() <= threshold) {
       // Both objects are asleep: a static collider that is not animated, or a sleeping
       // dynamic body; a kinematic body put to sleep still counts as awake for the stays.
       const bool asleep =
-          r0.motion != PhysicsMotion::kKinematic && r1.motion != PhysicsMotion::kKinematic;
+          s0.motion != PhysicsMotion::kKinematic && s1.motion != PhysicsMotion::kKinematic;
       Touch t{key,
               a,
               b,
@@ -97,9 +109,9 @@ void PhysicsWorld::Impl::CollectTouches() {
     const int count = m->getNumContacts();
     if (count == 0) continue;
     if (anyPredictive && predictive[static_cast<size_t>(i)] != 0) continue;
-    const auto* r0 = static_cast<const ObjectRecord*>(m->getBody0()->getUserPointer());
-    const auto* r1 = static_cast<const ObjectRecord*>(m->getBody1()->getUserPointer());
-    if (!m->getBody0()->isActive() && !m->getBody1()->isActive() && CarryOver(*m, *r0, *r1)) {
+    const WalkSide s0 = WalkSide::Of(*m->getBody0());
+    const WalkSide s1 = WalkSide::Of(*m->getBody1());
+    if (!m->getBody0()->isActive() && !m->getBody1()->isActive() && CarryOver(*m, s0, s1)) {
       continue;
     }
     uint32_t lastA = kNone, lastB = kNone;
@@ -107,14 +119,14 @@ void PhysicsWorld::Impl::CollectTouches() {
     size_t run = kNone;  // index of the open Touch for (lastA, lastB)
     for (int j = 0; j < count; ++j) {
       const btManifoldPoint& pt = m->getContactPoint(j);
-      const uint32_t c0 = ColliderOf(*r0, pt.m_index0);
-      const uint32_t c1 = ColliderOf(*r1, pt.m_index1);
+      const uint32_t c0 = ColliderOf(s0, pt.m_index0);
+      const uint32_t c1 = ColliderOf(s1, pt.m_index1);
       if (c0 == kNone || c1 == kNone || c0 == c1) continue;
       if (c0 != lastA || c1 != lastB) {
         lastA = c0;
         lastB = c1;
-        lastKind = SingleCollider(*r0) && SingleCollider(*r1)
-                       ? RecordPairKind(*r0, *r1)
+        lastKind = s0.single && s1.single
+                       ? SidesPairKind(s0, s1)
                        : PairKind(*colliders[c0], *colliders[c1]);
         run = kNone;
       }

@@ -88,6 +88,56 @@ struct ObjectRecord {
   btCollisionObject* object = nullptr;
 };
 
+// What the contact walk needs of an object, for every manifold it reads: its collider (when
+// it stands for one), its layers, its body, its motion and whether it is a trigger. A copy
+// lives in the Bullet object's user indices, next to the activation state the walk reads
+// anyway, so the walk over thousands of manifolds does not fetch a record from elsewhere for
+// each side. Bodies beyond the 24 bits of the packed slot are read from the record instead.
+struct WalkSide {
+  uint32_t collider = kNone;
+  uint32_t layers = 0;
+  uint32_t body = kNone;
+  PhysicsMotion motion = PhysicsMotion::kStatic;
+  bool trigger = false;
+  bool single = true;  // stands for one collider (not a compound of a body's solids)
+
+  static constexpr uint32_t kBodyBits = 24, kBodyMask = (1u << kBodyBits) - 1;
+  static constexpr uint32_t kTriggerBit = 1u << 26, kSingleBit = 1u << 27,
+                            kInRecordBit = 1u << 28;
+
+  static WalkSide Of(const ObjectRecord& rec) {
+    return WalkSide{rec.collider,
+                    rec.layers,
+                    rec.body,
+                    rec.motion,
+                    rec.trigger,
+                    rec.role != ObjectRecord::Role::kBodySolids || rec.collider != kNone};
+  }
+  static void Store(const ObjectRecord& rec) {
+    if (rec.object == nullptr) return;
+    const WalkSide w = Of(rec);
+    uint32_t packed = w.body == kNone ? kBodyMask : w.body;
+    if (w.body != kNone && w.body >= kBodyMask) packed = kInRecordBit;
+    packed |= static_cast<uint32_t>(w.motion) << kBodyBits;
+    if (w.trigger) packed |= kTriggerBit;
+    if (w.single) packed |= kSingleBit;
+    rec.object->setUserIndex(static_cast<int>(w.collider));
+    rec.object->setUserIndex2(static_cast<int>(w.layers));
+    rec.object->setUserIndex3(static_cast<int>(packed));
+  }
+  static WalkSide Of(const btCollisionObject& o) {
+    const auto packed = static_cast<uint32_t>(o.getUserIndex3());
+    if (packed & kInRecordBit) return Of(*static_cast<const ObjectRecord*>(o.getUserPointer()));
+    const uint32_t body = packed & kBodyMask;
+    return WalkSide{static_cast<uint32_t>(o.getUserIndex()),
+                    static_cast<uint32_t>(o.getUserIndex2()),
+                    body == kBodyMask ? kNone : body,
+                    static_cast<PhysicsMotion>((packed >> kBodyBits) & 3u),
+                    (packed & kTriggerBit) != 0,
+                    (packed & kSingleBit) != 0};
+  }
+};
+
 class DynamicsWorld final : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
@@ -391,11 +441,10 @@ struct PhysicsWorld::Impl {
   void DiffPairs();
   inline void SortTouches();
   inline bool Asleep(const Collider& c) const;
-  inline uint32_t ColliderOf(const ObjectRecord& rec, int index) const;
-  inline bool SingleCollider(const ObjectRecord& r) const;
-  inline int RecordPairKind(const ObjectRecord& a, const ObjectRecord& b) const;
-  inline bool CarryOver(const btPersistentManifold& m, const ObjectRecord& r0,
-                        const ObjectRecord& r1);
+  inline uint32_t ColliderOf(const WalkSide& side, int index) const;
+  inline int SidesPairKind(const WalkSide& a, const WalkSide& b) const;
+  inline const Pair* PrevPairAtOrAfter(uint64_t key) const;
+  inline bool CarryOver(const btPersistentManifold& m, const WalkSide& s0, const WalkSide& s1);
   inline void Emit(const Pair& p, ContactEventType type, bool withPoints);
 };
 
