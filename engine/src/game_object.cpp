@@ -48,6 +48,7 @@ bool GameObject::keepAcrossLoads() const {
 void GameObject::Attach(std::unique_ptr<Component> component) {
   Component& c = *component;
   components_.push_back(std::move(component));
+  ++world_->impl().componentSetChanges;
   world_->impl().OnAttached(c);
 }
 

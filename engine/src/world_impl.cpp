@@ -174,6 +174,7 @@ void WorldImpl::DestroyHierarchy(GameObject& root) {
 }
 
 void WorldImpl::ForgetComponent(Component& c) {
+  ++componentSetChanges;
   RemoveFromLists(c);
   if (c.startQueued_) {
     std::replace(startQueue.begin(), startQueue.end(), &c, static_cast<Component*>(nullptr));

@@ -51,6 +51,10 @@ class WorldImpl {
 
   std::vector<std::unique_ptr<GameObject>> objects;  // creation order; nullptr where freed
   size_t objectHoles = 0;
+  // Moves on whenever a component is attached to or leaves any object: caches of what an
+  // object's components are (the contact listeners of each collider) stay valid while it
+  // stands still, without a look at the objects themselves.
+  uint64_t componentSetChanges = 0;
   HookList lists[4];  // update, late update, fixed update, draw debug
   std::vector<Component*> startQueue;
   std::vector<Ref<GameObject>> destroyObjects;

@@ -67,15 +67,7 @@ inline bool PhysicsWorld::Impl::CarryOver(const btPersistentManifold& m, const W
       // dynamic body; a kinematic body put to sleep still counts as awake for the stays.
       const bool asleep =
           s0.motion != PhysicsMotion::kKinematic && s1.motion != PhysicsMotion::kKinematic;
-      Touch t{key,
-              a,
-              b,
-              kind == 1,
-              asleep,
-              static_cast<uint32_t>(touches.size()),
-              static_cast<uint32_t>(touchPoints.size()),
-              0};
-      touches.push_back(t);
+      carried[static_cast<size_t>(it - prevPairs.data())] |= asleep ? kCarriedAsleep : kCarried;
       return true;
     }
   }
@@ -101,6 +93,7 @@ void PhysicsWorld::Impl::SortTouches() {
 void PhysicsWorld::Impl::CollectTouches() {
   touches.clear();
   touchPoints.clear();
+  carried.assign(prevPairs.size(), 0);
   const bool anyPredictive = world.HasPredictive();
   const int n = dispatcher.getNumManifolds();
   if (anyPredictive) world.MarkPredictive(predictive, n);
@@ -125,9 +118,8 @@ void PhysicsWorld::Impl::CollectTouches() {
       if (c0 != lastA || c1 != lastB) {
         lastA = c0;
         lastB = c1;
-        lastKind = s0.single && s1.single
-                       ? SidesPairKind(s0, s1)
-                       : PairKind(*colliders[c0], *colliders[c1]);
+        lastKind = s0.single && s1.single ? SidesPairKind(s0, s1)
+                                          : PairKind(*colliders[c0], *colliders[c1]);
         run = kNone;
       }
       if (lastKind == 0) continue;
@@ -162,20 +154,38 @@ void PhysicsWorld::Impl::CollectTouches() {
   // Manifold order is deterministic; sorting makes the pair order independent of it. The
   // sort runs on packed (pair, walk position) numbers when the slots fit, which moves far
   // less memory than sorting the touches themselves.
+  // The carried-over pairs are in the last step's pair order already: only the walked touches
+  // are sorted, and the two runs are merged.
   SortTouches();
   curPairs.clear();
   points.clear();
+  size_t prev = 0;
+  const auto takeCarriedBefore = [&](uint64_t key) {
+    for (; prev < prevPairs.size() && prevPairs[prev].key < key; ++prev) {
+      if (carried[prev] == 0) continue;
+      const Pair& p = prevPairs[prev];
+      curPairs.push_back(Pair{p.key, p.a, p.b, p.trigger, (carried[prev] & kCarriedAsleep) != 0,
+                              static_cast<uint32_t>(points.size()), 0});
+    }
+  };
   for (const uint64_t packed : touchOrder) {
     const Touch& t = touches[static_cast<size_t>(packed & kOrderMask)];
     if (curPairs.empty() || curPairs.back().key != t.key) {
+      takeCarriedBefore(t.key);
       curPairs.push_back(
           Pair{t.key, t.a, t.b, t.trigger, false, static_cast<uint32_t>(points.size()), 0});
+      // The same pair carried over from another manifold: one pair, asleep if either says so.
+      if (prev < prevPairs.size() && prevPairs[prev].key == t.key) {
+        curPairs.back().asleep = (carried[prev] & kCarriedAsleep) != 0;
+        ++prev;
+      }
     }
     curPairs.back().asleep |= t.asleep;
     points.insert(points.end(), touchPoints.begin() + t.firstPoint,
                   touchPoints.begin() + t.firstPoint + t.pointCount);
     curPairs.back().pointCount += t.pointCount;
   }
+  takeCarriedBefore(~uint64_t{0});  // no key is all ones: a < b
 }
 
 inline void PhysicsWorld::Impl::Emit(const Pair& p, ContactEventType type, bool withPoints) {

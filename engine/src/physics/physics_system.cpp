@@ -14,6 +14,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/transform.h"
 #include "engine/world.h"
+#include "world_impl.h"
 
 namespace engine {
 
@@ -341,28 +342,16 @@ void PhysicsSystem::Step(float dt) {
 
 // --- Events ---------------------------------------------------------------------------------
 
-namespace {
-
-// Count and last id of an object's components: components are only appended or erased in
-// place, so any change since the last look changes one of the two.
-std::pair<size_t, ObjectId> ComponentsMark(const GameObject* o) {
-  if (o == nullptr || o->components().empty()) return {0, ObjectId{}};
-  return {o->components().size(), o->components().back()->id()};
-}
-
-}  // namespace
-
-const std::vector<ObjectId>& PhysicsSystem::CurrentListeners(Collider& c) {
+// The components that hear contacts on the collider's object and on its body's object. Taken
+// again only when the collider's body changed or a component came or went anywhere in the
+// World: the check reads neither object.
+const std::vector<ObjectId>& PhysicsSystem::CurrentListeners(Collider& c) const {
   Collider::ContactListeners& l = c.listeners_;
   const Rigidbody* rb = c.body_.get();
+  const uint64_t changes = world_.impl().componentSetChanges;
+  if (l.valid && l.body == rb && l.componentSetChanges == changes) return l.ids;
   const GameObject* own = &c.gameObject();
   const GameObject* other = rb != nullptr && &rb->gameObject() != own ? &rb->gameObject() : nullptr;
-  const auto [ownCount, ownLast] = ComponentsMark(own);
-  const auto [bodyCount, bodyLast] = ComponentsMark(other);
-  if (l.valid && l.body == rb && l.ownCount == ownCount && l.ownLast == ownLast &&
-      l.bodyCount == bodyCount && l.bodyLast == bodyLast) {
-    return l.ids;
-  }
   l.ids.clear();
   for (const GameObject* o : {own, other}) {
     if (o == nullptr) continue;
@@ -371,10 +360,7 @@ const std::vector<ObjectId>& PhysicsSystem::CurrentListeners(Collider& c) {
     }
   }
   l.body = rb;
-  l.ownCount = ownCount;
-  l.ownLast = ownLast;
-  l.bodyCount = bodyCount;
-  l.bodyLast = bodyLast;
+  l.componentSetChanges = changes;
   l.valid = true;
   return l.ids;
 }

@@ -76,7 +76,7 @@ class PhysicsSystem final : public FixedStepSystem {
   template <class T, class Handle>
   static void Place(std::vector<T*>& at, Handle handle, T* item);
   // The contact listeners of a collider (see Collider::ContactListeners), brought up to date.
-  static const std::vector<ObjectId>& CurrentListeners(Collider& collider);
+  const std::vector<ObjectId>& CurrentListeners(Collider& collider) const;
   template <class Hook>
   void Deliver(Collider& receiver, const char* hookName, Hook&& hook);
 

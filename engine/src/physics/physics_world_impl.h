@@ -102,16 +102,13 @@ struct WalkSide {
   bool single = true;  // stands for one collider (not a compound of a body's solids)
 
   static constexpr uint32_t kBodyBits = 24, kBodyMask = (1u << kBodyBits) - 1;
-  static constexpr uint32_t kTriggerBit = 1u << 26, kSingleBit = 1u << 27,
-                            kInRecordBit = 1u << 28;
+  static constexpr uint32_t kTriggerBit = 1u << 26, kSingleBit = 1u << 27, kInRecordBit = 1u << 28;
 
   static WalkSide Of(const ObjectRecord& rec) {
-    return WalkSide{rec.collider,
-                    rec.layers,
-                    rec.body,
-                    rec.motion,
-                    rec.trigger,
-                    rec.role != ObjectRecord::Role::kBodySolids || rec.collider != kNone};
+    return WalkSide{
+        rec.collider, rec.layers,
+        rec.body,     rec.motion,
+        rec.trigger,  rec.role != ObjectRecord::Role::kBodySolids || rec.collider != kNone};
   }
   static void Store(const ObjectRecord& rec) {
     if (rec.object == nullptr) return;
@@ -262,6 +259,10 @@ struct PhysicsWorld::Impl {
   std::vector<Touch> touches;
   std::vector<ContactPoint> touchPoints;
   std::vector<uint8_t> predictive;  // per dispatcher manifold, while any is predictive
+  // Per pair of the last step: still touching between two sleeping objects, found without a
+  // walk of its points (kCarried), and whether neither side is kinematic (kCarriedAsleep).
+  static constexpr uint8_t kCarried = 1, kCarriedAsleep = 3;
+  std::vector<uint8_t> carried;
   // The touches in pair order: packed (a, b, position in `touches`), or the position alone
   // when the slots are too many to pack (the touches are then sorted in place).
   static constexpr unsigned kSlotBits = 20, kOrderBits = 24;

@@ -73,8 +73,7 @@ class Collider : public Component {
   struct ContactListeners {
     std::vector<ObjectId> ids;
     const Rigidbody* body = nullptr;
-    size_t ownCount = 0, bodyCount = 0;
-    ObjectId ownLast, bodyLast;
+    uint64_t componentSetChanges = 0;  // the World's count when the ids were taken
     bool valid = false;
   } listeners_;
 };
