@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/physics/physics_world.h"
@@ -312,7 +315,9 @@ TEST(PhysicsWorldContacts, TriggersFollowTheirMovingBody) {
     for (const std::string& e : Log(w)) {
       if (e.rfind("trigger begin", 0) == 0) begins.push_back(e);
     }
-    if (i == 40) EXPECT_TRUE(begins.empty()) << begins.front();
+    if (i == 40) {
+      EXPECT_TRUE(begins.empty()) << begins.front();
+    }
   }
   EXPECT_EQ(begins, (std::vector<std::string>{"trigger begin 2-10", "trigger begin 3-11"}));
 }
@@ -422,6 +427,51 @@ TEST(PhysicsWorldDeterminism, SameInputsGiveSameEvents) {
   const std::vector<std::string> first = RunPile();
   EXPECT_GT(first.size(), 50u);
   EXPECT_EQ(first, RunPile());
+}
+
+// A crowd big enough for the pair sort's fast path (hundreds of touches a step): boxes packed
+// side by side, the ground made last so its pairs are not in slot order of the walk, and a
+// kinematic bar sweeping through so pairs begin, stay and end while others sleep. Every step's
+// events come in pair order, and each pair's events follow begin, stay..., end.
+TEST(PhysicsWorldDeterminism, LargeCrowdEventsComeInPairOrderAndFollowEachPairsLife) {
+  PhysicsWorld w;
+  constexpr int kSide = 14;
+  constexpr float kSize = 0.05f;
+  for (int i = 0; i < kSide * kSide; ++i) {
+    const float x = kSize * static_cast<float>(i % kSide),
+                z = kSize * static_cast<float>(i / kSide);
+    const PhysicsBodyHandle b = w.CreateBody(BodyAt(At(x, kSize / 2, z), false));
+    w.CreateCollider(i % 3 ? Box(glm::vec3(kSize), false, static_cast<uint64_t>(i))
+                           : Sphere(kSize / 2, false, static_cast<uint64_t>(i)),
+                     b, PhysicsPose{});
+  }
+  const PhysicsBodyHandle bar = w.CreateBody(BodyAt(At(-0.2f, kSize / 2, 0.3f), true));
+  w.CreateCollider(Box({0.04f, 0.06f, 0.3f}, false, 5000), bar, PhysicsPose{});
+  w.CreateCollider(Box({4.f, 0.1f, 4.f}, false, 9000), {}, At(0, -0.05f, 0));
+
+  std::map<std::pair<uint32_t, uint32_t>, bool> touching;
+  size_t mostEvents = 0;
+  for (int step = 0; step < 120; ++step) {
+    w.MoveBody(bar, At(-0.2f + 0.008f * static_cast<float>(step), kSize / 2, 0.3f));
+    w.Step(kStep);
+    mostEvents = std::max(mostEvents, w.events().size());
+    std::pair<uint32_t, uint32_t> last{0, 0};
+    for (size_t i = 0; i < w.events().size(); ++i) {
+      const ContactEvent& e = w.events()[i];
+      const std::pair<uint32_t, uint32_t> key{e.a.index, e.b.index};
+      ASSERT_LT(key.first, key.second);
+      if (i > 0) {
+        ASSERT_LT(last, key) << "step " << step << " event " << i;
+      }
+      last = key;
+      const bool begin = e.type == ContactEventType::kCollisionBegin;
+      const bool end = e.type == ContactEventType::kCollisionEnd;
+      ASSERT_EQ(touching[key], !begin)
+          << "step " << step << " " << Name(e.type) << " " << e.userA << "-" << e.userB;
+      touching[key] = !end;
+    }
+  }
+  EXPECT_GT(mostEvents, 300u);
 }
 
 }  // namespace

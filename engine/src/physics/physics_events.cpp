@@ -90,6 +90,15 @@ void PhysicsWorld::Impl::SortTouches() {
   for (uint64_t i = 0; i < touches.size(); ++i) touchOrder.push_back(i);
 }
 
+// Copies touch points already in the list to its end (the list must not grow from under its
+// own elements while they are read).
+inline void PhysicsWorld::Impl::AppendTouchPoints(uint32_t first, uint32_t count) {
+  const size_t needed = touchPoints.size() + count;
+  if (needed > touchPoints.capacity())
+    touchPoints.reserve(std::max(needed, 2 * touchPoints.capacity()));
+  for (uint32_t k = 0; k < count; ++k) touchPoints.push_back(touchPoints[first + k]);
+}
+
 void PhysicsWorld::Impl::CollectTouches() {
   touches.clear();
   touchPoints.clear();
@@ -133,7 +142,6 @@ void PhysicsWorld::Impl::CollectTouches() {
         t.b = swap ? c0 : c1;
         t.key = (uint64_t{t.a} << 32) | t.b;
         t.trigger = trigger;
-        t.asleep = false;
         t.order = static_cast<uint32_t>(touches.size());
         t.firstPoint = static_cast<uint32_t>(touchPoints.size());
         t.pointCount = 0;
@@ -152,40 +160,49 @@ void PhysicsWorld::Impl::CollectTouches() {
     }
   }
   // Manifold order is deterministic; sorting makes the pair order independent of it. The
-  // sort runs on packed (pair, walk position) numbers when the slots fit, which moves far
-  // less memory than sorting the touches themselves.
-  // The carried-over pairs are in the last step's pair order already: only the walked touches
+  // carried-over pairs are in the last step's pair order already: only the walked touches
   // are sorted, and the two runs are merged.
   SortTouches();
   curPairs.clear();
-  points.clear();
   size_t prev = 0;
   const auto takeCarriedBefore = [&](uint64_t key) {
     for (; prev < prevPairs.size() && prevPairs[prev].key < key; ++prev) {
       if (carried[prev] == 0) continue;
       const Pair& p = prevPairs[prev];
-      curPairs.push_back(Pair{p.key, p.a, p.b, p.trigger, (carried[prev] & kCarriedAsleep) != 0,
-                              static_cast<uint32_t>(points.size()), 0});
+      curPairs.push_back(
+          Pair{p.key, p.a, p.b, p.trigger, (carried[prev] & kCarriedAsleep) != 0, 0, 0});
     }
   };
+  // A pair made of one touch names that touch's points where the walk put them; only a pair
+  // whose points come from several runs (a compound's children, several manifolds) gets them
+  // copied together, after all the others.
+  bool gathered = false;  // the last pair's points were copied to the end
   for (const uint64_t packed : touchOrder) {
     const Touch& t = touches[static_cast<size_t>(packed & kOrderMask)];
     if (curPairs.empty() || curPairs.back().key != t.key) {
       takeCarriedBefore(t.key);
-      curPairs.push_back(
-          Pair{t.key, t.a, t.b, t.trigger, false, static_cast<uint32_t>(points.size()), 0});
-      // The same pair carried over from another manifold: one pair, asleep if either says so.
+      curPairs.push_back(Pair{t.key, t.a, t.b, t.trigger, false, t.firstPoint, t.pointCount});
+      gathered = false;
+      // The same pair carried over from another manifold: one pair, asleep if it says so.
       if (prev < prevPairs.size() && prevPairs[prev].key == t.key) {
         curPairs.back().asleep = (carried[prev] & kCarriedAsleep) != 0;
         ++prev;
       }
+      continue;
     }
-    curPairs.back().asleep |= t.asleep;
-    points.insert(points.end(), touchPoints.begin() + t.firstPoint,
-                  touchPoints.begin() + t.firstPoint + t.pointCount);
-    curPairs.back().pointCount += t.pointCount;
+    Pair& pair = curPairs.back();
+    if (t.pointCount == 0) continue;
+    if (!gathered) {
+      const auto end = static_cast<uint32_t>(touchPoints.size());
+      AppendTouchPoints(pair.firstPoint, pair.pointCount);
+      pair.firstPoint = end;
+      gathered = true;
+    }
+    AppendTouchPoints(t.firstPoint, t.pointCount);
+    pair.pointCount += t.pointCount;
   }
   takeCarriedBefore(~uint64_t{0});  // no key is all ones: a < b
+  points.swap(touchPoints);
 }
 
 inline void PhysicsWorld::Impl::Emit(const Pair& p, ContactEventType type, bool withPoints) {

@@ -218,7 +218,6 @@ struct PhysicsWorld::Impl {
     uint64_t key;
     uint32_t a, b;
     bool trigger;
-    bool asleep;
     uint32_t order;                   // position in the walk, for a stable sort
     uint32_t firstPoint, pointCount;  // in touchPoints; none for triggers
   };
@@ -268,7 +267,7 @@ struct PhysicsWorld::Impl {
   static constexpr unsigned kSlotBits = 20, kOrderBits = 24;
   static constexpr uint64_t kOrderMask = (uint64_t{1} << kOrderBits) - 1;
   std::vector<uint64_t> touchOrder;
-  std::vector<ContactPoint> points;  // of curPairs, referenced by events
+  std::vector<ContactPoint> points;  // of curPairs, referenced by events (last step's walk)
   std::vector<ContactEvent> events;
 
   Impl();
@@ -441,6 +440,7 @@ struct PhysicsWorld::Impl {
   void CollectTouches();
   void DiffPairs();
   inline void SortTouches();
+  inline void AppendTouchPoints(uint32_t first, uint32_t count);
   inline bool Asleep(const Collider& c) const;
   inline uint32_t ColliderOf(const WalkSide& side, int index) const;
   inline int SidesPairKind(const WalkSide& a, const WalkSide& b) const;
