@@ -322,6 +322,33 @@ TEST(PhysicsWorldContacts, TriggersFollowTheirMovingBody) {
   EXPECT_EQ(begins, (std::vector<std::string>{"trigger begin 2-10", "trigger begin 3-11"}));
 }
 
+// A trigger that leaves a moving body, for another body or for good, is no longer carried by
+// it: the moved one stays with its new (sleeping) body and never meets the box on the old
+// body's way; the destroyed one is not touched again.
+TEST(PhysicsWorldContacts, TriggersThatLeaveAMovingBodyStayBehind) {
+  PhysicsWorld w;
+  const PhysicsBodyHandle moving = w.CreateBody(BodyAt(At(0, 0, 0), false, false));
+  w.CreateCollider(Sphere(0.05f, false, 1), moving, PhysicsPose{});
+  const PhysicsColliderHandle leaving = w.CreateCollider(Sphere(0.05f, true, 2), moving, {});
+  const PhysicsColliderHandle destroyed = w.CreateCollider(Sphere(0.05f, true, 3), moving, {});
+  const PhysicsBodyHandle resting = w.CreateBody(BodyAt(At(0, 1, 0), false, false));
+  w.CreateCollider(Sphere(0.05f, false, 4), resting, PhysicsPose{});
+  w.CreateCollider(Box({0.1f, 0.1f, 0.1f}, false, 10), {}, At(0.6f, 0, 0));
+  w.SetLinearVelocity(moving, {1, 0, 0});
+  w.Step(kStep);
+  w.SetColliderBody(leaving, resting, PhysicsPose{});
+  w.DestroyCollider(destroyed);
+  w.Sleep(resting);
+  std::vector<std::string> log;
+  for (int i = 0; i < 40; ++i) {
+    w.Step(kStep);
+    for (const std::string& e : Log(w)) {
+      if (e.rfind("collision stay", 0) != 0) log.push_back(e);
+    }
+  }
+  EXPECT_EQ(log, (std::vector<std::string>{"collision begin 1-10"}));
+}
+
 TEST(PhysicsWorldContacts, AnimatedColliderWithoutBodyPushesDynamicBody) {
   PhysicsWorld w;
   const PhysicsColliderHandle finger =

@@ -28,13 +28,17 @@ void PhysicsWorld::Impl::RebuildBody(Body& b, bool wake) {
   RemoveBodyFromWorld(b);
 
   b.solids.clear();
+  b.triggers.clear();
   b.rec.layers = 0;
   float minHalf = std::numeric_limits<float>::infinity();
   for (uint32_t slot : b.colliders) {
     Collider& c = *colliders[slot];
     c.rec.motion = b.desc.kinematic ? PhysicsMotion::kKinematic : PhysicsMotion::kDynamic;
     WalkSide::Store(c.rec);  // a trigger's own object; solids have none
-    if (c.desc.isTrigger) continue;
+    if (c.desc.isTrigger) {
+      b.triggers.push_back(slot);
+      continue;
+    }
     b.solids.push_back(slot);
     b.rec.layers |= 1u << c.desc.layer;
     minHalf = std::min(minHalf, SmallestHalfExtent(c.desc.shape));
@@ -152,6 +156,7 @@ PhysicsBodyHandle PhysicsWorld::CreateBody(const PhysicsBodyDesc& desc) {
   b.desc = desc;
   b.colliders.clear();
   b.solids.clear();
+  b.triggers.clear();
   b.compound = std::make_unique<btCompoundShape>();
   btRigidBody::btRigidBodyConstructionInfo info(std::max(desc.mass, 1e-6f), nullptr,
                                                 b.compound.get(), btVector3(1, 1, 1));

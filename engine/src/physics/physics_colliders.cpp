@@ -128,6 +128,8 @@ PhysicsColliderHandle PhysicsWorld::CreateCollider(const PhysicsColliderDesc& de
   c.generation = c.generation + 1 == 0 ? 1 : c.generation + 1;
   c.alive = true;
   c.desc = desc;
+  if (slot >= m.colliderKeys.size()) m.colliderKeys.resize(slot + 1);
+  m.colliderKeys[slot] = Impl::ColliderKey{c.generation, desc.userData};
   if (!ValidLayer(c.desc.layer)) c.desc.layer = 0;
   c.body = b ? body.index : kNone;
   c.pose = pose;
@@ -153,7 +155,7 @@ void PhysicsWorld::DestroyCollider(PhysicsColliderHandle h) {
   m.RemoveOwnObject(*c);
   if (c->body != kNone) {
     Impl::Body& b = *m.bodies[c->body];
-    std::erase(b.colliders, h.index);
+    m.DetachCollider(b, h.index);
     if (!c->desc.isTrigger && !b.dying) {
       m.RemoveBodyFromWorld(b);  // before its shape goes
       c->alive = false;
@@ -251,7 +253,7 @@ void PhysicsWorld::SetColliderBody(PhysicsColliderHandle h, PhysicsBodyHandle bo
   m.RemoveOwnObject(*c);
   if (c->body != kNone) {
     Impl::Body& old = *m.bodies[c->body];
-    std::erase(old.colliders, h.index);
+    m.DetachCollider(old, h.index);
     c->body = kNone;
     if (!c->desc.isTrigger && !old.dying) m.RebuildBody(old, false);
   }

@@ -116,6 +116,9 @@ void PhysicsWorld::Impl::CollectTouches() {
     if (!m->getBody0()->isActive() && !m->getBody1()->isActive() && CarryOver(*m, s0, s1)) {
       continue;
     }
+    const int sleep0 = WalkSide::SleepOf(*m->getBody0(), s0);
+    const int sleep1 = WalkSide::SleepOf(*m->getBody1(), s1);
+    const bool bothAsleep = sleep0 == 1 && sleep1 == 1, oneAwake = sleep0 == 0 || sleep1 == 0;
     uint32_t lastA = kNone, lastB = kNone;
     int lastKind = 0;
     size_t run = kNone;  // index of the open Touch for (lastA, lastB)
@@ -142,6 +145,8 @@ void PhysicsWorld::Impl::CollectTouches() {
         t.b = swap ? c0 : c1;
         t.key = (uint64_t{t.a} << 32) | t.b;
         t.trigger = trigger;
+        t.asleep = bothAsleep;
+        t.awake = oneAwake;
         t.order = static_cast<uint32_t>(touches.size());
         t.firstPoint = static_cast<uint32_t>(touchPoints.size());
         t.pointCount = 0;
@@ -170,7 +175,7 @@ void PhysicsWorld::Impl::CollectTouches() {
       if (carried[prev] == 0) continue;
       const Pair& p = prevPairs[prev];
       curPairs.push_back(
-          Pair{p.key, p.a, p.b, p.trigger, (carried[prev] & kCarriedAsleep) != 0, 0, 0});
+          Pair{p.key, p.a, p.b, p.trigger, (carried[prev] & kCarriedAsleep) != 0, false, 0, 0});
     }
   };
   // A pair made of one touch names that touch's points where the walk put them; only a pair
@@ -181,16 +186,19 @@ void PhysicsWorld::Impl::CollectTouches() {
     const Touch& t = touches[static_cast<size_t>(packed & kOrderMask)];
     if (curPairs.empty() || curPairs.back().key != t.key) {
       takeCarriedBefore(t.key);
-      curPairs.push_back(Pair{t.key, t.a, t.b, t.trigger, false, t.firstPoint, t.pointCount});
+      curPairs.push_back(
+          Pair{t.key, t.a, t.b, t.trigger, t.asleep, t.awake, t.firstPoint, t.pointCount});
       gathered = false;
       // The same pair carried over from another manifold: one pair, asleep if it says so.
       if (prev < prevPairs.size() && prevPairs[prev].key == t.key) {
-        curPairs.back().asleep = (carried[prev] & kCarriedAsleep) != 0;
+        curPairs.back().asleep |= (carried[prev] & kCarriedAsleep) != 0;
         ++prev;
       }
       continue;
     }
     Pair& pair = curPairs.back();
+    pair.asleep |= t.asleep;
+    pair.awake |= t.awake;
     if (t.pointCount == 0) continue;
     if (!gathered) {
       const auto end = static_cast<uint32_t>(touchPoints.size());
@@ -210,8 +218,8 @@ inline void PhysicsWorld::Impl::Emit(const Pair& p, ContactEventType type, bool 
   e.type = type;
   e.a = HandleOf(p.a);
   e.b = HandleOf(p.b);
-  e.userA = colliders[p.a]->desc.userData;
-  e.userB = colliders[p.b]->desc.userData;
+  e.userA = colliderKeys[p.a].userData;
+  e.userB = colliderKeys[p.b].userData;
   if (withPoints) {
     e.firstPoint = p.firstPoint;
     e.pointCount = p.pointCount;
@@ -238,7 +246,8 @@ void PhysicsWorld::Impl::DiffPairs() {
       if (old.trigger != now.trigger) {
         end(old);
         begin(now);
-      } else if (!now.asleep && !(Asleep(*colliders[now.a]) && Asleep(*colliders[now.b]))) {
+      } else if (!now.asleep &&
+                 (now.awake || !(Asleep(*colliders[now.a]) && Asleep(*colliders[now.b])))) {
         Emit(now, now.trigger ? T::kTriggerStay : T::kCollisionStay, true);
       }
     }

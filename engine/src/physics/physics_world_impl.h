@@ -122,6 +122,15 @@ struct WalkSide {
     rec.object->setUserIndex2(static_cast<int>(w.layers));
     rec.object->setUserIndex3(static_cast<int>(packed));
   }
+  // Whether the collider it stands for is asleep as the event rules see it (no stays between
+  // two sleeping sides): a static collider that is not animated, or a dynamic body that
+  // sleeps. Told by the object in hand, except for a body's trigger, whose own object never
+  // sleeps and which sleeps with its body: -1 then.
+  static int SleepOf(const btCollisionObject& o, const WalkSide& s) {
+    if (s.body == kNone) return o.isStaticObject() ? 1 : 0;
+    if (s.trigger) return -1;
+    return s.motion != PhysicsMotion::kKinematic && !o.isActive() ? 1 : 0;
+  }
   static WalkSide Of(const btCollisionObject& o) {
     const auto packed = static_cast<uint32_t>(o.getUserIndex3());
     if (packed & kInRecordBit) return Of(*static_cast<const ObjectRecord*>(o.getUserPointer()));
@@ -189,6 +198,7 @@ struct PhysicsWorld::Impl {
     bool usesCompound = true;
     std::vector<uint32_t> colliders;  // all, in creation order
     std::vector<uint32_t> solids;     // compound child index -> collider slot
+    std::vector<uint32_t> triggers;   // the trigger colliders, carried along by the body
     ObjectRecord rec;
     bool inWorld = false;
     bool dying = false;  // being destroyed: no rebuilds for each of its colliders
@@ -210,7 +220,9 @@ struct PhysicsWorld::Impl {
     uint64_t key;
     uint32_t a, b;  // collider slots, a < b
     bool trigger;
-    bool asleep;  // both sides known asleep from the walk (else asked in the diff)
+    // Both sides known asleep, or one known awake, from the walk; else asked in the diff.
+    bool asleep;
+    bool awake;
     uint32_t firstPoint, pointCount;
   };
   // A run of touching points of one collider pair within one manifold.
@@ -218,6 +230,7 @@ struct PhysicsWorld::Impl {
     uint64_t key;
     uint32_t a, b;
     bool trigger;
+    bool asleep, awake;               // as the pair's
     uint32_t order;                   // position in the walk, for a stable sort
     uint32_t firstPoint, pointCount;  // in touchPoints; none for triggers
   };
@@ -242,6 +255,13 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<Body>> bodies;
   std::vector<uint32_t> freeBodies;
   std::vector<std::unique_ptr<Collider>> colliders;
+  // Generation and user data of each collider slot, side by side: the events name both sides
+  // by them, and a dense list spares a visit to each collider.
+  struct ColliderKey {
+    uint32_t generation = 0;
+    uint64_t userData = 0;
+  };
+  std::vector<ColliderKey> colliderKeys;
   std::vector<uint32_t> freeColliders;
   size_t liveBodies = 0, liveColliders = 0;
 
@@ -289,7 +309,7 @@ struct PhysicsWorld::Impl {
     return const_cast<Impl*>(this)->GetCollider(h);
   }
   PhysicsColliderHandle HandleOf(uint32_t slot) const {
-    return PhysicsColliderHandle{slot, colliders[slot]->generation};
+    return PhysicsColliderHandle{slot, colliderKeys[slot].generation};
   }
 
   PhysicsMotion MotionOf(const Collider& c) const {
@@ -348,9 +368,8 @@ struct PhysicsWorld::Impl {
   void SyncBodyTriggers(Body& b) {
     PhysicsPose bp;
     bool haveBodyPose = false;
-    for (uint32_t slot : b.colliders) {
+    for (uint32_t slot : b.triggers) {
       Collider& c = *colliders[slot];
-      if (!c.desc.isTrigger) continue;
       // A trigger centred on its body takes the body's frame as it is: no round trip through
       // a pose, whose last bits would differ from the body's.
       if (IsIdentity(c.pose) && c.desc.shape.center == glm::vec3(0.f)) {
@@ -410,6 +429,11 @@ struct PhysicsWorld::Impl {
       awake.push_back(h);
       moved.push_back({h, b.desc.userData});
     }
+  }
+
+  void DetachCollider(Body& b, uint32_t slot) {
+    std::erase(b.colliders, slot);
+    std::erase(b.triggers, slot);
   }
 
   void DropPairsOf(uint32_t slot) {
