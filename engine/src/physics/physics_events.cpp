@@ -28,19 +28,19 @@ inline int PhysicsWorld::Impl::SidesPairKind(const WalkSide& a, const WalkSide& 
   return a.trigger || b.trigger ? 1 : 2;
 }
 
-// The first pair of the last step whose key is not less than `key`, without a branch per
-// halving: the walk asks this for every sleeping manifold, and the answers are too irregular
-// to predict.
-inline const PhysicsWorld::Impl::Pair* PhysicsWorld::Impl::PrevPairAtOrAfter(uint64_t key) const {
-  const Pair* base = prevPairs.data();
-  size_t n = prevPairs.size();
-  if (n == 0) return base;
+// The position of the first pair of the last step whose key is not less than `key`, searched
+// in the keys alone and without a branch per halving: the walk asks this for every sleeping
+// manifold, and the answers are too irregular to predict.
+inline size_t PhysicsWorld::Impl::PrevPairAtOrAfter(uint64_t key) const {
+  const uint64_t* base = prevKeys.data();
+  size_t n = prevKeys.size();
+  if (n == 0) return 0;
   while (n > 1) {
     const size_t half = n / 2;
-    base = base[half - 1].key < key ? base + half : base;
+    base += static_cast<size_t>(base[half - 1] < key) * half;
     n -= half;
   }
-  return base->key < key ? base + 1 : base;
+  return static_cast<size_t>(base - prevKeys.data()) + (*base < key ? 1 : 0);
 }
 
 // A manifold between two sleeping objects is not refreshed by Bullet, and a pair of two
@@ -56,8 +56,8 @@ inline bool PhysicsWorld::Impl::CarryOver(const btPersistentManifold& m, const W
   const bool swap = c1 < c0;
   const uint32_t a = swap ? c1 : c0, b = swap ? c0 : c1;
   const uint64_t key = (uint64_t{a} << 32) | b;
-  const Pair* it = PrevPairAtOrAfter(key);
-  if (it == prevPairs.data() + prevPairs.size() || it->key != key || it->trigger != (kind == 1)) {
+  const size_t at = PrevPairAtOrAfter(key);
+  if (at == prevPairs.size() || prevPairs[at].key != key || prevPairs[at].trigger != (kind == 1)) {
     return false;
   }
   const float threshold = (kind == 1 ? 0.f : kContactOffset) * kScale;
@@ -67,7 +67,7 @@ inline bool PhysicsWorld::Impl::CarryOver(const btPersistentManifold& m, const W
       // dynamic body; a kinematic body put to sleep still counts as awake for the stays.
       const bool asleep =
           s0.motion != PhysicsMotion::kKinematic && s1.motion != PhysicsMotion::kKinematic;
-      carried[static_cast<size_t>(it - prevPairs.data())] |= asleep ? kCarriedAsleep : kCarried;
+      carried[at] |= asleep ? kCarriedAsleep : kCarried;
       return true;
     }
   }
@@ -103,6 +103,8 @@ void PhysicsWorld::Impl::CollectTouches() {
   touches.clear();
   touchPoints.clear();
   carried.assign(prevPairs.size(), 0);
+  prevKeys.clear();
+  for (const Pair& p : prevPairs) prevKeys.push_back(p.key);
   const bool anyPredictive = world.HasPredictive();
   const int n = dispatcher.getNumManifolds();
   if (anyPredictive) world.MarkPredictive(predictive, n);

@@ -282,6 +282,7 @@ struct PhysicsWorld::Impl {
   // walk of its points (kCarried), and whether neither side is kinematic (kCarriedAsleep).
   static constexpr uint8_t kCarried = 1, kCarriedAsleep = 3;
   std::vector<uint8_t> carried;
+  std::vector<uint64_t> prevKeys;  // of prevPairs, packed for the search
   // The touches in pair order: packed (a, b, position in `touches`), or the position alone
   // when the slots are too many to pack (the touches are then sorted in place).
   static constexpr unsigned kSlotBits = 20, kOrderBits = 24;
@@ -468,7 +469,7 @@ struct PhysicsWorld::Impl {
   inline bool Asleep(const Collider& c) const;
   inline uint32_t ColliderOf(const WalkSide& side, int index) const;
   inline int SidesPairKind(const WalkSide& a, const WalkSide& b) const;
-  inline const Pair* PrevPairAtOrAfter(uint64_t key) const;
+  inline size_t PrevPairAtOrAfter(uint64_t key) const;
   inline bool CarryOver(const btPersistentManifold& m, const WalkSide& s0, const WalkSide& s1);
   inline void Emit(const Pair& p, ContactEventType type, bool withPoints);
 };
