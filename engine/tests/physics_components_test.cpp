@@ -925,6 +925,11 @@ TEST_F(PhysicsScene, QueriesSeeMovesMadeBeforeTheFirstStepOfAFrame) {
 
 // --- What each step pushes ----------------------------------------------------------------------
 
+// A World of its own for one case of a table, one physics step per frame.
+struct CaseWorld : World {
+  CaseWorld() { SetFixedFrameTime(0.02f); }
+};
+
 // The object a vertical ray at (x, z) meets first, or nullptr.
 const GameObject* HitFromAbove(World& w, float x, float z = 0.f,
                                uint32_t mask = Physics::kDefaultRaycastLayers) {
@@ -967,8 +972,7 @@ TEST_F(PhysicsScene, CollidersFollowAChangeAnywhereAboveThem) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
-    World w;
-    w.SetFixedFrameTime(0.02f);
+    CaseWorld w;
     GameObject& other = w.CreateObject("Other");
     other.transform().SetPosition({1, 0, 0});
     GameObject& grand = w.CreateObject("Grand");
@@ -1008,8 +1012,7 @@ TEST_F(PhysicsScene, ALayerChangeAloneReachesPhysics) {
   // Also when the collider's pose cannot be taken in the same step (physics keeps the last one).
   for (const bool badPose : {false, true}) {
     SCOPED_TRACE(badPose ? "with a non-finite pose" : "alone");
-    World w;
-    w.SetFixedFrameTime(0.02f);
+    CaseWorld w;
     GameObject& wall = w.CreateObject("Wall");
     wall.AddComponent<BoxCollider>().SetSize(glm::vec3(0.1f));
     w.Frame();
@@ -1074,8 +1077,7 @@ TEST_F(PhysicsScene, AKinematicBodyBelowAFallingBodyFollowsIt) {
   for (const Arrives arrives :
        {Arrives::kAtStart, Arrives::kBodyAddedToItsCollider, Arrives::kParentedBelow}) {
     SCOPED_TRACE(static_cast<int>(arrives));
-    World w;
-    w.SetFixedFrameTime(0.02f);
+    CaseWorld w;
     GameObject& falling = w.CreateObject("Falling");
     falling.transform().SetPosition({0, 10, 0});
     falling.AddComponent<Rigidbody>();
