@@ -38,6 +38,7 @@ void GameObject::SetLayer(int layer) {
                "\" is out of range 0..31; kept " + std::to_string(layer_));
     return;
   }
+  if (layer != layer_) world_->impl().journal.Record(*transform_);
   layer_ = layer;
 }
 

@@ -11,6 +11,7 @@
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/world.h"
+#include "transform_journal.h"
 #include "world_impl.h"
 
 namespace engine {
@@ -66,6 +67,15 @@ glm::vec3 QuatToEuler(const glm::quat& q) {
   return {degrees(x), degrees(y), degrees(z)};
 }
 
+Transform::~Transform() {
+  world().impl().journal.Forget(*this);
+}
+
+void Transform::Changed() {
+  MarkDirty();
+  world().impl().journal.Record(*this);
+}
+
 void Transform::MarkDirty() {
   changeCount_ = g_changeStamp.fetch_add(1, std::memory_order_relaxed) + 1;
   if (dirty_) return;  // a dirty transform's subtree is dirty already
@@ -99,17 +109,17 @@ uint64_t Transform::changeCount() const {
 
 void Transform::SetLocalPosition(const glm::vec3& p) {
   localPosition_ = p;
-  MarkDirty();
+  Changed();
 }
 
 void Transform::SetLocalRotation(const glm::quat& q) {
   localRotation_ = glm::normalize(q);
-  MarkDirty();
+  Changed();
 }
 
 void Transform::SetLocalScale(const glm::vec3& s) {
   localScale_ = s;
-  MarkDirty();
+  Changed();
 }
 
 glm::vec3 Transform::localEulerAngles() const {
@@ -276,7 +286,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     }
   }
   dirty_ = false;  // force the walk: the whole subtree moved to a new parent
-  MarkDirty();
+  Changed();
+  world().impl().journal.NoteReparent();
 
   GameObject& self = gameObject();
   const bool active =

@@ -12,6 +12,7 @@
 #include "engine/hook_call.h"
 #include "engine/world.h"
 #include "routine_scheduler.h"
+#include "transform_journal.h"
 
 namespace engine {
 
@@ -49,6 +50,7 @@ class WorldImpl {
   std::optional<float> fixedFrameTime;
   std::optional<std::chrono::steady_clock::time_point> lastRealFrame;
 
+  TransformJournal journal;  // before the objects: their transforms leave it as they go
   std::vector<std::unique_ptr<GameObject>> objects;  // creation order; nullptr where freed
   size_t objectHoles = 0;
   // Moves on whenever a component is attached to or leaves any object: caches of what an

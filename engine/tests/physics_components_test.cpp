@@ -923,6 +923,187 @@ TEST_F(PhysicsScene, QueriesSeeMovesMadeBeforeTheFirstStepOfAFrame) {
   EXPECT_NEAR(hit.distance, 1.5f, 1e-5f);
 }
 
+// --- What each step pushes ----------------------------------------------------------------------
+
+// A World of its own for one case of a table, one physics step per frame.
+struct CaseWorld : World {
+  CaseWorld() { SetFixedFrameTime(0.02f); }
+};
+
+// The object a vertical ray at (x, z) meets first, or nullptr.
+const GameObject* HitFromAbove(World& w, float x, float z = 0.f,
+                               uint32_t mask = Physics::kDefaultRaycastLayers) {
+  RaycastHit hit;
+  if (!Physics::Raycast(w, {x, 20.f, z}, {0, -1, 0}, hit, 40.f, mask)) return nullptr;
+  return hit.gameObject();
+}
+
+TEST_F(PhysicsScene, CollidersFollowAChangeAnywhereAboveThem) {
+  // A static collider two levels below the object that changes; a level between may have
+  // changed first in the same frame, leaving its subtree marked already.
+  struct Case {
+    const char* what;
+    void (*change)(Transform& grand, Transform& parent, Transform& child, Transform& other);
+    float x;  // where the collider is afterwards
+  };
+  const Case cases[] = {
+      {"grand-parent moved",
+       [](Transform& g, Transform&, Transform&, Transform&) {
+         g.SetPosition({1, 0, 0});
+       },
+       1.25f},
+      {"parent, then grand-parent moved",
+       [](Transform& g, Transform& p, Transform&, Transform&) {
+         p.SetLocalPosition({0.5f, 0, 0});
+         g.SetPosition({1, 0, 0});
+       },
+       1.5f},
+      {"collider, then grand-parent moved",
+       [](Transform& g, Transform&, Transform& c, Transform&) {
+         c.SetLocalPosition({0.5f, 0, 0});
+         g.SetPosition({1, 0, 0});
+       },
+       1.75f},
+      {"grand-parent scaled",
+       [](Transform& g, Transform&, Transform&, Transform&) { g.SetLocalScale(glm::vec3(2.f)); },
+       0.5f},
+      {"grand-parent put under another object",
+       [](Transform& g, Transform&, Transform&, Transform& o) { g.SetParent(&o, false); }, 1.25f},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    CaseWorld w;
+    GameObject& other = w.CreateObject("Other");
+    other.transform().SetPosition({1, 0, 0});
+    GameObject& grand = w.CreateObject("Grand");
+    GameObject& parent = w.CreateObject("Parent", &grand.transform());
+    parent.transform().SetLocalPosition({0.25f, 0, 0});
+    GameObject& child = w.CreateObject("Child", &parent.transform());
+    child.AddComponent<BoxCollider>().SetSize(glm::vec3(0.1f));
+    w.Frame();
+    ASSERT_EQ(HitFromAbove(w, 0.25f), &child);
+
+    k.change(grand.transform(), parent.transform(), child.transform(), other.transform());
+    w.Frame();
+    EXPECT_EQ(HitFromAbove(w, k.x), &child);
+    EXPECT_EQ(HitFromAbove(w, 0.25f), nullptr);
+  }
+}
+
+TEST_F(PhysicsScene, AFallingBodyMovedThroughItsParentIsPlacedThere) {
+  // Written back every step, the body and the collider below it stay marked as changed (nothing
+  // reads their world pose), so the mark of the parent's change stops at the body.
+  GameObject& carrier = Object("Carrier", {0, 0, 0});
+  GameObject& falling = Object("Falling", {0, 10, 0}, &carrier.transform());
+  Body(falling, false);
+  Box(falling, glm::vec3(0.1f));
+  GameObject& part = Object("Part", {0.5f, 10, 0}, &falling.transform());
+  Box(part, glm::vec3(0.1f));
+  world.RunFrames(5);
+  carrier.transform().SetPosition({2, 0, 0});
+  world.Frame();
+  EXPECT_EQ(HitFromAbove(world, 2.f), &falling);
+  EXPECT_EQ(HitFromAbove(world, 2.5f), &part);
+  EXPECT_EQ(HitFromAbove(world, 0.f), nullptr);
+  EXPECT_EQ(HitFromAbove(world, 0.5f), nullptr);
+}
+
+TEST_F(PhysicsScene, ALayerChangeAloneReachesPhysics) {
+  // Also when the collider's pose cannot be taken in the same step (physics keeps the last one).
+  for (const bool badPose : {false, true}) {
+    SCOPED_TRACE(badPose ? "with a non-finite pose" : "alone");
+    CaseWorld w;
+    GameObject& wall = w.CreateObject("Wall");
+    wall.AddComponent<BoxCollider>().SetSize(glm::vec3(0.1f));
+    w.Frame();
+    wall.SetLayer(9);
+    if (badPose) wall.transform().SetLocalPosition({std::nanf(""), 0, 0});
+    w.RunFrames(2);
+    EXPECT_EQ(HitFromAbove(w, 0.f, 0.f, ~(1u << 9)), nullptr);
+    EXPECT_EQ(HitFromAbove(w, 0.f, 0.f, 1u << 9), &wall);
+  }
+}
+
+// After the step, moves its own object and another one, then destroys its own: the object goes
+// at the end of the frame, before the next step has pushed the moves.
+struct MoveThenGo : Component {
+  void OnLateUpdate() override {
+    transform().SetLocalPosition({0, 0, 1});
+    other->SetLocalPosition({2, 0, 0});
+    world().Destroy(&gameObject());
+  }
+  Transform* other = nullptr;
+};
+
+TEST_F(PhysicsScene, AnObjectThatMovedAndWentIsPassedByAndTheOthersArePushed) {
+  GameObject& going = Object("Going", {0, 0, 0});
+  Box(going, glm::vec3(0.1f));
+  Box(Object("GoingChild", {0, 0, 0.5f}, &going.transform()), glm::vec3(0.1f));
+  GameObject& staying = Object("Staying", {1, 0, 0});
+  Box(staying, glm::vec3(0.1f));
+  going.AddComponent<MoveThenGo>().other = &staying.transform();
+  world.Frame();
+  ASSERT_EQ(world.Find("Going"), nullptr);
+  world.Frame();
+  EXPECT_EQ(HitFromAbove(world, 2.f), &staying);
+  EXPECT_EQ(HitFromAbove(world, 1.f), nullptr);
+  EXPECT_EQ(HitFromAbove(world, 0.f, 1.f), nullptr);
+}
+
+TEST_F(PhysicsScene, AColliderParentedUnderAnotherBodyMovesWithIt) {
+  GameObject& first = Object("First", {0, 0, 0});
+  Body(first, true);
+  GameObject& second = Object("Second", {1, 0, 0});
+  Rigidbody& secondBody = Body(second, true);
+  GameObject& part = Object("Part", {0, 0, 0}, &first.transform());
+  Collider& box = Box(part, glm::vec3(0.1f));
+  world.Frame();
+  part.transform().SetParent(&second.transform(), false);  // now where the second body is
+  world.Frame();
+  EXPECT_EQ(box.attachedRigidbody(), &secondBody);
+  EXPECT_EQ(HitFromAbove(world, 1.f), &part);
+
+  first.transform().SetPosition({-1, 0, 0});
+  second.transform().SetPosition({2, 0, 0});
+  world.Frame();
+  EXPECT_EQ(HitFromAbove(world, 2.f), &part);
+  EXPECT_EQ(HitFromAbove(world, -1.f), nullptr);
+  EXPECT_EQ(HitFromAbove(world, 1.f), nullptr);
+}
+
+TEST_F(PhysicsScene, AKinematicBodyBelowAFallingBodyFollowsIt) {
+  // There from the start, or come while the body already fell alone for a few steps.
+  enum class Arrives { kAtStart, kBodyAddedToItsCollider, kParentedBelow };
+  for (const Arrives arrives :
+       {Arrives::kAtStart, Arrives::kBodyAddedToItsCollider, Arrives::kParentedBelow}) {
+    SCOPED_TRACE(static_cast<int>(arrives));
+    CaseWorld w;
+    GameObject& falling = w.CreateObject("Falling");
+    falling.transform().SetPosition({0, 10, 0});
+    falling.AddComponent<Rigidbody>();
+    falling.AddComponent<BoxCollider>().SetSize(glm::vec3(0.1f));
+    const bool below = arrives != Arrives::kParentedBelow;
+    GameObject& hanging = w.CreateObject("Hanging", below ? &falling.transform() : nullptr);
+    hanging.transform().SetPosition({1, 10, 0});
+    hanging.AddComponent<BoxCollider>().SetSize(glm::vec3(0.1f));
+    const auto addBody = [&] { hanging.AddComponent<Rigidbody>().SetIsKinematic(true); };
+    if (arrives != Arrives::kBodyAddedToItsCollider) addBody();
+    w.RunFrames(5);
+    if (arrives == Arrives::kBodyAddedToItsCollider) addBody();
+    if (arrives == Arrives::kParentedBelow) hanging.transform().SetParent(&falling.transform());
+    w.RunFrames(10);
+    // Pushed before each step from where the last write-back left it.
+    const float top = hanging.transform().position().y + 0.05f;
+    w.Frame();
+
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(w, {1, 20, 0}, {0, -1, 0}, hit, 40.f));
+    EXPECT_EQ(hit.gameObject(), &hanging);
+    EXPECT_LT(top, 9.9f);  // it did come down
+    EXPECT_NEAR(hit.point.y, top, 1e-4f);
+  }
+}
+
 TEST_F(PhysicsScene, BadInputIsRefusedWithALogLine) {
   std::vector<std::string> lines;
   Log::ResetForTests();

@@ -21,6 +21,8 @@ enum class Space { kWorld, kSelf };
 // Engine thread only.
 class Transform final : public Component {
  public:
+  ~Transform() override;
+
   // Local pose (relative to the parent).
   const glm::vec3& localPosition() const { return localPosition_; }
   const glm::quat& localRotation() const { return localRotation_; }
@@ -86,8 +88,12 @@ class Transform final : public Component {
   friend class GameObject;
   friend class World;
   friend class WorldImpl;
+  friend class TransformJournal;
   Transform() = default;
 
+  // A change of this transform's own local pose or parent: marks the subtree and tells the
+  // World's journal of changes.
+  void Changed();
   void MarkDirty();
   void UpdateWorld() const;
 
@@ -102,6 +108,11 @@ class Transform final : public Component {
   mutable glm::mat4 localToWorld_{1.0f};
   mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   uint64_t changeCount_ = 0;
+  // Kept by the World's TransformJournal: the round in which this transform was last recorded,
+  // its entry there, and the components followed through the journal on its object.
+  uint64_t journalRound_ = 0;
+  uint32_t journalSlot_ = 0;
+  uint32_t followed_ = 0;
 };
 
 // Euler helpers (degrees, Ry * Rx * Rz).

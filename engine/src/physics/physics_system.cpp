@@ -14,6 +14,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/transform.h"
 #include "engine/world.h"
+#include "transform_journal.h"
 #include "world_impl.h"
 
 namespace engine {
@@ -64,19 +65,28 @@ void PhysicsSystem::SwapRemove(std::vector<T*>& list, T& item) {
   item.slot_ = -1;
 }
 
-PhysicsSystem::PhysicsSystem(World& world) : world_(world) {}
+PhysicsSystem::PhysicsSystem(World& world) : world_(world) {
+  journal().AddConsumer();
+}
 
 PhysicsSystem::~PhysicsSystem() {
   // The World destroys its objects before its fixed-step system; anything still registered
   // only forgets us.
   for (Collider* c : colliders_) {
+    TransformJournal::Unfollow(c->transform());
     c->system_ = nullptr;
     c->slot_ = -1;
   }
   for (Rigidbody* b : bodies_) {
+    TransformJournal::Unfollow(b->transform());
     b->system_ = nullptr;
     b->slot_ = -1;
   }
+  journal().RemoveConsumer();
+}
+
+TransformJournal& PhysicsSystem::journal() const {
+  return world_.impl().journal;
 }
 
 PhysicsSystem* PhysicsSystem::Of(World& world) {
@@ -167,6 +177,8 @@ void PhysicsSystem::Register(Collider& c, Rigidbody* owner) {
   c.seenChange_ = c.transform().changeCount();
   c.slot_ = static_cast<int32_t>(colliders_.size());
   colliders_.push_back(&c);
+  TransformJournal::Follow(c.transform());
+  ++layoutChanges_;
 }
 
 void PhysicsSystem::Unregister(Collider& c) {
@@ -174,6 +186,8 @@ void PhysicsSystem::Unregister(Collider& c) {
   physics_.DestroyCollider(c.handle_);
   if (c.handle_) Place(colliderAt_, c.handle_, static_cast<Collider*>(nullptr));
   SwapRemove(colliders_, c);
+  TransformJournal::Unfollow(c.transform());
+  ++layoutChanges_;
   c.handle_ = {};
   c.body_.reset();
   c.system_ = nullptr;
@@ -184,6 +198,7 @@ void PhysicsSystem::Reassign(Collider& c, Rigidbody* owner) {
   physics_.SetColliderBody(c.handle_, owner ? owner->handle_ : PhysicsBodyHandle{},
                            PoseFor(c, owner));
   c.body_ = owner;
+  ++layoutChanges_;
   c.seenChange_ = c.transform().changeCount();
 }
 
@@ -217,6 +232,9 @@ void PhysicsSystem::AddBody(Rigidbody& rb) {
   rb.seenChange_ = rb.transform().changeCount();
   rb.slot_ = static_cast<int32_t>(bodies_.size());
   bodies_.push_back(&rb);
+  TransformJournal::Follow(rb.transform());
+  ++layoutChanges_;
+  rb.aloneAt_ = 0;
   if (!rb.isKinematic_) {
     physics_.SetLinearVelocity(rb.handle_, rb.pendingVelocity_);
     physics_.SetAngularVelocity(rb.handle_, rb.pendingAngularVelocity_);
@@ -241,6 +259,8 @@ void PhysicsSystem::RemoveBody(Rigidbody& rb) {
   physics_.DestroyBody(rb.handle_);
   Place(bodyAt_, rb.handle_, static_cast<Rigidbody*>(nullptr));
   SwapRemove(bodies_, rb);
+  TransformJournal::Unfollow(rb.transform());
+  ++layoutChanges_;
   rb.handle_ = {};
 }
 
@@ -263,9 +283,68 @@ bool PhysicsSystem::MovedOnlyWithItsBody(const Collider& c, const Transform& t,
   return &bt == &t || bt.changeCount() == changeCount;
 }
 
+template <class OnBody, class OnCollider>
+void PhysicsSystem::VisitRegistered(const Transform& root, OnBody&& onBody,
+                                    OnCollider&& onCollider) {
+  TransformJournal::VisitFollowed(root, walk_, [&](const GameObject& o) {
+    uint32_t left = TransformJournal::followed(o.transform());
+    const auto& components = o.components();
+    for (size_t i = 1; i < components.size() && left > 0; ++i) {  // the transform first
+      const Component* comp = components[i].get();
+      if (typeid(*comp) == typeid(Rigidbody)) {
+        const auto* rb = static_cast<const Rigidbody*>(comp);
+        if (rb->system_ != this) continue;
+        onBody(*rb);
+        --left;
+      } else if (const auto* c = dynamic_cast<const Collider*>(comp);
+                 c != nullptr && c->system_ == this) {
+        onCollider(*c);
+        --left;
+      }
+    }
+  });
+}
+
+// True when, below and at the body's transform, physics has only the body and colliders that
+// belong to it: a write-back of the body then changes nothing that the next Sync would push.
+// Kept until the hierarchy or what is registered changes.
+bool PhysicsSystem::MovesOnlyItsOwn(Rigidbody& rb) {
+  const uint64_t layout = layoutChanges_ + journal().reparents();
+  if (rb.aloneAt_ != layout) {
+    bool alone = true;
+    VisitRegistered(
+        rb.transform(), [&](const Rigidbody& b) { alone = alone && &b == &rb; },
+        [&](const Collider& c) { alone = alone && c.body_.get() == &rb; });
+    rb.alone_ = alone;
+    rb.aloneAt_ = layout;
+  }
+  return rb.alone_;
+}
+
+// The registered bodies and colliders on the subtrees that the journal recorded since the
+// last Sync, each once and in the order of bodies_ and colliders_. Anything else has not moved
+// and kept its layer: its change count is still the one it was last seen with.
+void PhysicsSystem::CollectChanged() {
+  journal().Take(changed_);
+  bodySlots_.clear();
+  colliderSlots_.clear();
+  for (const Transform* root : changed_) {
+    if (root == nullptr) continue;  // gone since it changed
+    VisitRegistered(
+        *root, [this](const Rigidbody& rb) { bodySlots_.push_back(rb.slot_); },
+        [this](const Collider& c) { colliderSlots_.push_back(c.slot_); });
+  }
+  for (std::vector<int32_t>* slots : {&bodySlots_, &colliderSlots_}) {
+    std::sort(slots->begin(), slots->end());
+    slots->erase(std::unique(slots->begin(), slots->end()), slots->end());
+  }
+}
+
 void PhysicsSystem::Sync() {
   syncedFrame_ = world_.time().frameCount();
-  for (Rigidbody* rb : bodies_) {
+  CollectChanged();
+  for (const int32_t slot : bodySlots_) {
+    Rigidbody* rb = bodies_[static_cast<size_t>(slot)];
     const uint64_t cc = rb->transform().changeCount();
     if (cc == rb->seenChange_) continue;
     rb->seenChange_ = cc;
@@ -279,7 +358,8 @@ void PhysicsSystem::Sync() {
     physics_.SetBodyPose(rb->handle_, pose);
     rb->knownPose_ = physics_.GetBodyPose(rb->handle_);
   }
-  for (Collider* c : colliders_) {
+  for (const int32_t slot : colliderSlots_) {
+    Collider* c = colliders_[static_cast<size_t>(slot)];
     const Transform& t = c->transform();
     const uint64_t cc = t.changeCount();
     if (cc != c->seenChange_ && MovedOnlyWithItsBody(*c, t, cc)) {
@@ -289,11 +369,16 @@ void PhysicsSystem::Sync() {
       Rigidbody* owner = OwnerOf(*c);
       c->seenChange_ = cc;
       const PhysicsPose pose = PoseFor(*c, owner);
-      if (!Usable(pose, *c)) continue;
+      if (!Usable(pose, *c)) {
+        // Its layer is looked at again in the next Sync, as if it had been visited anyway.
+        if (c->gameObject().layer() != c->physicsLayer_) journal().Record(c->transform());
+        continue;
+      }
       physics_.SetColliderShape(c->handle_, c->worldShape());
       if (owner != c->body_.get()) {
         physics_.SetColliderBody(c->handle_, owner ? owner->handle_ : PhysicsBodyHandle{}, pose);
         c->body_ = owner;
+        ++layoutChanges_;
       } else {
         physics_.SetColliderPose(c->handle_, pose);
       }
@@ -328,9 +413,14 @@ void PhysicsSystem::WriteBack() {
     if (p == rb->knownPose_) continue;
     rb->knownPose_ = p;
     Transform& t = rb->transform();
+    const bool recorded = journal().Recorded(t);
     t.SetPositionAndRotation(p.position, p.rotation);
     rb->seenChange_ = t.changeCount();
     rb->writtenChange_ = rb->seenChange_;
+    // The body has just taken this change, and its colliders moved with it (see
+    // MovedOnlyWithItsBody): unless something else moved the transform since the last Sync,
+    // the next one is spared its visit.
+    if (!recorded && MovesOnlyItsOwn(*rb)) journal().Withdraw(t);
   }
 }
 

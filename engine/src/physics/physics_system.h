@@ -17,6 +17,7 @@ class Component;
 class GameObject;
 class Rigidbody;
 class Transform;
+class TransformJournal;
 class World;
 
 // The physics of one World: keeps the Rigidbody and Collider components registered in a
@@ -61,6 +62,12 @@ class PhysicsSystem final : public FixedStepSystem {
   Collider* ColliderOf(uint64_t userData, PhysicsColliderHandle handle) const;
 
  private:
+  TransformJournal& journal() const;
+  // Calls onBody / onCollider on the components registered here on `root`'s subtree.
+  template <class OnBody, class OnCollider>
+  void VisitRegistered(const Transform& root, OnBody&& onBody, OnCollider&& onCollider);
+  void CollectChanged();
+  bool MovesOnlyItsOwn(Rigidbody& body);
   Rigidbody* OwnerOf(const Collider& collider) const;
   void Register(Collider& collider, Rigidbody* owner);
   void Unregister(Collider& collider);
@@ -92,8 +99,14 @@ class PhysicsSystem final : public FixedStepSystem {
   std::vector<ObjectId> targets_;    // scratch: components to call
   std::vector<Collider*> reassign_;  // scratch: colliders whose body changed
   uint64_t unregistered_ = 0;        // colliders unregistered so far
+  uint64_t layoutChanges_ = 1;       // registrations and changes of a collider's body so far
   uint64_t resolvedAt_ = 0;  // the count when the dispatch last resolved its event's colliders
-  std::vector<int32_t> movedSlots_;    // scratch: bodies_ positions the step may have moved
+  std::vector<int32_t> movedSlots_;  // scratch: bodies_ positions the step may have moved
+  // Scratch of the Sync: the journal's entries, the walk of their subtrees, and the positions
+  // in bodies_ and colliders_ found there.
+  std::vector<Transform*> changed_;
+  std::vector<const Transform*> walk_;
+  std::vector<int32_t> bodySlots_, colliderSlots_;
   Collision collisionA_, collisionB_;  // scratch records, reused
 };
 

@@ -110,6 +110,10 @@ class Rigidbody final : public Component {
   PhysicsPose knownPose_;       // its pose in physics when last pushed there or written back
   int32_t slot_ = -1;
   bool badPoseLogged_ = false;
+  // Whether only the body and its own colliders are registered on and below its transform,
+  // as found when the layout of the hierarchy and of the registrations was aloneAt_.
+  bool alone_ = false;
+  uint64_t aloneAt_ = 0;
 };
 
 }  // namespace engine
