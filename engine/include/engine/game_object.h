@@ -59,6 +59,10 @@ class GameObject : public Object {
   T* GetComponentInChildren(bool includeInactive = false) const;
   template <class T>
   std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  // The same into `found` (emptied first), whose memory is kept: for callers that ask every
+  // frame and must not allocate.
+  template <class T>
+  void GetComponentsInChildren(std::vector<T*>& found, bool includeInactive = false) const;
   // This object, then its parents up to the root. Inactive objects are skipped unless asked.
   template <class T>
   T* GetComponentInParent(bool includeInactive = false) const;
@@ -172,6 +176,13 @@ T* GameObject::GetComponentInChildren(bool includeInactive) const {
 template <class T>
 std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
   std::vector<T*> found;
+  GetComponentsInChildren(found, includeInactive);
+  return found;
+}
+
+template <class T>
+void GameObject::GetComponentsInChildren(std::vector<T*>& found, bool includeInactive) const {
+  found.clear();
   VisitTree(
       [&](const GameObject& o) {
         for (const auto& c : o.components_) {
@@ -180,7 +191,6 @@ std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const 
         return false;
       },
       includeInactive);
-  return found;
 }
 
 template <class T>

@@ -116,7 +116,7 @@ bool Kova_Hand_Visible_Finger::isLockFingerRotation() {
   return false;
 }
 
-void Kova_Hand_Visible_Finger::ApplyFingerRotation(const std::vector<engine::Transform*>& bones) {
+void Kova_Hand_Visible_Finger::ApplyFingerRotation(std::span<engine::Transform* const> bones) {
   if (Kova_Interaction_Const::IsUseVisibleHand && isLockFingerRotation()) return;
   // The long fingers' first driven bone is the metacarpal, which the visible joints skip.
   const size_t first = m_finger_type == Kova_Glove_Interaction_Finger_Type::EThumb ? 0 : 1;

@@ -86,14 +86,17 @@ void Kova_Hand_Visible_Hand::FollowGloveHand() {
     hand->SetPositionAndRotation(bone(1)->position(), bone(1)->rotation());
   }
   if (Kova_Hand_Visible_Finger* thumb = ThumbFinger.get()) {
-    thumb->ApplyFingerRotation({bone(kThumbBones[0]), bone(kThumbBones[1]), bone(kThumbBones[2])});
+    engine::Transform* const bones[] = {bone(kThumbBones[0]), bone(kThumbBones[1]),
+                                        bone(kThumbBones[2])};
+    thumb->ApplyFingerRotation(bones);
   }
   Kova_Hand_Visible_Finger* longFingers[] = {IndexFinger.get(), MiddleFinger.get(),
                                              RingFinger.get(), PinkyFinger.get()};
   for (size_t f = 0; f < 4; ++f) {
     if (longFingers[f] == nullptr) continue;
     const int* b = kFingerBones[f];
-    longFingers[f]->ApplyFingerRotation({bone(b[0]), bone(b[1]), bone(b[2]), bone(b[3])});
+    engine::Transform* const bones[] = {bone(b[0]), bone(b[1]), bone(b[2]), bone(b[3])};
+    longFingers[f]->ApplyFingerRotation(bones);
   }
 }
 

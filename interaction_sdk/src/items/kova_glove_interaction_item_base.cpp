@@ -89,7 +89,8 @@ void Kova_Glove_Interaction_Item_Base::ChangeColor(const engine::Color& color) {
   if (!IsChangeColor) return;
   if (auto* renderer = GetComponent<engine::Renderer>()) renderer->material.color = color;
   if (itemColliders.empty()) return;
-  for (auto* c : gameObject().GetComponentsInChildren<Kova_Interaction_Item_Collider_Base>(true)) {
+  gameObject().GetComponentsInChildren(colorTargets_, true);
+  for (auto* c : colorTargets_) {
     if (auto* renderer = c->GetComponent<engine::Renderer>()) renderer->material.color = color;
   }
 }

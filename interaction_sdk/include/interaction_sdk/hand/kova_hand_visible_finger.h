@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <span>
 #include <vector>
 
 #include "engine/component.h"
@@ -68,7 +69,8 @@ class Kova_Hand_Visible_Finger : public engine::Component {
   Kova_Hand_Collider_Visible_Finger* GetChildCollider(int boneType) const;
   // Copies the driven bones' local rotations onto joints 1 to 3 (the long fingers skip the
   // metacarpal bones[0]); a locked finger keeps its pose.
-  void ApplyFingerRotation(const std::vector<engine::Transform*>& bones);
+  // A view of the glove's bones (called every frame: it must not allocate).
+  void ApplyFingerRotation(std::span<engine::Transform* const> bones);
   // The interaction finger touches its object; otherwise the bone colliders are re-armed.
   bool isLockFingerRotation();
   void TailFingerCollider(const void* collision) { (void)collision; }

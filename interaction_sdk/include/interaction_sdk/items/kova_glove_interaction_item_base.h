@@ -49,6 +49,11 @@ class Kova_Glove_Interaction_Item_Base : public engine::Component {
   virtual void RemoveOtherCollider(std::string_view messageKey, const MessageParam& param1,
                                    const MessageParam& param2, const MessageParam& param3,
                                    const MessageParam& param4);
+
+ private:
+  // The child colliders ChangeColor paints; kept so that a colour change each frame (a button
+  // under the ray) does not allocate.
+  std::vector<Kova_Interaction_Item_Collider_Base*> colorTargets_;
 };
 
 }  // namespace Kova_Interaction_Core
