@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "engine/hook_call.h"
 #include "engine/log.h"
@@ -231,7 +233,21 @@ void WorldImpl::DestroyAllNow() {
     ProcessDestruction();
     phase = FramePhase::kIdle;
   }
-  objects.clear();  // anything left after that is freed without hooks
+  // Anything left after that is freed without hooks, each object before its parent: the
+  // teardown of a child may walk up its parents (a body that goes looks for a new owner of the
+  // colliders below it), which must still be there.
+  std::vector<std::pair<int, size_t>> deepestFirst;  // depth, slot
+  for (size_t i = 0; i < objects.size(); ++i) {
+    if (objects[i] == nullptr) continue;
+    int depth = 0;
+    for (const Transform* t = objects[i]->transform().parent(); t != nullptr; t = t->parent()) {
+      ++depth;
+    }
+    deepestFirst.emplace_back(-depth, i);
+  }
+  std::sort(deepestFirst.begin(), deepestFirst.end());
+  for (const auto& [depth, slot] : deepestFirst) objects[slot].reset();
+  objects.clear();
 }
 
 }  // namespace engine

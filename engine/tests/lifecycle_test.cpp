@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/log.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/world.h"
 #include "recorder.h"
 
@@ -411,6 +413,32 @@ TEST_F(Lifecycle, WorldDestructionRunsTheDestroyHooks) {
     local.Frame(0.01f);
   }
   EXPECT_THAT(log, ElementsAre("x:wake", "x:enable", "x:start", "x:disable", "x:destroy"));
+}
+
+// Destroyed, it leaves a new copy of itself behind on a new parent, with a body below it and a
+// collider below that: a teardown whose hooks never run out of objects to make.
+class Respawner : public engine::Component {
+ public:
+  void OnDestroy() override {
+    GameObject& parent = world().CreateObject("Parent");
+    GameObject& child = world().CreateObject("Child", &parent.transform());
+    child.AddComponent<engine::Rigidbody>();
+    world().CreateObject("Grandchild", &child.transform()).AddComponent<engine::BoxCollider>();
+    parent.AddComponent<Respawner>();
+  }
+};
+
+// What is left when the World stops giving hooks more rounds is freed children first: a child
+// freed after its parent would walk up to it (a body that goes looks for a new owner of its
+// colliders). The
+// sanitizer builds see such a read; here the World must just go.
+TEST_F(Lifecycle, WorldDestructionFreesWhatHooksLeftChildrenFirst) {
+  {
+    World local;
+    local.CreateObject("Seed").AddComponent<Respawner>();
+    local.Frame(0.01f);
+  }
+  SUCCEED();
 }
 
 TEST_F(Lifecycle, QuitReachesActiveComponentsOnce) {
