@@ -90,12 +90,9 @@ void PhysicsWorld::Impl::SortTouches() {
   for (uint64_t i = 0; i < touches.size(); ++i) touchOrder.push_back(i);
 }
 
-// Copies touch points already in the list to its end (the list must not grow from under its
-// own elements while they are read).
+// Copies touch points already in the list to its end (push_back copes with an argument that
+// lies in the vector it grows).
 inline void PhysicsWorld::Impl::AppendTouchPoints(uint32_t first, uint32_t count) {
-  const size_t needed = touchPoints.size() + count;
-  if (needed > touchPoints.capacity())
-    touchPoints.reserve(std::max(needed, 2 * touchPoints.capacity()));
   for (uint32_t k = 0; k < count; ++k) touchPoints.push_back(touchPoints[first + k]);
 }
 
