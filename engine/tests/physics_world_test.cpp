@@ -222,6 +222,33 @@ TEST(PhysicsWorldContacts, BoxFallsOnTableTouchesWithUpwardNormalAndRests) {
   EXPECT_EQ(Log(w), std::vector<std::string>{"collision stay 1-2"});
 }
 
+// The pairs of sleeping bodies are carried over from one step to the next without a walk of
+// their points, each found among the last step's pairs: the floor, made first, is the lower
+// side of all of them. Nothing ends while they sleep, and a woken body stays in touch.
+TEST(PhysicsWorldContacts, SleepingBodiesOnOneFloorKeepEachTheirPair) {
+  PhysicsWorld w;
+  w.CreateCollider(Box({2.f, 0.1f, 2.f}, false, 100), {}, At(0, 0, 0));
+  std::vector<PhysicsBodyHandle> boxes;
+  for (int i = 0; i < 36; ++i) {  // apart, each asleep on its own
+    const float x = 0.3f * static_cast<float>(i % 6 - 3), z = 0.3f * static_cast<float>(i / 6 - 3);
+    boxes.push_back(w.CreateBody(BodyAt(At(x, 0.1f, z), false)));
+    w.CreateCollider(Box({0.1f, 0.1f, 0.1f}, false, static_cast<uint64_t>(i)), boxes.back(),
+                     PhysicsPose{});
+  }
+  for (int i = 0; i < 200; ++i) w.Step(kStep);
+  for (const PhysicsBodyHandle b : boxes) ASSERT_TRUE(w.IsSleeping(b));
+  for (int i = 0; i < 20; ++i) {
+    w.Step(kStep);
+    EXPECT_EQ(Log(w), std::vector<std::string>{}) << "step " << i;
+  }
+  w.WakeUp(boxes[3]);
+  w.Step(kStep);
+  EXPECT_EQ(Log(w), std::vector<std::string>{"collision stay 100-3"});
+  w.WakeUp(boxes[1]);
+  w.Step(kStep);
+  EXPECT_EQ(Log(w), (std::vector<std::string>{"collision stay 100-1", "collision stay 100-3"}));
+}
+
 TEST(PhysicsWorldContacts, SmallShapesTouchOnlyAtTheirRealSize) {
   // Fingertip-sized shapes: 2 mm apart they must not touch; 0.5 mm overlapping they must.
   struct Case {

@@ -28,21 +28,6 @@ inline int PhysicsWorld::Impl::SidesPairKind(const WalkSide& a, const WalkSide& 
   return a.trigger || b.trigger ? 1 : 2;
 }
 
-// The position of the first pair of the last step whose key is not less than `key`, searched
-// in the keys alone and without a branch per halving: the walk asks this for every sleeping
-// manifold, and the answers are too irregular to predict.
-inline size_t PhysicsWorld::Impl::PrevPairAtOrAfter(uint64_t key) const {
-  const uint64_t* base = prevKeys.data();
-  size_t n = prevKeys.size();
-  if (n == 0) return 0;
-  while (n > 1) {
-    const size_t half = n / 2;
-    base += static_cast<size_t>(base[half - 1] < key) * half;
-    n -= half;
-  }
-  return static_cast<size_t>(base - prevKeys.data()) + (*base < key ? 1 : 0);
-}
-
 // A manifold between two sleeping objects is not refreshed by Bullet, and a pair of two
 // sleeping sides sends no stay: when it was touching at the last step, it still is, and only
 // its presence is needed. Returns false when the manifold needs the full walk.
@@ -53,13 +38,9 @@ inline bool PhysicsWorld::Impl::CarryOver(const btPersistentManifold& m, const W
   if (c0 == kNone || c1 == kNone || c0 == c1) return true;
   const int kind = SidesPairKind(s0, s1);
   if (kind == 0) return true;
-  const bool swap = c1 < c0;
-  const uint32_t a = swap ? c1 : c0, b = swap ? c0 : c1;
-  const uint64_t key = (uint64_t{a} << 32) | b;
-  const size_t at = PrevPairAtOrAfter(key);
-  if (at == prevPairs.size() || prevPairs[at].key != key || prevPairs[at].trigger != (kind == 1)) {
-    return false;
-  }
+  const uint32_t at = prevIndex.Find(c0 < c1 ? (uint64_t{c0} << 32) | c1 : (uint64_t{c1} << 32) | c0,
+                                     [&](uint32_t i) { return prevPairs[i].key; });
+  if (at == PairIndex::kAbsent || prevPairs[at].trigger != (kind == 1)) return false;
   const float threshold = (kind == 1 ? 0.f : kContactOffset) * kScale;
   for (int j = 0; j < m.getNumContacts(); ++j) {
     if (m.getContactPoint(j).getDistance() <= threshold) {
@@ -93,15 +74,18 @@ void PhysicsWorld::Impl::SortTouches() {
 // Copies touch points already in the list to its end (push_back copes with an argument that
 // lies in the vector it grows).
 inline void PhysicsWorld::Impl::AppendTouchPoints(uint32_t first, uint32_t count) {
-  for (uint32_t k = 0; k < count; ++k) touchPoints.push_back(touchPoints[first + k]);
+  for (uint32_t k = 0; k < count; ++k) points.push_back(points[first + k]);
 }
 
 void PhysicsWorld::Impl::CollectTouches() {
+  // The last step's points went with its events, which the diff below replaces.
   touches.clear();
-  touchPoints.clear();
+  points.clear();
   carried.assign(prevPairs.size(), 0);
-  prevKeys.clear();
-  for (const Pair& p : prevPairs) prevKeys.push_back(p.key);
+  prevIndex.Reset(prevPairs.size());
+  for (size_t i = 0; i < prevPairs.size(); ++i) {
+    prevIndex.Insert(prevPairs[i].key, static_cast<uint32_t>(i));
+  }
   const bool anyPredictive = world.HasPredictive();
   const int n = dispatcher.getNumManifolds();
   if (anyPredictive) world.MarkPredictive(predictive, n);
@@ -147,7 +131,7 @@ void PhysicsWorld::Impl::CollectTouches() {
         t.asleep = bothAsleep;
         t.awake = oneAwake;
         t.order = static_cast<uint32_t>(touches.size());
-        t.firstPoint = static_cast<uint32_t>(touchPoints.size());
+        t.firstPoint = static_cast<uint32_t>(points.size());
         t.pointCount = 0;
         run = touches.size();
         touches.push_back(t);
@@ -159,7 +143,7 @@ void PhysicsWorld::Impl::CollectTouches() {
       cp.point = FromBtLength((pt.m_positionWorldOnA + pt.m_positionWorldOnB) * 0.5f);
       cp.normal = swap ? -normal : normal;
       cp.separation = distance;
-      touchPoints.push_back(cp);
+      points.push_back(cp);
       ++touches[run].pointCount;
     }
   }
@@ -200,7 +184,7 @@ void PhysicsWorld::Impl::CollectTouches() {
     pair.awake |= t.awake;
     if (t.pointCount == 0) continue;
     if (!gathered) {
-      const auto end = static_cast<uint32_t>(touchPoints.size());
+      const auto end = static_cast<uint32_t>(points.size());
       AppendTouchPoints(pair.firstPoint, pair.pointCount);
       pair.firstPoint = end;
       gathered = true;
@@ -209,7 +193,6 @@ void PhysicsWorld::Impl::CollectTouches() {
     pair.pointCount += t.pointCount;
   }
   takeCarriedBefore(~uint64_t{0});  // no key is all ones: a < b
-  points.swap(touchPoints);
 }
 
 inline void PhysicsWorld::Impl::Emit(const Pair& p, ContactEventType type, bool withPoints) {

@@ -19,6 +19,7 @@
 
 #include "engine/physics/physics_world.h"
 #include "physics/bullet_object_pool.h"
+#include "physics/pair_index.h"
 
 namespace engine {
 
@@ -232,7 +233,7 @@ struct PhysicsWorld::Impl {
     bool trigger;
     bool asleep, awake;               // as the pair's
     uint32_t order;                   // position in the walk, for a stable sort
-    uint32_t firstPoint, pointCount;  // in touchPoints; none for triggers
+    uint32_t firstPoint, pointCount;  // in points; none for triggers
   };
 
   // Bullet's broadphase asks it whether two objects may ever make a pair.
@@ -276,13 +277,12 @@ struct PhysicsWorld::Impl {
 
   std::vector<Pair> prevPairs, curPairs;
   std::vector<Touch> touches;
-  std::vector<ContactPoint> touchPoints;
   std::vector<uint8_t> predictive;  // per dispatcher manifold, while any is predictive
   // Per pair of the last step: still touching between two sleeping objects, found without a
   // walk of its points (kCarried), and whether neither side is kinematic (kCarriedAsleep).
   static constexpr uint8_t kCarried = 1, kCarriedAsleep = 3;
   std::vector<uint8_t> carried;
-  std::vector<uint64_t> prevKeys;  // of prevPairs, packed for the search
+  PairIndex prevIndex;  // positions in prevPairs
   // The touches in pair order: packed (a, b, position in `touches`), or the position alone
   // when the slots are too many to pack (the touches are then sorted in place).
   static constexpr unsigned kSlotBits = 20, kOrderBits = 24;
@@ -469,7 +469,6 @@ struct PhysicsWorld::Impl {
   inline bool Asleep(const Collider& c) const;
   inline uint32_t ColliderOf(const WalkSide& side, int index) const;
   inline int SidesPairKind(const WalkSide& a, const WalkSide& b) const;
-  inline size_t PrevPairAtOrAfter(uint64_t key) const;
   inline bool CarryOver(const btPersistentManifold& m, const WalkSide& s0, const WalkSide& s1);
   inline void Emit(const Pair& p, ContactEventType type, bool withPoints);
 };
