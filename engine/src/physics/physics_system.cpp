@@ -435,37 +435,39 @@ void PhysicsSystem::Step(float dt) {
 // The components that hear contacts on the collider's object and on its body's object. Taken
 // again only when the collider's body changed or a component came or went anywhere in the
 // World: the check reads neither object.
-const std::vector<ObjectId>& PhysicsSystem::CurrentListeners(Collider& c) const {
+const std::vector<Collider::ContactListener>& PhysicsSystem::CurrentListeners(Collider& c) const {
   Collider::ContactListeners& l = c.listeners_;
   const Rigidbody* rb = c.body_.get();
   const uint64_t changes = world_.impl().componentSetChanges;
-  if (l.valid && l.body == rb && l.componentSetChanges == changes) return l.ids;
+  if (l.valid && l.body == rb && l.componentSetChanges == changes) return l.entries;
   const GameObject* own = &c.gameObject();
   const GameObject* other = rb != nullptr && &rb->gameObject() != own ? &rb->gameObject() : nullptr;
-  l.ids.clear();
+  l.entries.clear();
   for (const GameObject* o : {own, other}) {
     if (o == nullptr) continue;
     for (const auto& comp : o->components()) {
-      if (comp->hearsContacts()) l.ids.push_back(comp->id());
+      if (comp->hearsContacts()) l.entries.push_back({comp.get(), comp->id()});
     }
   }
   l.body = rb;
   l.componentSetChanges = changes;
   l.valid = true;
-  return l.ids;
+  return l.entries;
 }
 
 template <class Hook>
 void PhysicsSystem::Deliver(Collider& receiver, const char* hookName, Hook&& hook) {
-  // Ids first: hooks may add or destroy components while we call them. Types that override
-  // no contact hook (transforms, colliders, bodies, most behaviours) are passed by.
+  // Copied first: hooks may add or destroy components while we call them. Types that override
+  // no contact hook (transforms, colliders, bodies, most behaviours) are passed by. While no
+  // component has come or gone, each listed one is still alive; after that, its id tells.
   targets_ = CurrentListeners(receiver);
+  const uint64_t& changes = world_.impl().componentSetChanges;
+  const uint64_t taken = changes;
   for (size_t i = 0; i < targets_.size(); ++i) {
-    Object* o = Object::Resolve(targets_[i]);
-    if (o == nullptr) continue;
-    auto& comp = static_cast<Component&>(*o);
-    if (!comp.isActiveAndEnabled()) continue;
-    CallHook(comp, hookName, [&] { hook(comp); });
+    Component* comp = targets_[i].component;
+    if (changes != taken) comp = static_cast<Component*>(Object::Resolve(targets_[i].id));
+    if (comp == nullptr || !comp->isActiveAndEnabled()) continue;
+    CallHook(*comp, hookName, [&] { hook(*comp); });
   }
 }
 

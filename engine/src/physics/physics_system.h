@@ -7,12 +7,12 @@
 
 #include "engine/fixed_step_system.h"
 #include "engine/object.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/physics_world.h"
 
 namespace engine {
 
-class Collider;
 class Component;
 class GameObject;
 class Rigidbody;
@@ -83,7 +83,7 @@ class PhysicsSystem final : public FixedStepSystem {
   template <class T, class Handle>
   static void Place(std::vector<T*>& at, Handle handle, T* item);
   // The contact listeners of a collider (see Collider::ContactListeners), brought up to date.
-  const std::vector<ObjectId>& CurrentListeners(Collider& collider) const;
+  const std::vector<Collider::ContactListener>& CurrentListeners(Collider& collider) const;
   template <class Hook>
   void Deliver(Collider& receiver, const char* hookName, Hook&& hook);
 
@@ -96,7 +96,7 @@ class PhysicsSystem final : public FixedStepSystem {
   // name them by handle, and a look-up here costs less than resolving their object ids.
   std::vector<Rigidbody*> bodyAt_;
   std::vector<Collider*> colliderAt_;
-  std::vector<ObjectId> targets_;    // scratch: components to call
+  std::vector<Collider::ContactListener> targets_;  // scratch: components to call
   std::vector<Collider*> reassign_;  // scratch: colliders whose body changed
   uint64_t unregistered_ = 0;        // colliders unregistered so far
   uint64_t layoutChanges_ = 1;       // registrations and changes of a collider's body so far

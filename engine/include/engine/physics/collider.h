@@ -68,10 +68,14 @@ class Collider : public Component {
   int32_t slot_ = -1;
   bool badPoseLogged_ = false;
   // The components of its object and of its body's object that override a contact hook, as
-  // the dispatch last found them; the list goes stale when either list of components or the
-  // body changes (components are only appended or erased, so a size and a last id tell).
+  // the dispatch last found them; the list goes stale when the body changes or a component
+  // comes or goes anywhere in the World (which also keeps each pointer valid while it holds).
+  struct ContactListener {
+    Component* component;
+    ObjectId id;
+  };
   struct ContactListeners {
-    std::vector<ObjectId> ids;
+    std::vector<ContactListener> entries;
     const Rigidbody* body = nullptr;
     uint64_t componentSetChanges = 0;  // the World's count when the ids were taken
     bool valid = false;
