@@ -77,6 +77,37 @@ inline void PhysicsWorld::Impl::AppendTouchPoints(uint32_t first, uint32_t count
   for (uint32_t k = 0; k < count; ++k) points.push_back(points[first + k]);
 }
 
+// Opens the touch of colliders c0 and c1 at the end of the list; returns its position.
+inline size_t PhysicsWorld::Impl::OpenTouch(uint32_t c0, uint32_t c1, bool trigger, bool asleep,
+                                            bool awake) {
+  Touch t;
+  t.a = std::min(c0, c1);
+  t.b = std::max(c0, c1);
+  t.key = (uint64_t{t.a} << 32) | t.b;
+  t.trigger = trigger;
+  t.asleep = asleep;
+  t.awake = awake;
+  t.order = static_cast<uint32_t>(touches.size());
+  t.firstPoint = static_cast<uint32_t>(points.size());
+  t.pointCount = 0;
+  touches.push_back(t);
+  return touches.size() - 1;
+}
+
+// Adds a manifold point to the touch at `run`, its normal pointing from the touch's b to a
+// (`swap` when the manifold's body 0 is the touch's b).
+inline void PhysicsWorld::Impl::AddTouchPoint(size_t run, const btManifoldPoint& pt,
+                                              float distance, bool swap) {
+  // m_normalWorldOnB points from body 1 towards body 0.
+  const glm::vec3 normal = ToGlm(pt.m_normalWorldOnB);
+  ContactPoint cp;
+  cp.point = FromBtLength((pt.m_positionWorldOnA + pt.m_positionWorldOnB) * 0.5f);
+  cp.normal = swap ? -normal : normal;
+  cp.separation = distance;
+  points.push_back(cp);
+  ++touches[run].pointCount;
+}
+
 void PhysicsWorld::Impl::CollectTouches() {
   // The last step's points went with its events, which the diff below replaces.
   touches.clear();
@@ -102,6 +133,23 @@ void PhysicsWorld::Impl::CollectTouches() {
     const int sleep0 = WalkSide::SleepOf(*m->getBody0(), s0);
     const int sleep1 = WalkSide::SleepOf(*m->getBody1(), s1);
     const bool bothAsleep = sleep0 == 1 && sleep1 == 1, oneAwake = sleep0 == 0 || sleep1 == 0;
+    if (s0.single && s1.single) {
+      // One collider on each side (most manifolds): one pair for all the points.
+      const uint32_t c0 = s0.collider, c1 = s1.collider;
+      const int kind = c0 == kNone || c1 == kNone || c0 == c1 ? 0 : SidesPairKind(s0, s1);
+      if (kind == 0) continue;
+      const bool trigger = kind == 1;
+      size_t run = kNone;
+      for (int j = 0; j < count; ++j) {
+        const btManifoldPoint& pt = m->getContactPoint(j);
+        const float distance = pt.getDistance() / kScale;
+        if (distance > (trigger ? 0.f : kContactOffset)) continue;
+        if (run == kNone) run = OpenTouch(c0, c1, trigger, bothAsleep, oneAwake);
+        if (trigger) break;  // a trigger's touch has no points
+        AddTouchPoint(run, pt, distance, c1 < c0);
+      }
+      continue;
+    }
     uint32_t lastA = kNone, lastB = kNone;
     int lastKind = 0;
     size_t run = kNone;  // index of the open Touch for (lastA, lastB)
@@ -113,38 +161,15 @@ void PhysicsWorld::Impl::CollectTouches() {
       if (c0 != lastA || c1 != lastB) {
         lastA = c0;
         lastB = c1;
-        lastKind = s0.single && s1.single ? SidesPairKind(s0, s1)
-                                          : PairKind(*colliders[c0], *colliders[c1]);
+        lastKind = PairKind(*colliders[c0], *colliders[c1]);
         run = kNone;
       }
       if (lastKind == 0) continue;
       const bool trigger = lastKind == 1;
       const float distance = pt.getDistance() / kScale;
       if (distance > (trigger ? 0.f : kContactOffset)) continue;
-      const bool swap = c1 < c0;
-      if (run == kNone) {
-        Touch t;
-        t.a = swap ? c1 : c0;
-        t.b = swap ? c0 : c1;
-        t.key = (uint64_t{t.a} << 32) | t.b;
-        t.trigger = trigger;
-        t.asleep = bothAsleep;
-        t.awake = oneAwake;
-        t.order = static_cast<uint32_t>(touches.size());
-        t.firstPoint = static_cast<uint32_t>(points.size());
-        t.pointCount = 0;
-        run = touches.size();
-        touches.push_back(t);
-      }
-      if (trigger) continue;
-      // m_normalWorldOnB points from body 1 towards body 0.
-      const glm::vec3 normal = ToGlm(pt.m_normalWorldOnB);
-      ContactPoint cp;
-      cp.point = FromBtLength((pt.m_positionWorldOnA + pt.m_positionWorldOnB) * 0.5f);
-      cp.normal = swap ? -normal : normal;
-      cp.separation = distance;
-      points.push_back(cp);
-      ++touches[run].pointCount;
+      if (run == kNone) run = OpenTouch(c0, c1, trigger, bothAsleep, oneAwake);
+      if (!trigger) AddTouchPoint(run, pt, distance, c1 < c0);
     }
   }
   // Manifold order is deterministic; sorting makes the pair order independent of it. The

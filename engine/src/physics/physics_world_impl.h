@@ -466,6 +466,8 @@ struct PhysicsWorld::Impl {
   void DiffPairs();
   inline void SortTouches();
   inline void AppendTouchPoints(uint32_t first, uint32_t count);
+  inline size_t OpenTouch(uint32_t c0, uint32_t c1, bool trigger, bool asleep, bool awake);
+  inline void AddTouchPoint(size_t run, const btManifoldPoint& pt, float distance, bool swap);
   inline bool Asleep(const Collider& c) const;
   inline uint32_t ColliderOf(const WalkSide& side, int index) const;
   inline int SidesPairKind(const WalkSide& a, const WalkSide& b) const;
