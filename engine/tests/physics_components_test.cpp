@@ -392,6 +392,39 @@ TEST_F(PhysicsScene, AnExceptionInOneHookDoesNotStopTheOthers) {
   Log::RemoveListener(this, CallbackKey("test"));
 }
 
+// A hook that steps physics or dispatches its events again would replace what the dispatch
+// goes through: both are refused with one log line, and every other hook runs as usual.
+TEST_F(PhysicsScene, AHookCannotStepOrDispatchAgain) {
+  struct Restepper : Component {
+    void OnTriggerBegin(Collider&) override {
+      world().fixedStepSystem()->Step(0.02f);
+      world().fixedStepSystem()->DispatchEvents();
+    }
+  };
+  std::vector<std::string> logged;
+  Log::ResetForTests();
+  Log::AddListener(this, CallbackKey("test"),
+                   [&](const std::string& text, const std::string&, LogLevel level) {
+                     if (level == LogLevel::kError) logged.push_back(text);
+                   });
+  GameObject& a = Object("A", {0, 0, 0});
+  Body(a, true);
+  Box(a, {0.1f, 0.1f, 0.1f}, true);
+  a.AddComponent<Restepper>();
+  Listen(a);
+  for (const char* name : {"B", "C"}) {
+    GameObject& o = Object(name, {0.05f, 0, 0});
+    Box(o, {0.1f, 0.1f, 0.1f});
+    Listen(o);
+  }
+  EXPECT_THAT(Frame(), ElementsAre("A trigger begin B", "B trigger begin A", "A trigger begin C",
+                                   "C trigger begin A"));
+  EXPECT_THAT(logged, ElementsAre("Physics: Step called from a contact hook; ignored"));
+  EXPECT_THAT(Frame(), ElementsAre("A trigger stay B", "B trigger stay A", "A trigger stay C",
+                                   "C trigger stay A"));
+  Log::RemoveListener(this, CallbackKey("test"));
+}
+
 // The dispatch calls only types that override a contact hook, so the classification must see
 // every way of overriding one: any single hook, or one inherited from a base between.
 struct HearsEndOnly : Component {

@@ -1,9 +1,12 @@
 #include "physics/physics_system.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <memory>
+#include <span>
+#include <string>
 #include <typeinfo>
 #include <utility>
 
@@ -424,7 +427,18 @@ void PhysicsSystem::WriteBack() {
   }
 }
 
+// A hook that steps or dispatches again would replace the events and points the dispatch is
+// going through: refused, once per dispatch in the log.
+bool PhysicsSystem::RefusedWhileDispatching(const char* what) {
+  if (!dispatching_) return false;
+  if (!std::exchange(nestedLogged_, true)) {
+    Log::Error(std::string("Physics: ") + what + " called from a contact hook; ignored");
+  }
+  return true;
+}
+
 void PhysicsSystem::Step(float dt) {
+  if (RefusedWhileDispatching("Step")) return;
   Sync();
   physics_.Step(dt);
   WriteBack();
@@ -457,15 +471,26 @@ const std::vector<Collider::ContactListener>& PhysicsSystem::CurrentListeners(Co
 
 template <class Hook>
 void PhysicsSystem::Deliver(Collider& receiver, const char* hookName, Hook&& hook) {
-  // Copied first: hooks may add or destroy components while we call them. Types that override
-  // no contact hook (transforms, colliders, bodies, most behaviours) are passed by. While no
-  // component has come or gone, each listed one is still alive; after that, its id tells.
-  targets_ = CurrentListeners(receiver);
+  // Copied first, the few usual ones on the stack: hooks may add or destroy components while
+  // we call them. Types that override no contact hook (transforms, colliders, bodies, most
+  // behaviours) are passed by. While no component has come or gone, each listed one is still
+  // alive; after that, its id tells.
+  const std::vector<Collider::ContactListener>& listed = CurrentListeners(receiver);
+  constexpr size_t kFew = 4;
+  std::array<Collider::ContactListener, kFew> few;
+  std::span<const Collider::ContactListener> targets;
+  if (listed.size() <= kFew) {
+    std::copy(listed.begin(), listed.end(), few.begin());
+    targets = std::span(few.data(), listed.size());
+  } else {
+    targets_ = listed;
+    targets = targets_;
+  }
   const uint64_t& changes = world_.impl().componentSetChanges;
   const uint64_t taken = changes;
-  for (size_t i = 0; i < targets_.size(); ++i) {
-    Component* comp = targets_[i].component;
-    if (changes != taken) comp = static_cast<Component*>(Object::Resolve(targets_[i].id));
+  for (const Collider::ContactListener& target : targets) {
+    Component* comp = target.component;
+    if (changes != taken) comp = static_cast<Component*>(Object::Resolve(target.id));
     if (comp == nullptr || !comp->isActiveAndEnabled()) continue;
     CallHook(*comp, hookName, [&] { hook(*comp); });
   }
@@ -482,6 +507,15 @@ bool PhysicsSystem::StillRegistered(const ContactEvent& e, Collider*& a, Collide
 }
 
 void PhysicsSystem::DispatchEvents() {
+  if (RefusedWhileDispatching("DispatchEvents")) return;
+  struct Dispatching {
+    PhysicsSystem& system;
+    explicit Dispatching(PhysicsSystem& s) : system(s) {
+      system.dispatching_ = true;
+      system.nestedLogged_ = false;
+    }
+    ~Dispatching() { system.dispatching_ = false; }
+  } dispatching(*this);
   const std::vector<ContactEvent>& events = physics_.events();
   const std::vector<ContactPoint>& points = physics_.eventPoints();
   auto fill = [&](Collision& rec, Collider& other, const ContactEvent& e, bool flip) {

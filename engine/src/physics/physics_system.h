@@ -86,6 +86,7 @@ class PhysicsSystem final : public FixedStepSystem {
   const std::vector<Collider::ContactListener>& CurrentListeners(Collider& collider) const;
   template <class Hook>
   void Deliver(Collider& receiver, const char* hookName, Hook&& hook);
+  bool RefusedWhileDispatching(const char* what);
 
   World& world_;
   PhysicsWorld physics_;
@@ -100,6 +101,8 @@ class PhysicsSystem final : public FixedStepSystem {
   std::vector<Collider*> reassign_;  // scratch: colliders whose body changed
   uint64_t unregistered_ = 0;        // colliders unregistered so far
   uint64_t layoutChanges_ = 1;       // registrations and changes of a collider's body so far
+  bool dispatching_ = false;   // in DispatchEvents, calling hooks
+  bool nestedLogged_ = false;  // a nested step or dispatch was logged in this dispatch
   uint64_t resolvedAt_ = 0;  // the count when the dispatch last resolved its event's colliders
   std::vector<int32_t> movedSlots_;  // scratch: bodies_ positions the step may have moved
   // Scratch of the Sync: the journal's entries, the walk of their subtrees, and the positions
