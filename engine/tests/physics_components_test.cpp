@@ -314,25 +314,28 @@ TEST_F(PhysicsScene, ContactsGoOnWhenAColliderChangesBodyOrLayer) {
   Listen(ball);
   EXPECT_THAT(Frame(), ElementsAre("Ball trigger begin Zone"));
 
-  // Given a body, then a parent with a body instead: still the same contact.
+  // Given a body, then a parent with a body instead: still the same contact, now heard on the
+  // new body's object too.
   Rigidbody& own = Body(ball, true);
   EXPECT_THAT(Frame(), ElementsAre("Ball trigger stay Zone"));
   GameObject& holder = Object("Holder", {0, 0, 0});
   Body(holder, true);
+  Listen(holder);
   world.Destroy(&own);
   world.Frame();
-  ball.transform().SetParent(&holder.transform());
   EXPECT_THAT(Frame(), ElementsAre("Ball trigger stay Zone"));
+  ball.transform().SetParent(&holder.transform());
+  EXPECT_THAT(Frame(), ElementsAre("Ball trigger stay Zone", "Holder trigger stay Zone"));
   EXPECT_EQ(ball.GetComponent<Collider>()->attachedRigidbody(), holder.GetComponent<Rigidbody>());
 
   // Onto a layer that does not meet the zone's: the contact ends, once.
   Physics::IgnoreLayerCollision(world, 0, 9);
   EXPECT_TRUE(Physics::GetIgnoreLayerCollision(world, 9, 0));
   ball.SetLayer(9);
-  EXPECT_THAT(Frame(), ElementsAre("Ball trigger end Zone"));
+  EXPECT_THAT(Frame(), ElementsAre("Ball trigger end Zone", "Holder trigger end Zone"));
   EXPECT_THAT(Frame(), IsEmpty());
   ball.SetLayer(0);
-  EXPECT_THAT(Frame(), ElementsAre("Ball trigger begin Zone"));
+  EXPECT_THAT(Frame(), ElementsAre("Ball trigger begin Zone", "Holder trigger begin Zone"));
 }
 
 // On its first trigger begin, switches a collider off and gives a new object a collider,

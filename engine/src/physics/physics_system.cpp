@@ -451,9 +451,10 @@ void PhysicsSystem::Step(float dt) {
 // World: the check reads neither object.
 const std::vector<Collider::ContactListener>& PhysicsSystem::CurrentListeners(Collider& c) const {
   Collider::ContactListeners& l = c.listeners_;
-  const Rigidbody* rb = c.body_.get();
   const uint64_t changes = world_.impl().componentSetChanges;
-  if (l.valid && l.body == rb && l.componentSetChanges == changes) return l.entries;
+  // By id: a body that went also changed the count.
+  if (l.valid && l.body == c.body_.id() && l.componentSetChanges == changes) return l.entries;
+  const Rigidbody* rb = c.body_.get();
   const GameObject* own = &c.gameObject();
   const GameObject* other = rb != nullptr && &rb->gameObject() != own ? &rb->gameObject() : nullptr;
   l.entries.clear();
@@ -463,7 +464,7 @@ const std::vector<Collider::ContactListener>& PhysicsSystem::CurrentListeners(Co
       if (comp->hearsContacts()) l.entries.push_back({comp.get(), comp->id()});
     }
   }
-  l.body = rb;
+  l.body = c.body_.id();
   l.componentSetChanges = changes;
   l.valid = true;
   return l.entries;

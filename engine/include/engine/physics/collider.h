@@ -76,8 +76,8 @@ class Collider : public Component {
   };
   struct ContactListeners {
     std::vector<ContactListener> entries;
-    const Rigidbody* body = nullptr;
-    uint64_t componentSetChanges = 0;  // the World's count when the ids were taken
+    ObjectId body;                     // the body's when the list was taken
+    uint64_t componentSetChanges = 0;  // the World's count when the list was taken
     bool valid = false;
   } listeners_;
 };
