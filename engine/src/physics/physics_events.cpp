@@ -38,8 +38,8 @@ inline bool PhysicsWorld::Impl::CarryOver(const btPersistentManifold& m, const W
   if (c0 == kNone || c1 == kNone || c0 == c1) return true;
   const int kind = SidesPairKind(s0, s1);
   if (kind == 0) return true;
-  const uint32_t at = prevIndex.Find(c0 < c1 ? (uint64_t{c0} << 32) | c1 : (uint64_t{c1} << 32) | c0,
-                                     [&](uint32_t i) { return prevPairs[i].key; });
+  const uint64_t key = c0 < c1 ? (uint64_t{c0} << 32) | c1 : (uint64_t{c1} << 32) | c0;
+  const uint32_t at = prevIndex.Find(key, [&](uint32_t i) { return prevPairs[i].key; });
   if (at == PairIndex::kAbsent || prevPairs[at].trigger != (kind == 1)) return false;
   const float threshold = (kind == 1 ? 0.f : kContactOffset) * kScale;
   for (int j = 0; j < m.getNumContacts(); ++j) {
@@ -96,8 +96,8 @@ inline size_t PhysicsWorld::Impl::OpenTouch(uint32_t c0, uint32_t c1, bool trigg
 
 // Adds a manifold point to the touch at `run`, its normal pointing from the touch's b to a
 // (`swap` when the manifold's body 0 is the touch's b).
-inline void PhysicsWorld::Impl::AddTouchPoint(size_t run, const btManifoldPoint& pt,
-                                              float distance, bool swap) {
+inline void PhysicsWorld::Impl::AddTouchPoint(size_t run, const btManifoldPoint& pt, float distance,
+                                              bool swap) {
   // m_normalWorldOnB points from body 1 towards body 0.
   const glm::vec3 normal = ToGlm(pt.m_normalWorldOnB);
   ContactPoint cp;

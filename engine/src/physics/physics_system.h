@@ -98,12 +98,12 @@ class PhysicsSystem final : public FixedStepSystem {
   std::vector<Rigidbody*> bodyAt_;
   std::vector<Collider*> colliderAt_;
   std::vector<Collider::ContactListener> targets_;  // scratch: components to call
-  std::vector<Collider*> reassign_;  // scratch: colliders whose body changed
-  uint64_t unregistered_ = 0;        // colliders unregistered so far
-  uint64_t layoutChanges_ = 1;       // registrations and changes of a collider's body so far
-  bool dispatching_ = false;   // in DispatchEvents, calling hooks
-  bool nestedLogged_ = false;  // a nested step or dispatch was logged in this dispatch
-  uint64_t resolvedAt_ = 0;  // the count when the dispatch last resolved its event's colliders
+  std::vector<Collider*> reassign_;                 // scratch: colliders whose body changed
+  uint64_t unregistered_ = 0;                       // colliders unregistered so far
+  uint64_t layoutChanges_ = 1;  // registrations and changes of a collider's body so far
+  bool dispatching_ = false;    // in DispatchEvents, calling hooks
+  bool nestedLogged_ = false;   // a nested step or dispatch was logged in this dispatch
+  uint64_t resolvedAt_ = 0;     // the count when the dispatch last resolved its event's colliders
   std::vector<int32_t> movedSlots_;  // scratch: bodies_ positions the step may have moved
   // Scratch of the Sync: the journal's entries, the walk of their subtrees, and the positions
   // in bodies_ and colliders_ found there.
