@@ -507,6 +507,24 @@ bool PhysicsSystem::StillRegistered(const ContactEvent& e, Collider*& a, Collide
   return a != nullptr && b != nullptr;
 }
 
+// Each event visits its two colliders, their objects and their listener lists, all scattered
+// in memory: the dispatch asks for them some events ahead, the colliders first and what they
+// point to later, once they are in. A hint only: a handle gone by then costs nothing.
+void PhysicsSystem::Prefetch(const ContactEvent& e, bool pointedTo) const {
+  for (const PhysicsColliderHandle h : {e.a, e.b}) {
+    const Collider* c = h.index < colliderAt_.size() ? colliderAt_[h.index] : nullptr;
+    if (c == nullptr) continue;
+    if (!pointedTo) {
+      __builtin_prefetch(c);
+      __builtin_prefetch(&c->handle_);
+      __builtin_prefetch(&c->listeners_);
+    } else {
+      __builtin_prefetch(c->listeners_.entries.data());
+      if (c->attached()) __builtin_prefetch(&c->gameObject());
+    }
+  }
+}
+
 void PhysicsSystem::DispatchEvents() {
   if (RefusedWhileDispatching("DispatchEvents")) return;
   struct Dispatching {
@@ -532,6 +550,8 @@ void PhysicsSystem::DispatchEvents() {
   // Events name colliders by handle; one that was disabled or destroyed by an earlier hook of
   // this dispatch no longer resolves and gets nothing more.
   for (size_t i = 0; i < events.size(); ++i) {
+    if (i + kCollidersAhead < events.size()) Prefetch(events[i + kCollidersAhead], false);
+    if (i + kListenersAhead < events.size()) Prefetch(events[i + kListenersAhead], true);
     const ContactEvent e = events[i];
     Collider* a = ColliderOf(e.userA, e.a);
     Collider* b = ColliderOf(e.userB, e.b);

@@ -87,6 +87,8 @@ class PhysicsSystem final : public FixedStepSystem {
   template <class Hook>
   void Deliver(Collider& receiver, const char* hookName, Hook&& hook);
   bool RefusedWhileDispatching(const char* what);
+  static constexpr size_t kCollidersAhead = 8, kListenersAhead = 4;
+  void Prefetch(const ContactEvent& e, bool pointedTo) const;
 
   World& world_;
   PhysicsWorld physics_;
