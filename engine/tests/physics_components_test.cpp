@@ -73,6 +73,20 @@ class PhysicsScene : public ::testing::Test {
     return rb;
   }
   ContactLog& Listen(GameObject& o) { return o.AddComponent<ContactLog>(log); }
+  // From here to the end of the test, the texts of the log lines whose level `keep` takes go
+  // to `logged`.
+  template <class Keep>
+  void CaptureLog(Keep keep) {
+    Log::ResetForTests();
+    Log::AddListener(this, CallbackKey("captured"),
+                     [this, keep](const std::string& text, const std::string&, LogLevel level) {
+                       if (keep(level)) logged.push_back(text);
+                     });
+    capturing_ = true;
+  }
+  ~PhysicsScene() override {
+    if (capturing_) Log::RemoveListener(this, CallbackKey("captured"));
+  }
   // One frame (one physics step); returns and clears what was logged.
   std::vector<std::string> Frame() {
     log.clear();
@@ -82,6 +96,10 @@ class PhysicsScene : public ::testing::Test {
 
   World world;
   std::vector<std::string> log;
+  std::vector<std::string> logged;
+
+ private:
+  bool capturing_ = false;
 };
 
 // --- Events --------------------------------------------------------------------------------------
@@ -375,12 +393,7 @@ TEST_F(PhysicsScene, AnExceptionInOneHookDoesNotStopTheOthers) {
   struct Thrower : Component {
     void OnTriggerBegin(Collider&) override { throw std::runtime_error("boom"); }
   };
-  std::vector<std::string> logged;
-  Log::ResetForTests();
-  Log::AddListener(this, CallbackKey("test"),
-                   [&](const std::string& text, const std::string&, LogLevel level) {
-                     if (level == LogLevel::kException) logged.push_back(text);
-                   });
+  CaptureLog([](LogLevel level) { return level == LogLevel::kException; });
   GameObject& a = Object("A", {0, 0, 0});
   Body(a, true);
   Box(a, {0.1f, 0.1f, 0.1f}, true);
@@ -392,7 +405,6 @@ TEST_F(PhysicsScene, AnExceptionInOneHookDoesNotStopTheOthers) {
   EXPECT_THAT(Frame(), ElementsAre("A trigger begin B", "B trigger begin A"));
   ASSERT_EQ(logged.size(), 1u);
   EXPECT_NE(logged[0].find("boom"), std::string::npos);
-  Log::RemoveListener(this, CallbackKey("test"));
 }
 
 // A hook that steps physics or dispatches its events again would replace what the dispatch
@@ -404,12 +416,7 @@ TEST_F(PhysicsScene, AHookCannotStepOrDispatchAgain) {
       world().fixedStepSystem()->DispatchEvents();
     }
   };
-  std::vector<std::string> logged;
-  Log::ResetForTests();
-  Log::AddListener(this, CallbackKey("test"),
-                   [&](const std::string& text, const std::string&, LogLevel level) {
-                     if (level == LogLevel::kError) logged.push_back(text);
-                   });
+  CaptureLog([](LogLevel level) { return level == LogLevel::kError; });
   GameObject& a = Object("A", {0, 0, 0});
   Body(a, true);
   Box(a, {0.1f, 0.1f, 0.1f}, true);
@@ -425,7 +432,6 @@ TEST_F(PhysicsScene, AHookCannotStepOrDispatchAgain) {
   EXPECT_THAT(logged, ElementsAre("Physics: Step called from a contact hook; ignored"));
   EXPECT_THAT(Frame(), ElementsAre("A trigger stay B", "B trigger stay A", "A trigger stay C",
                                    "C trigger stay A"));
-  Log::RemoveListener(this, CallbackKey("test"));
 }
 
 // The dispatch calls only types that override a contact hook, so the classification must see
@@ -1141,12 +1147,8 @@ TEST_F(PhysicsScene, AKinematicBodyBelowAFallingBodyFollowsIt) {
 }
 
 TEST_F(PhysicsScene, BadInputIsRefusedWithALogLine) {
-  std::vector<std::string> lines;
-  Log::ResetForTests();
-  Log::AddListener(this, CallbackKey("bad input"),
-                   [&](const std::string& text, const std::string&, LogLevel level) {
-                     if (level != LogLevel::kInfo) lines.push_back(text);
-                   });
+  CaptureLog([](LogLevel level) { return level != LogLevel::kInfo; });
+  std::vector<std::string>& lines = logged;
   GameObject& o = Object("Box", {0, 1, 0});
   Rigidbody& rb = Body(o, false, false);
   BoxCollider& box = Box(o, {0.1f, 0.1f, 0.1f});
@@ -1175,7 +1177,6 @@ TEST_F(PhysicsScene, BadInputIsRefusedWithALogLine) {
   EXPECT_NEAR(o.transform().position().y, 2.f, 1e-6f);
   RaycastHit hit;
   EXPECT_TRUE(Physics::Raycast(world, {0, 2, -1}, {0, 0, 1}, hit));
-  Log::RemoveListener(this, CallbackKey("bad input"));
 }
 
 // --- Determinism ---------------------------------------------------------------------------------
