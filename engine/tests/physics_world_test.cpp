@@ -456,6 +456,34 @@ TEST(PhysicsWorldRays, SeeRotatedCompoundChildrenAndMovedBodies) {
   EXPECT_NEAR(p.z, 1.f, 1e-5f);
 }
 
+// A box turned 30 degrees about y, placed in each way a ray takes into its frame: on its own,
+// as a body's single centred shape, and as a body's child offset from it. The ray along z
+// enters the box's -z face; the normal is that face's, turned.
+TEST(PhysicsWorldRays, TurnedBoxGivesTheTurnedFaceAndItsPoint) {
+  const glm::quat turn = glm::angleAxis(glm::radians(30.f), glm::vec3(0, 1, 0));
+  enum class Placing { kStandalone, kSingleShape, kChild };
+  for (const Placing placing : {Placing::kStandalone, Placing::kSingleShape, Placing::kChild}) {
+    SCOPED_TRACE(static_cast<int>(placing));
+    PhysicsWorld w;
+    const PhysicsColliderDesc box = Box({4.f, 1.f, 1.f}, false, 9);
+    if (placing == Placing::kStandalone) {
+      w.CreateCollider(box, {}, PhysicsPose{{0, 0, 0}, turn});
+    } else if (placing == Placing::kSingleShape) {
+      w.CreateCollider(box, w.CreateBody(BodyAt(PhysicsPose{{0, 0, 0}, turn}, true)), {});
+    } else {
+      const PhysicsBodyHandle b = w.CreateBody(BodyAt(At(0, -1, 0), true));
+      w.CreateCollider(box, b, PhysicsPose{{0, 1, 0}, turn});
+    }
+    const auto hit = w.Raycast({0, 0, -5}, {0, 0, 1}, 10.f, ~0u, true);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->userData, 9u);
+    const float toFace = 0.5f / std::cos(glm::radians(30.f));
+    EXPECT_NEAR(hit->distance, 5.f - toFace, 1e-4f);
+    EXPECT_NEAR(glm::distance(hit->point, glm::vec3(0, 0, -toFace)), 0.f, 1e-4f);
+    EXPECT_NEAR(glm::distance(hit->normal, turn * glm::vec3(0, 0, -1)), 0.f, 1e-5f);
+  }
+}
+
 // --- Determinism ---------------------------------------------------------------------------------
 
 std::vector<std::string> RunPile() {

@@ -6,55 +6,62 @@
 
 namespace engine {
 
-// Exact ray cast: Bullet's broadphase finds the candidates, the shapes are hit exactly.
+// Exact ray cast: Bullet's broadphase finds the candidates, the shapes are hit exactly. Most
+// candidates are missed, so each one costs only the test in its own frame; the world point
+// and normal are made for the hits kept.
 struct PhysicsWorld::Impl::RayCallback final : btBroadphaseRayCallback {
   const Impl* impl = nullptr;
   glm::vec3 origin{0.f}, direction{0.f};
+  btVector3 originBt{0, 0, 0}, directionBt{0, 0, 0};  // the same ray in Bullet's units
   uint32_t layerMask = 0;
   bool hitTriggers = true;
   float best = 0.f;
-  std::optional<PhysicsRaycastHit> hit;
+  uint32_t hitSlot = kNone;  // the nearest hit so far, and its world normal
+  glm::vec3 hitNormal{0.f};
 
-  // `frame`: the Bullet transform of the shape's own frame, when the caller has one (a body
-  // whose single centred shape is its collision shape, a collider without a body); it spares
-  // the pose conversions.
-  void Consider(uint32_t slot, const btTransform* frame = nullptr) {
+  bool Wanted(const Collider& c) const {
+    return (layerMask & (1u << c.desc.layer)) != 0 && (hitTriggers || !c.desc.isTrigger);
+  }
+  // Keeps a hit at `distance` when it is the nearest so far; of equal distances the older
+  // slot wins, whatever order the tree visits them in.
+  bool Keep(uint32_t slot, float distance) {
+    if (hitSlot != kNone && (distance > best || (distance == best && slot > hitSlot))) {
+      return false;
+    }
+    best = distance;
+    hitSlot = slot;
+    return true;
+  }
+
+  // A collider whose shape's own frame is the Bullet transform in hand (a body's single
+  // centred shape, a collider without a body): the ray is taken into it through its matrix.
+  void Consider(uint32_t slot, const btTransform& frame) {
     const Collider& c = *impl->colliders[slot];
-    if (!(layerMask & (1u << c.desc.layer))) return;
-    if (c.desc.isTrigger && !hitTriggers) return;
-    std::optional<ShapeRayHit> h;
-    if (frame != nullptr) {
-      const btMatrix3x3& b = frame->getBasis();
-      const glm::mat3 rotation(ToGlm(b.getColumn(0)), ToGlm(b.getColumn(1)), ToGlm(b.getColumn(2)));
-      h = ShapeRaycastInFrame(ResolveShape(c.desc.shape), rotation,
-                              FromBtLength(frame->getOrigin()), origin, direction, best);
-    } else {
-      h = ShapeRaycast(c.desc.shape, impl->ColliderWorldPose(c), origin, direction, best);
-    }
-    if (!h) return;
-    // Equal distances: the older slot wins, whatever order the tree visits them in.
-    if (hit && (h->distance > best || (h->distance == best && slot > hit->collider.index))) {
-      return;
-    }
-    best = h->distance;
-    hit =
-        PhysicsRaycastHit{impl->HandleOf(slot), c.desc.userData, h->point, h->normal, h->distance};
+    if (!Wanted(c)) return;
+    const btMatrix3x3& basis = frame.getBasis();
+    const glm::vec3 o = ToGlm((originBt - frame.getOrigin()) * basis) * (1.f / kScale);
+    const auto h =
+        ShapeRaycastLocal(ResolveShape(c.desc.shape), o, ToGlm(directionBt * basis), best);
+    if (h && Keep(slot, h->distance)) hitNormal = ToGlm(basis * ToBt(h->normal));
+  }
+  void Consider(uint32_t slot) {
+    const Collider& c = *impl->colliders[slot];
+    if (!Wanted(c)) return;
+    const auto h = ShapeRaycast(c.desc.shape, impl->ColliderWorldPose(c), origin, direction, best);
+    if (h && Keep(slot, h->distance)) hitNormal = h->normal;
   }
 
   bool process(const btBroadphaseProxy* proxy) override {
     const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     const auto* rec = static_cast<const ObjectRecord*>(obj->getUserPointer());
-    if (rec->role == ObjectRecord::Role::kBodySolids) {
-      const Body& b = *impl->bodies[rec->body];
-      if (!b.usesCompound && b.solids.size() == 1) {
-        Consider(b.solids[0], &obj->getWorldTransform());
-        return true;
-      }
-      for (uint32_t slot : b.solids) Consider(slot);
-    } else if (rec->role == ObjectRecord::Role::kStandalone) {
-      Consider(rec->collider, &obj->getWorldTransform());  // always set with its pose
+    if (rec->role == ObjectRecord::Role::kBodyTrigger) {
+      Consider(rec->collider);  // its object follows the body only after a step
+    } else if (rec->collider != kNone) {
+      // A collider without a body, or a body's single centred shape: the object's transform
+      // is the shape's frame (the record names that collider for the contact walk as well).
+      Consider(rec->collider, obj->getWorldTransform());
     } else {
-      Consider(rec->collider);  // a body's trigger: its object follows the body after a step
+      for (uint32_t slot : impl->bodies[rec->body]->solids) Consider(slot);
     }
     return true;
   }
@@ -76,14 +83,17 @@ std::optional<PhysicsRaycastHit> PhysicsWorld::Raycast(const glm::vec3& origin,
   cb.hitTriggers = hitTriggers;
   cb.best = maxDistance;
   const btVector3 dir = ToBt(cb.direction);
+  cb.directionBt = dir;
   for (int i = 0; i < 3; ++i) {
     cb.m_rayDirectionInverse[i] = dir[i] == 0.f ? btScalar(BT_LARGE_FLOAT) : 1.f / dir[i];
     cb.m_signs[i] = cb.m_rayDirectionInverse[i] < 0.f;
   }
   cb.m_lambda_max = std::min(maxDistance, 1e17f) * kScale;
-  const btVector3 from = ToBtLength(origin);
-  m.broadphase.rayTest(from, from + dir * cb.m_lambda_max, cb);
-  return cb.hit;
+  cb.originBt = ToBtLength(origin);
+  m.broadphase.rayTest(cb.originBt, cb.originBt + dir * cb.m_lambda_max, cb);
+  if (cb.hitSlot == kNone) return std::nullopt;
+  return PhysicsRaycastHit{m.HandleOf(cb.hitSlot), m.colliders[cb.hitSlot]->desc.userData,
+                           origin + cb.direction * cb.best, cb.hitNormal, cb.best};
 }
 
 Bounds PhysicsWorld::GetColliderBounds(PhysicsColliderHandle h) const {

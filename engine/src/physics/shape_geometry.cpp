@@ -44,12 +44,8 @@ bool RaySphere(const glm::vec3& o, const glm::vec3& d, const glm::vec3& c, float
   return true;
 }
 
-struct LocalHit {
-  float t;
-  glm::vec3 normal;
-};
-
-std::optional<LocalHit> RayLocal(const ResolvedShape& s, const glm::vec3& o, const glm::vec3& d) {
+std::optional<LocalRayHit> RayLocal(const ResolvedShape& s, const glm::vec3& o,
+                                    const glm::vec3& d) {
   switch (s.type) {
     case ShapeType::kBox: {
       float tEnter = -std::numeric_limits<float>::infinity();
@@ -81,12 +77,12 @@ std::optional<LocalHit> RayLocal(const ResolvedShape& s, const glm::vec3& o, con
       if (enterAxis < 0 || tEnter > tExit || tEnter < 0.f) return std::nullopt;
       glm::vec3 n{0.f};
       n[enterAxis] = enterSign;
-      return LocalHit{tEnter, n};
+      return LocalRayHit{tEnter, n};
     }
     case ShapeType::kSphere: {
       float t = 0.f;
       if (!RaySphere(o, d, glm::vec3{0.f}, s.radius, t)) return std::nullopt;
-      return LocalHit{t, glm::normalize(o + d * t)};
+      return LocalRayHit{t, glm::normalize(o + d * t)};
     }
     case ShapeType::kCapsule: {
       glm::vec3 a, b;
@@ -122,7 +118,7 @@ std::optional<LocalHit> RayLocal(const ResolvedShape& s, const glm::vec3& o, con
         }
       }
       if (!std::isfinite(best)) return std::nullopt;
-      return LocalHit{best, bestNormal};
+      return LocalRayHit{best, bestNormal};
     }
   }
   return std::nullopt;
@@ -249,34 +245,20 @@ bool ShapeContains(const ShapeDesc& desc, const PhysicsPose& pose, const glm::ve
 std::optional<ShapeRayHit> ShapeRaycast(const ShapeDesc& desc, const PhysicsPose& pose,
                                         const glm::vec3& origin, const glm::vec3& direction,
                                         float maxDistance) {
-  const ResolvedShape s = ResolveShape(desc);
   const PhysicsPose f = ShapeFrame(desc, pose);
   const glm::quat inv = glm::inverse(f.rotation);
-  const glm::vec3 o = inv * (origin - f.position);
-  if (ContainsLocal(s, o)) return std::nullopt;
-  const glm::vec3 d = inv * direction;
-  const auto hit = RayLocal(s, o, d);
-  if (!hit || hit->t > maxDistance) return std::nullopt;
-  ShapeRayHit out;
-  out.distance = hit->t;
-  out.point = origin + direction * hit->t;
-  out.normal = f.rotation * hit->normal;
-  return out;
+  const auto hit = ShapeRaycastLocal(ResolveShape(desc), inv * (origin - f.position),
+                                     inv * direction, maxDistance);
+  if (!hit) return std::nullopt;
+  return ShapeRayHit{hit->distance, origin + direction * hit->distance, f.rotation * hit->normal};
 }
 
-std::optional<ShapeRayHit> ShapeRaycastInFrame(const ResolvedShape& s, const glm::mat3& rotation,
-                                               const glm::vec3& position, const glm::vec3& origin,
-                                               const glm::vec3& direction, float maxDistance) {
-  const glm::mat3 inv = glm::transpose(rotation);
-  const glm::vec3 o = inv * (origin - position);
+std::optional<LocalRayHit> ShapeRaycastLocal(const ResolvedShape& s, const glm::vec3& o,
+                                             const glm::vec3& d, float maxDistance) {
   if (ContainsLocal(s, o)) return std::nullopt;
-  const auto hit = RayLocal(s, o, inv * direction);
-  if (!hit || hit->t > maxDistance) return std::nullopt;
-  ShapeRayHit out;
-  out.distance = hit->t;
-  out.point = origin + direction * hit->t;
-  out.normal = rotation * hit->normal;
-  return out;
+  const auto hit = RayLocal(s, o, d);
+  if (!hit || hit->distance > maxDistance) return std::nullopt;
+  return hit;
 }
 
 }  // namespace engine

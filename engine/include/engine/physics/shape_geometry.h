@@ -84,11 +84,17 @@ bool ShapeContains(const ShapeDesc& desc, const PhysicsPose& colliderPose, const
 std::optional<ShapeRayHit> ShapeRaycast(const ShapeDesc& desc, const PhysicsPose& colliderPose,
                                         const glm::vec3& origin, const glm::vec3& direction,
                                         float maxDistance);
-/// The same cast with the shape's frame given as a rotation matrix and a position, as a caller
-/// that holds the frame as a matrix has it; `shape` from ResolveShape.
-std::optional<ShapeRayHit> ShapeRaycastInFrame(const ResolvedShape& shape,
-                                               const glm::mat3& rotation, const glm::vec3& position,
-                                               const glm::vec3& origin, const glm::vec3& direction,
-                                               float maxDistance);
+// The entry of a ray into a shape given in its own frame (origin and normalised direction
+// already taken into that frame), within maxDistance: its distance and the normal in that
+// frame; none when the origin is inside. For callers that hold the frame in a form of their
+// own and want the world point and normal only for the hit they keep; `shape` from
+// ResolveShape.
+struct LocalRayHit {
+  float distance = 0.f;
+  glm::vec3 normal{0.f};
+};
+std::optional<LocalRayHit> ShapeRaycastLocal(const ResolvedShape& shape,
+                                             const glm::vec3& localOrigin,
+                                             const glm::vec3& localDirection, float maxDistance);
 
 }  // namespace engine
