@@ -38,7 +38,7 @@ inline bool PhysicsWorld::Impl::CarryOver(const btPersistentManifold& m, const W
   if (c0 == kNone || c1 == kNone || c0 == c1) return true;
   const int kind = SidesPairKind(s0, s1);
   if (kind == 0) return true;
-  const uint64_t key = c0 < c1 ? (uint64_t{c0} << 32) | c1 : (uint64_t{c1} << 32) | c0;
+  const uint64_t key = PairKey(c0, c1);
   const uint32_t at = prevIndex.Find(key, [&](uint32_t i) { return prevPairs[i].key; });
   if (at == PairIndex::kAbsent || prevPairs[at].trigger != (kind == 1)) return false;
   const float threshold = (kind == 1 ? 0.f : kContactOffset) * kScale;
@@ -83,7 +83,7 @@ inline size_t PhysicsWorld::Impl::OpenTouch(uint32_t c0, uint32_t c1, bool trigg
   Touch t;
   t.a = std::min(c0, c1);
   t.b = std::max(c0, c1);
-  t.key = (uint64_t{t.a} << 32) | t.b;
+  t.key = PairKey(c0, c1);
   t.trigger = trigger;
   t.asleep = asleep;
   t.awake = awake;

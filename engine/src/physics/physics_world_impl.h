@@ -217,8 +217,12 @@ struct PhysicsWorld::Impl {
     bool animated = false;
     uint64_t createdAtStep = 0;
   };
+  // The key of the pair of collider slots c0 and c1, in either order: the lower slot first.
+  static uint64_t PairKey(uint32_t c0, uint32_t c1) {
+    return c0 < c1 ? (uint64_t{c0} << 32) | c1 : (uint64_t{c1} << 32) | c0;
+  }
   struct Pair {
-    uint64_t key;
+    uint64_t key;   // PairKey(a, b)
     uint32_t a, b;  // collider slots, a < b
     bool trigger;
     // Both sides known asleep, or one known awake, from the walk; else asked in the diff.
