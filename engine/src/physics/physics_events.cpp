@@ -220,8 +220,10 @@ void PhysicsWorld::Impl::CollectTouches() {
   takeCarriedBefore(~uint64_t{0});  // no key is all ones: a < b
 }
 
+// Written in place, field by field: an event built on the stack and copied in whole is read
+// back in wider pieces than it was written, which stalls every event on its own stores.
 inline void PhysicsWorld::Impl::Emit(const Pair& p, ContactEventType type, bool withPoints) {
-  ContactEvent e;
+  ContactEvent& e = events.emplace_back();
   e.type = type;
   e.a = HandleOf(p.a);
   e.b = HandleOf(p.b);
@@ -231,7 +233,6 @@ inline void PhysicsWorld::Impl::Emit(const Pair& p, ContactEventType type, bool 
     e.firstPoint = p.firstPoint;
     e.pointCount = p.pointCount;
   }
-  events.push_back(e);
 }
 
 void PhysicsWorld::Impl::DiffPairs() {
