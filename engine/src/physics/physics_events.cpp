@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 #include <utility>
 #include <vector>
 
@@ -58,11 +59,15 @@ inline bool PhysicsWorld::Impl::CarryOver(const btPersistentManifold& m, const W
 void PhysicsWorld::Impl::SortTouches() {
   touchOrder.clear();
   if (touches.size() <= kOrderMask && colliders.size() <= (uint64_t{1} << kSlotBits)) {
+    // The slots packed as tight as their count allows: the sort makes a pass per byte.
+    const auto slotBits =
+        static_cast<unsigned>(std::bit_width(std::max<size_t>(colliders.size(), 1) - 1));
     for (const Touch& t : touches) {
-      touchOrder.push_back((uint64_t{t.a} << (kSlotBits + kOrderBits)) |
+      touchOrder.push_back((uint64_t{t.a} << (slotBits + kOrderBits)) |
                            (uint64_t{t.b} << kOrderBits) | t.order);
     }
-    std::sort(touchOrder.begin(), touchOrder.end());
+    // Pushed in walk order, so a stable sort by the slots alone gives the order of the keys.
+    RadixSortFrom(touchOrder, sortScratch, kOrderBits);
     return;
   }
   std::sort(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) {

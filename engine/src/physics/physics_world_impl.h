@@ -20,6 +20,7 @@
 #include "engine/physics/physics_world.h"
 #include "physics/bullet_object_pool.h"
 #include "physics/pair_index.h"
+#include "physics/radix_sort.h"
 
 namespace engine {
 
@@ -292,6 +293,7 @@ struct PhysicsWorld::Impl {
   static constexpr unsigned kSlotBits = 20, kOrderBits = 24;
   static constexpr uint64_t kOrderMask = (uint64_t{1} << kOrderBits) - 1;
   std::vector<uint64_t> touchOrder;
+  RadixScratch sortScratch;
   std::vector<ContactPoint> points;  // of curPairs, referenced by events (last step's walk)
   std::vector<ContactEvent> events;
 
