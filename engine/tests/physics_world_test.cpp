@@ -376,6 +376,24 @@ TEST(PhysicsWorldContacts, TriggersThatLeaveAMovingBodyStayBehind) {
   EXPECT_EQ(log, (std::vector<std::string>{"collision begin 1-10"}));
 }
 
+// A collider that gives up its own Bullet object (a standalone box put on a body) keeps
+// nothing of it: when a new body takes the object up, a later rebuild of the box's body must
+// not write the box into it, or the new body's touches would be read as the box's.
+TEST(PhysicsWorldContacts, AColliderThatGaveUpItsObjectLeavesNoTraceInTheNextOwner) {
+  PhysicsWorld w;
+  const PhysicsColliderHandle finger =
+      w.CreateCollider(Box({0.02f, 0.02f, 0.02f}, false, 1), {}, At(5, 0, 0));
+  const PhysicsBodyHandle hand = w.CreateBody(BodyAt(At(5, 0, 0), true, false));
+  w.SetColliderBody(finger, hand, PhysicsPose{});
+  const PhysicsBodyHandle item = w.CreateBody(BodyAt(At(0, 0, 0), false, false));
+  w.CreateCollider(Box({0.02f, 0.02f, 0.02f}, false, 2), item, PhysicsPose{});
+  w.CreateCollider(Sphere(0.05f, true, 3), item, PhysicsPose{});
+  w.CreateCollider(Box({0.02f, 0.02f, 0.02f}, false, 4), hand, At(0, 0.1f, 0));  // a rebuild
+  w.CreateCollider(Box({0.02f, 0.02f, 0.02f}, false, 10), {}, At(0.015f, 0, 0));
+  w.Step(kStep);
+  EXPECT_EQ(Log(w), (std::vector<std::string>{"collision begin 2-10", "trigger begin 3-10"}));
+}
+
 TEST(PhysicsWorldContacts, AnimatedColliderWithoutBodyPushesDynamicBody) {
   PhysicsWorld w;
   const PhysicsColliderHandle finger =

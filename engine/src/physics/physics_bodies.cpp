@@ -185,6 +185,7 @@ void PhysicsWorld::DestroyBody(PhysicsBodyHandle h) {
   const std::vector<uint32_t> owned = b->colliders;
   for (uint32_t slot : owned) DestroyCollider(m.HandleOf(slot));
   b->dying = false;
+  b->rec.object = nullptr;  // as for a collider's own object (see RemoveOwnObject)
   b->rb.reset();
   b->compound.reset();
   b->alive = false;

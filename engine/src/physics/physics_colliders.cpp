@@ -86,6 +86,9 @@ void PhysicsWorld::Impl::RemoveOwnObject(Collider& c) {
   if (c.object->getBroadphaseHandle()) WakeTouching(*c.object);
   Forget(c.rec);
   if (c.object->getBroadphaseHandle()) world.removeCollisionObject(c.object.get());
+  // The object goes back to the pool and may stand for another collider or body next: the
+  // record must not write its copy for the walk (WalkSide::Store) into it any more.
+  c.rec.object = nullptr;
   c.object.reset();
 }
 
