@@ -4,11 +4,9 @@ namespace engine {
 
 bool PhysicsWorld::Impl::Filter::needBroadphaseCollision(btBroadphaseProxy* p0,
                                                          btBroadphaseProxy* p1) const {
-  const auto* a = static_cast<const ObjectRecord*>(
-      static_cast<btCollisionObject*>(p0->m_clientObject)->getUserPointer());
-  const auto* b = static_cast<const ObjectRecord*>(
-      static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
-  return impl->ObjectsMayInteract(*a, *b);
+  return impl->ObjectsMayInteract(
+      WalkSide::Of(*static_cast<const btCollisionObject*>(p0->m_clientObject)),
+      WalkSide::Of(*static_cast<const btCollisionObject*>(p1->m_clientObject)));
 }
 
 inline bool PhysicsWorld::Impl::LayersMeet(uint32_t layersA, uint32_t layersB) const {
@@ -18,8 +16,7 @@ inline bool PhysicsWorld::Impl::LayersMeet(uint32_t layersA, uint32_t layersB) c
   return false;
 }
 
-inline bool PhysicsWorld::Impl::ObjectsMayInteract(const ObjectRecord& a,
-                                                   const ObjectRecord& b) const {
+inline bool PhysicsWorld::Impl::ObjectsMayInteract(const WalkSide& a, const WalkSide& b) const {
   if (!a.hasShapes || !b.hasShapes) return false;
   if (a.body != kNone && a.body == b.body) return false;
   if (!RulesAllow(a.motion, a.trigger, b.motion, b.trigger)) return false;

@@ -90,11 +90,12 @@ struct ObjectRecord {
   btCollisionObject* object = nullptr;
 };
 
-// What the contact walk needs of an object, for every manifold it reads: its collider (when
-// it stands for one), its layers, its body, its motion and whether it is a trigger. A copy
-// lives in the Bullet object's user indices, next to the activation state the walk reads
-// anyway, so the walk over thousands of manifolds does not fetch a record from elsewhere for
-// each side. Bodies beyond the 24 bits of the packed slot are read from the record instead.
+// What the contact walk and the broadphase filter need of an object, for every manifold or
+// candidate pair they read: its collider (when it stands for one), its layers, its body, its
+// motion, whether it is a trigger and whether it has shapes. A copy lives in the Bullet
+// object's user indices, next to its user pointer, so neither fetches a record from
+// elsewhere for each side. Bodies beyond the 24 bits of the packed slot are read from the
+// record instead.
 struct WalkSide {
   uint32_t collider = kNone;
   uint32_t layers = 0;
@@ -102,15 +103,18 @@ struct WalkSide {
   PhysicsMotion motion = PhysicsMotion::kStatic;
   bool trigger = false;
   bool single = true;  // stands for one collider (not a compound of a body's solids)
+  bool hasShapes = true;
 
   static constexpr uint32_t kBodyBits = 24, kBodyMask = (1u << kBodyBits) - 1;
-  static constexpr uint32_t kTriggerBit = 1u << 26, kSingleBit = 1u << 27, kInRecordBit = 1u << 28;
+  static constexpr uint32_t kTriggerBit = 1u << 26, kSingleBit = 1u << 27, kInRecordBit = 1u << 28,
+                            kNoShapesBit = 1u << 29;
 
   static WalkSide Of(const ObjectRecord& rec) {
     return WalkSide{
         rec.collider, rec.layers,
         rec.body,     rec.motion,
-        rec.trigger,  rec.role != ObjectRecord::Role::kBodySolids || rec.collider != kNone};
+        rec.trigger,  rec.role != ObjectRecord::Role::kBodySolids || rec.collider != kNone,
+        rec.hasShapes};
   }
   static void Store(const ObjectRecord& rec) {
     if (rec.object == nullptr) return;
@@ -120,6 +124,7 @@ struct WalkSide {
     packed |= static_cast<uint32_t>(w.motion) << kBodyBits;
     if (w.trigger) packed |= kTriggerBit;
     if (w.single) packed |= kSingleBit;
+    if (!w.hasShapes) packed |= kNoShapesBit;
     rec.object->setUserIndex(static_cast<int>(w.collider));
     rec.object->setUserIndex2(static_cast<int>(w.layers));
     rec.object->setUserIndex3(static_cast<int>(packed));
@@ -142,7 +147,8 @@ struct WalkSide {
                     body == kBodyMask ? kNone : body,
                     static_cast<PhysicsMotion>((packed >> kBodyBits) & 3u),
                     (packed & kTriggerBit) != 0,
-                    (packed & kSingleBit) != 0};
+                    (packed & kSingleBit) != 0,
+                    (packed & kNoShapesBit) == 0};
   }
 };
 
@@ -454,7 +460,7 @@ struct PhysicsWorld::Impl {
 
   // physics_pair_filter.cpp
   inline bool LayersMeet(uint32_t layersA, uint32_t layersB) const;
-  inline bool ObjectsMayInteract(const ObjectRecord& a, const ObjectRecord& b) const;
+  inline bool ObjectsMayInteract(const WalkSide& a, const WalkSide& b) const;
 
   // physics_bodies.cpp
   void RebuildBody(Body& b, bool wake);
