@@ -66,8 +66,13 @@ void PhysicsWorld::Impl::SortTouches() {
       touchOrder.push_back((uint64_t{t.a} << (slotBits + kOrderBits)) |
                            (uint64_t{t.b} << kOrderBits) | t.order);
     }
-    // Pushed in walk order, so a stable sort by the slots alone gives the order of the keys.
-    RadixSortFrom(touchOrder, sortScratch, kOrderBits);
+    // Pushed in walk order, so a stable sort by the slots alone gives the order of the keys;
+    // below a hundred or two, the radix sort's counts cost more than a comparison sort.
+    if (touchOrder.size() < kRadixSortFrom) {
+      std::sort(touchOrder.begin(), touchOrder.end());
+    } else {
+      RadixSortFrom(touchOrder, sortScratch, kOrderBits);
+    }
     return;
   }
   std::sort(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) {

@@ -299,6 +299,7 @@ struct PhysicsWorld::Impl {
   static constexpr unsigned kSlotBits = 20, kOrderBits = 24;
   static constexpr uint64_t kOrderMask = (uint64_t{1} << kOrderBits) - 1;
   std::vector<uint64_t> touchOrder;
+  static constexpr size_t kRadixSortFrom = 160;  // touches; about where the two cost the same
   RadixScratch sortScratch;
   std::vector<ContactPoint> points;  // of curPairs, referenced by events (last step's walk)
   std::vector<ContactEvent> events;
