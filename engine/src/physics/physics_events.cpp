@@ -59,7 +59,7 @@ inline bool PhysicsWorld::Impl::CarryOver(const btPersistentManifold& m, const W
 void PhysicsWorld::Impl::SortTouches() {
   touchOrder.clear();
   if (touches.size() <= kOrderMask && colliders.size() <= (uint64_t{1} << kSlotBits)) {
-    // The slots packed as tight as their count allows: the sort makes a pass per byte.
+    // The slots packed as tight as their count allows: the radix sort makes a pass per 11 bits.
     const auto slotBits =
         static_cast<unsigned>(std::bit_width(std::max<size_t>(colliders.size(), 1) - 1));
     for (const Touch& t : touches) {

@@ -13,10 +13,10 @@ struct RadixScratch {
 };
 
 // Sorts `keys` by their bits from `lowBit` up, keeping the order of keys equal in those bits;
-// the bits below `lowBit` are not looked at. Made for the contact walk's touches, a few
-// thousand per step sorted by two small slot numbers: a pass per 11 bits of those, each a
-// scatter by counts taken in one read for all the passes, costs a fraction of a comparison
-// sort.
+// the bits below `lowBit` are not looked at. Made for the contact walk's touches, hundreds
+// to thousands per step sorted by two small slot numbers: a pass per 11 bits of those, each
+// a scatter by counts taken in one read for all the passes, costs a fraction of a comparison
+// sort (whose cost grows faster with the count; below a few hundred keys it is the cheaper).
 inline void RadixSortFrom(std::vector<uint64_t>& keys, RadixScratch& scratch, unsigned lowBit) {
   constexpr unsigned kDigitBits = 11;
   constexpr size_t kBuckets = size_t{1} << kDigitBits;
