@@ -39,7 +39,7 @@ struct PhysicsWorld::Impl::RayCallback final : btBroadphaseRayCallback {
     const Collider& c = *impl->colliders[slot];
     if (!Wanted(c)) return;
     const btMatrix3x3& basis = frame.getBasis();
-    const glm::vec3 o = ToGlm((originBt - frame.getOrigin()) * basis) * (1.f / kScale);
+    const glm::vec3 o = FromBtLength((originBt - frame.getOrigin()) * basis);
     const auto h =
         ShapeRaycastLocal(ResolveShape(c.desc.shape), o, ToGlm(directionBt * basis), best);
     if (h && Keep(slot, h->distance)) hitNormal = ToGlm(basis * ToBt(h->normal));
