@@ -16,7 +16,8 @@ struct RadixScratch {
 // the bits below `lowBit` are not looked at. Made for the contact walk's touches, hundreds
 // to thousands per step sorted by two small slot numbers: a pass per 11 bits of those, each
 // a scatter by counts taken in one read for all the passes, costs a fraction of a comparison
-// sort (whose cost grows faster with the count; below a few hundred keys it is the cheaper).
+// sort at those counts. The counts cost the same however few the keys are, so for a few keys
+// the comparison sort is the cheaper (the caller chooses).
 inline void RadixSortFrom(std::vector<uint64_t>& keys, RadixScratch& scratch, unsigned lowBit) {
   constexpr unsigned kDigitBits = 11;
   constexpr size_t kBuckets = size_t{1} << kDigitBits;
