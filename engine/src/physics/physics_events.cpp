@@ -67,7 +67,7 @@ void PhysicsWorld::Impl::SortTouches() {
                            (uint64_t{t.b} << kOrderBits) | t.order);
     }
     // Pushed in walk order, so a stable sort by the slots alone gives the order of the keys;
-    // below a hundred or two, the radix sort's counts cost more than a comparison sort.
+    // for fewer than kRadixSortFrom, the radix sort's counts cost more than a comparison sort.
     if (touchOrder.size() < kRadixSortFrom) {
       std::sort(touchOrder.begin(), touchOrder.end());
     } else {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -21,10 +22,11 @@ struct RadixScratch {
 inline void RadixSortFrom(std::vector<uint64_t>& keys, RadixScratch& scratch, unsigned lowBit) {
   constexpr unsigned kDigitBits = 11;
   constexpr size_t kBuckets = size_t{1} << kDigitBits;
+  if (keys.size() < 2) return;
   uint64_t all = 0;
   for (const uint64_t k : keys) all |= k;
-  const unsigned top = all == 0 ? 0 : 64 - static_cast<unsigned>(__builtin_clzll(all));
-  if (keys.size() < 2 || top <= lowBit) return;
+  const auto top = static_cast<unsigned>(std::bit_width(all));
+  if (top <= lowBit) return;
   const unsigned passes = (top - lowBit + kDigitBits - 1) / kDigitBits;
   scratch.counts.assign(passes * kBuckets, 0);
   uint32_t* const counts = scratch.counts.data();
