@@ -24,8 +24,6 @@ namespace {
 constexpr glm::vec3 kHeadPosition{0.0f, 1.6f, 0.0f};
 constexpr glm::vec3 kLeftControllerPosition{-0.18f, 1.05f, 0.35f};
 constexpr glm::vec3 kRightControllerPosition{0.18f, 1.05f, 0.35f};
-// Frames between two waits for the session worker (a tenth of a second at 90 frames/s).
-constexpr int kFramesPerWorkerSync = 9;
 // Real time allowed for one worker cycle before the driver stops waiting for it.
 constexpr auto kWorkerPatience = std::chrono::seconds(5);
 
@@ -102,29 +100,25 @@ void ScenarioDriver::StepFrame() {
     return;
   }
   link_.AdvanceTime(frameTime_);
-  if (KOVA::KOVA_Manager_Thread* m = KOVA::KOVA_Manager_Thread::Existing(); m && !workerLost_) {
+  KOVA::KOVA_Manager_Thread* manager = KOVA::KOVA_Manager_Thread::Existing();
+  if (manager && !workerLost_) {
     // In lock-step with the worker: every engine frame wakes it and waits for its whole cycle,
     // so the glove frames the simulator made for this frame are taken in this frame, however
-    // busy the machine is (a sanitizer build), and a run gives the same events every time.
-    m->engineWaitLimitUs =
+    // busy the machine is (a sanitizer build), and a run gives the same events every time. The
+    // worker runs only when asked, so no frame waits for its time-out.
+    manager->engineWaitLimitUs =
         std::chrono::duration_cast<std::chrono::microseconds>(kWorkerPatience).count();
-    m->workerWait = KOVA::WorkerWait::LowLatency;
+    manager->workerWait = KOVA::WorkerWait::OnDemand;
   }
+  const uint64_t missedBefore = manager ? manager->MissedWorkerWakes() : 0;
   world_.Frame();
-  if (++framesSinceSync_ < kFramesPerWorkerSync || workerLost_) return;
-  framesSinceSync_ = 0;
-  KOVA::KOVA_Manager_Thread* manager = KOVA::KOVA_Manager_Thread::Existing();
-  if (!manager || !manager->IsWorkerRunning()) return;
-  const uint64_t target = manager->WorkerCycles() + 1;
-  const auto deadline = std::chrono::steady_clock::now() + kWorkerPatience;
-  while (manager->WorkerCycles() < target) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      engine::Log::Error(
-          "The glove session worker did not finish a cycle within 5 s; no longer waiting for it.");
-      workerLost_ = true;
-      return;
-    }
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  if (manager && !workerLost_ && manager->MissedWorkerWakes() != missedBefore) {
+    engine::Log::Error(
+        "The glove session worker did not finish a cycle within 5 s; no longer waiting for it.");
+    workerLost_ = true;
+    // From here the worker keeps its own pace and the engine takes what it has read.
+    manager->workerWait = KOVA::WorkerWait::LowLatency;
+    manager->engineWaitLimitUs = 1000;
   }
 }
 

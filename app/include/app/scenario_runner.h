@@ -42,9 +42,9 @@ bool OpenScenarioLink(std::string_view scene, float frameTime, std::ostream& out
                       SimulatorLink& link);
 
 // Steps a World with a fixed frame time and keeps the simulated library's clock and the
-// session worker in step with it: the library's clock advances by each frame's time, and
-// every few frames the driver waits (bounded, in real time) for the worker to finish a cycle,
-// so the worker never falls more than about a tenth of a second of frame time behind.
+// session worker in step with it: the library's clock advances by each frame's time, and every
+// engine step wakes the worker for one cycle and waits (bounded, in real time) until it is
+// done; the worker runs no cycle of its own, so no frame waits for a time-out.
 class ScenarioDriver {
  public:
   ScenarioDriver(engine::World& world, SimulatorLink link, float frameTime = 1.0f / 90.0f);
@@ -71,7 +71,6 @@ class ScenarioDriver {
   engine::World& world_;
   SimulatorLink link_;
   float frameTime_;
-  int framesSinceSync_ = 0;
   bool workerLost_ = false;
 };
 

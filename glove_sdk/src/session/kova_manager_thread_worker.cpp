@@ -144,10 +144,13 @@ void KOVA_Manager_Thread::AsynUpdateThread() {
       }
       // The engine step waiting for this cycle goes on once the whole cycle is done (also when
       // it read nothing), so no library call of the cycle overlaps the engine's next steps.
-      _wake.FinishCycle(_servingRequest);
       _cycles.fetch_add(1, std::memory_order_release);
-      if (workerWait.load() == WorkerWait::LowLatency) {
+      _wake.FinishCycle(_servingRequest);
+      const WorkerWait wait = workerWait.load();
+      if (wait == WorkerWait::LowLatency) {
         _servingRequest = _wake.WaitForRequest(kWorkerSleep);
+      } else if (wait == WorkerWait::OnDemand) {
+        _servingRequest = _wake.WaitForRequest();
       } else {
         std::this_thread::sleep_for(kWorkerSleep);
       }
@@ -185,8 +188,11 @@ void KOVA_Manager_Thread::AsynReceivThreadData() {
 }
 
 void KOVA_Manager_Thread::WakeWorkerForFrame() {
-  if (workerWait.load() != WorkerWait::LowLatency || !_workerRunning.load()) return;
-  _wake.WaitForCycle(_wake.RequestCycle(), std::chrono::microseconds(engineWaitLimitUs.load()));
+  if (workerWait.load() == WorkerWait::FixedSleep || !_workerRunning.load()) return;
+  if (!_wake.WaitForCycle(_wake.RequestCycle(),
+                          std::chrono::microseconds(engineWaitLimitUs.load()))) {
+    ++_missedWakes;
+  }
 }
 
 void KOVA_Manager_Thread::AsynSendOpticData(const KOVA_Optic_Data& data) {

@@ -34,7 +34,17 @@ bool WorkerWake::WaitForCycle(uint64_t request, std::chrono::microseconds limit)
 
 uint64_t WorkerWake::WaitForRequest(std::chrono::milliseconds limit) {
   std::unique_lock lock(lock_);
-  requested_.wait_for(lock, limit, [&] { return lastRequest_ != taken_ || interrupt_; });
+  if (!requested_.wait_for(lock, limit, [&] { return lastRequest_ != taken_ || interrupt_; })) {
+    timedOut_.fetch_add(1, std::memory_order_relaxed);
+  }
+  interrupt_ = false;
+  taken_ = lastRequest_;
+  return taken_;
+}
+
+uint64_t WorkerWake::WaitForRequest() {
+  std::unique_lock lock(lock_);
+  requested_.wait(lock, [&] { return lastRequest_ != taken_ || interrupt_; });
   interrupt_ = false;
   taken_ = lastRequest_;
   return taken_;

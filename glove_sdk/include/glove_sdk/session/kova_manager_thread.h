@@ -196,8 +196,13 @@ class KOVA_Manager_Thread {
   void AsynReceivThreadData();
   void AsynSendOpticData(const KOVA_Optic_Data& data);
   void AsynSendOpticBindData(const OptiSensorBindData& data);
-  // Engine step, low-latency mode: wakes the worker and waits up to 1 ms for its cycle.
+  // Engine step, low-latency and on-demand modes: wakes the worker and waits up to
+  // engineWaitLimitUs for its cycle.
   void WakeWorkerForFrame();
+  // Engine thread: engine steps whose wait for the worker's cycle ran out.
+  uint64_t MissedWorkerWakes() const { return _missedWakes; }
+  // Worker waits that ended by their 17 ms limit rather than by an engine request. Any thread.
+  uint64_t WorkerTimedOutWaits() const { return _wake.TimedOutWaits(); }
 
   // Whether the worker thread is running its loop now (tests, monitor). Any thread.
   bool IsWorkerRunning() const { return _workerRunning.load(); }
@@ -238,6 +243,7 @@ class KOVA_Manager_Thread {
   SensorModulesOfDeviceStatus _SensorModulestatus{};  // size field 0 on the first read
   GloveBVHData gloveData{};
   uint64_t _servingRequest = 0;  // the engine request this cycle serves (low-latency mode)
+  uint64_t _missedWakes = 0;     // engine thread only
 
   // Engine thread only: the frames taken from the mailbox.
   GloveBVHData _engineLeft{};
