@@ -6,7 +6,7 @@ packages=(build-essential cmake ninja-build pkg-config libbullet-dev libglm-dev 
           libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev file
           # the viewer: window, OpenGL through Mesa (GLX and surfaceless EGL), panels, PNG
           # writing, and a virtual display for its tests
-          libglfw3-dev libimgui-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libstb-dev
+          libglfw3-dev libimgui-dev libgl-dev libopengl-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libstb-dev
           xvfb)
 missing=()
 for p in "${packages[@]}"; do
