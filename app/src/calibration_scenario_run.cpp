@@ -368,11 +368,11 @@ void AddCalibrationCommand(CommandLine& line, const std::string& name, const std
   CLI::App& sub = line.Add(name, summary, [command] { return RunCalibrationCommand(*command); });
   sub.add_option("--frame-time", o.frameTime, "seconds per frame")
       ->type_name("S")
-      ->check(Number(0.0, 0.1, true));
+      ->check(FloatNumber(kLeastFrameTime, 0.1));
   sub.add_option("--time-limit", o.timeLimit,
                  "seconds of frame time before the run counts as stuck")
       ->type_name("S")
-      ->check(Number(0.0, HUGE_VAL, true));
+      ->check(FloatNumber(0.0, HUGE_VAL, true));
   sub.add_flag("--inertia", o.inertia, "the session in inertia-only mode (no optical tracker)");
   sub.add_flag("--verbose", o.verbose, "every change of the view and the engine's log");
   AddDataFolderOption(sub, command->dataFolder);

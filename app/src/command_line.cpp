@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <exception>
+#include <limits>
 #include <ostream>
 #include <sstream>
 
@@ -58,6 +60,7 @@ int CommandLine::Run(int argc, const char* const* argv, std::ostream& out, std::
     args.emplace_back("--help");
   }
   const std::string first = args.front();
+  const std::vector<std::string> given = args;
   std::reverse(args.begin(), args.end());  // CLI11 takes the arguments last first
   try {
     app_.parse(args);
@@ -71,6 +74,25 @@ int CommandLine::Run(int argc, const char* const* argv, std::ostream& out, std::
     }
     const std::string where = program + " " + app_.get_subcommands().front()->get_name();
     err << where << ": " << e.what() << "\n(\"" << where << " --help\" lists the options)\n";
+    return 2;
+  } catch (const std::exception& e) {
+    // A value CLI11 hands to a conversion of its own (a flag's "--plain=abc") throws a
+    // standard exception: still a bad value, named by the argument that carries one.
+    const std::string program = app_.get_name();
+    const std::string where = app_.get_subcommands().empty()
+                                  ? program
+                                  : program + " " + app_.get_subcommands().front()->get_name();
+    std::string named;
+    for (const std::string& arg : given) {
+      if (arg.starts_with("--") && arg.find('=') != std::string::npos) {
+        named = arg;
+        break;
+      }
+    }
+    err << where << ": "
+        << (named.empty() ? "a value is not understood (" + std::string(e.what()) + ")"
+                          : Quoted(named) + ": the option takes no such value")
+        << "\n(\"" << where << " --help\" lists the options)\n";
     return 2;
   }
   if (help_->parsed()) {
@@ -90,9 +112,14 @@ void AddDataFolderOption(CLI::App& sub, std::string& folder) {
       ->check(NotEmpty());
 }
 
-CLI::Validator Number(double low, double high, bool aboveLow) {
+namespace {
+
+// A finite number from `low` to `high` (above `low` when `aboveLow`), checked as the type `T`
+// it is stored in, so that a value that would become 0 or infinity there is refused.
+template <typename T>
+CLI::Validator NumberIn(double low, double high, bool aboveLow) {
   std::string range;
-  if (std::isfinite(high))
+  if (std::isfinite(high) && high < std::numeric_limits<T>::max())
     range = (aboveLow ? "above " : "from ") + Shown(low) + (aboveLow ? " and at most " : " to ") +
             Shown(high);
   else
@@ -100,12 +127,24 @@ CLI::Validator Number(double low, double high, bool aboveLow) {
   return CLI::Validator(
       [=](std::string& value) -> std::string {
         char* end = nullptr;
-        const double v = std::strtod(value.c_str(), &end);
-        const bool parsed = !value.empty() && *end == '\0' && std::isfinite(v);
-        if (parsed && (aboveLow ? v > low : v >= low) && v <= high) return {};
+        const double read = std::strtod(value.c_str(), &end);
+        const bool parsed = !value.empty() && *end == '\0' && std::isfinite(read) &&
+                            std::abs(read) <= std::numeric_limits<T>::max();
+        const double v = static_cast<double>(static_cast<T>(read));
+        if (parsed && std::isfinite(v) && (aboveLow ? v > low : v >= low) && v <= high) return {};
         return Quoted(value) + " is not a number " + range;
       },
       "a number " + range);
+}
+
+}  // namespace
+
+CLI::Validator Number(double low, double high, bool aboveLow) {
+  return NumberIn<double>(low, high, aboveLow);
+}
+
+CLI::Validator FloatNumber(double low, double high, bool aboveLow) {
+  return NumberIn<float>(low, high, aboveLow);
 }
 
 CLI::Validator WholeNumber(uint64_t low, uint64_t high) {

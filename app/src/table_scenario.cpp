@@ -128,7 +128,7 @@ void AddTableCommand(CommandLine& line) {
                            [command] { return RunTableCommand(*command); });
   sub.add_option("--frame-time", o.frameTime, "seconds per frame")
       ->type_name("S")
-      ->check(Number(0.0, 0.1, true));
+      ->check(FloatNumber(kLeastFrameTime, 0.1));
   sub.add_option("--trace", o.traceFile,
                  "the application events as JSON lines (default: table_trace.jsonl in the data "
                  "folder)")

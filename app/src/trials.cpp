@@ -258,7 +258,7 @@ void AddTrialsCommand(CommandLine& line) {
       ->transform(WholeNumber(0, UINT64_MAX));
   sub.add_option("--jitter", options->jitter, "the scale of every perturbation (0: none)")
       ->type_name("SCALE")
-      ->check(Number(0.0, 10.0));
+      ->check(FloatNumber(0.0, 10.0));
   sub.add_option("--only", options->only, "one interaction")
       ->type_name("NAME")
       ->check(OneOf(TableInteractionNames()));

@@ -75,6 +75,14 @@ TEST(CommandLine, ABadOptionValueOrSubcommandEndsWithStatusTwoAndAMessageNamingI
       {"calibrate --pictures", "--pictures"},
       {"calibrate --verbose extra", "extra"},
       {"table --frame-time fast", "--frame-time"},
+      // Values that pass as a double but not as the float they are kept in.
+      {"table --frame-time 1e-50", "--frame-time"},
+      {"calibrate --frame-time 1e-45", "--frame-time"},
+      {"calibrate --time-limit 1e60", "--time-limit"},
+      {"trials --jitter 1e39", "--jitter"},
+      // A flag given a value it cannot take.
+      {"monitor --plain=abc", "--plain=abc"},
+      {"monitor --plain={", "--plain={"},
       {"table --trace", "--trace"},
       {"table --no-such-option", "--no-such-option"},
       {"trials --runs 0", "--runs"},

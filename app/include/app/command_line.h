@@ -38,8 +38,13 @@ void AddDataFolderOption(CLI::App& sub, std::string& folder);
 
 // Checks of option values; each message says what the value must be.
 
-// A finite decimal number from `low` to `high`, or above `low` when `aboveLow`.
+// The shortest frame time a scripted run takes (s): 10 000 frames per second of scene time.
+inline constexpr double kLeastFrameTime = 1e-4;
+
+// A finite decimal number from `low` to `high`, or above `low` when `aboveLow`, for a double.
 CLI::Validator Number(double low, double high, bool aboveLow = false);
+// The same for a float option: the value is checked as the float it becomes.
+CLI::Validator FloatNumber(double low, double high, bool aboveLow = false);
 // A whole number in decimal from `low` to `high` (CLI11 alone reads "010" as octal and "-3" into
 // an unsigned option); leading zeros are dropped.
 CLI::Validator WholeNumber(uint64_t low, uint64_t high);
