@@ -5,12 +5,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/application.h"
 #include "engine/camera.h"
 #include "engine/log.h"
 #include "engine/renderer.h"
+#include "engine/text_request.h"
 #include "engine/ui_image.h"
 #include "engine/world.h"
 #include "scratch_folder.h"
@@ -78,6 +81,28 @@ class Files : public ::testing::Test {
   const std::filesystem::path dir = scratch.path();
   World world;
 };
+
+TEST(FileUrls, APathTurnedIntoAUrlReadsBackAsTheSameAbsolutePath) {
+  const std::string here = std::filesystem::current_path().string();
+  struct Case {
+    std::string path, url;
+  };
+  const std::vector<Case> cases{
+      {"/data/Thickness.txt", "file:///data/Thickness.txt"},
+      {"/data/pct%41dir/x", "file:///data/pct%2541dir/x"},  // not read as "pctAdir"
+      {"/a b/#?;\xc3\xa9", "file:///a%20b/%23%3F%3B%C3%A9"},
+      {"rel/dir/../x.txt", "file://" + here + "/rel/x.txt"},  // made absolute
+  };
+  for (const Case& c : cases) {
+    const std::string url = engine::FilePathToUrl(c.path);
+    EXPECT_EQ(url, c.url) << c.path;
+    std::string error;
+    EXPECT_EQ(engine::FileUrlToPath(url, error),
+              std::filesystem::absolute(c.path).lexically_normal().string())
+        << c.path;
+    EXPECT_EQ(error, "") << c.path;
+  }
+}
 
 TEST_F(Files, FileUrlIsReadOnALaterFrame) {
   const std::string path = Write("Thick ness.txt", "\xEF\xBB\xBF 0.25\n");

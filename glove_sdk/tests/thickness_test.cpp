@@ -108,4 +108,37 @@ TEST_F(HandThickness, UnreadableOrMissingFileSendsNothing) {
   EXPECT_EQ(kovaSim_CallCount("setHandThickness"), 0u);
 }
 
+// Data folders whose names mean something in a URL, or that are given relative to the working
+// folder, still read their own file.
+TEST_F(HandThickness, AFolderWithAPercentSignOrARelativeFolderReadsItsOwnFile) {
+  struct WorkIn {
+    std::filesystem::path was = std::filesystem::current_path();
+    explicit WorkIn(const std::filesystem::path& folder) { std::filesystem::current_path(folder); }
+    ~WorkIn() { std::filesystem::current_path(was); }
+  } workIn(scratch.path());
+  struct Case {
+    std::string folder;        // the data folder as set
+    std::filesystem::path at;  // where its file is
+  };
+  const Case cases[] = {
+      {scratch.str() + "/pct%41dir", scratch.path() / "pct%41dir"},
+      {"relative dir", scratch.path() / "relative dir"},
+  };
+  // A decoy where an unescaped "%41" would lead.
+  kova_test::WriteBytes(scratch.path() / "pctAdir" / "Thickness.txt", "0.9");
+  float expected = 0.1f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    kova_test::WriteBytes(c.at / "Thickness.txt", std::to_string(expected));
+    engine::Application::SetPersistentDataPath(c.folder);
+    Kova_Read_Hand_Thickness& reader = AddReader();
+    for (int i = 0; i < 5; ++i) world->Frame();
+    EXPECT_TRUE(reader.isRead);
+    EXPECT_FLOAT_EQ(reader.Thickness, expected);
+    world->Destroy(reader.gameObject());
+    world->Frame();
+    expected += 0.1f;
+  }
+}
+
 }  // namespace

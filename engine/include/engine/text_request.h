@@ -36,5 +36,8 @@ class TextRequest {
 
 // The local path of a "file://" URL (percent escapes decoded), or empty with `error` set.
 std::string FileUrlToPath(const std::string& url, std::string& error);
+// The "file://" URL of a local path: made absolute (against the working folder), every byte
+// but letters, digits, "-._~" and "/" percent-escaped, so FileUrlToPath gives the path back.
+std::string FilePathToUrl(const std::string& path);
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include "engine/application.h"
 #include "engine/log.h"
+#include "engine/text_request.h"
 #include "engine/world.h"
 #include "files/number_text.h"
 #include "glove_sdk/session/kova_manager_thread.h"
@@ -15,7 +16,9 @@ std::string Kova_Read_Hand_Thickness::ReaderPath() {
 #ifdef __ANDROID__
   return "file:///storage/emulated/0/Download/Thickness.txt";
 #else
-  return "file://" + engine::Application::persistentDataPath() + "/Thickness.txt";
+  // Escaped and absolute: a folder named "100%AB" or a relative data folder still reads its own
+  // file.
+  return engine::FilePathToUrl(engine::Application::persistentDataPath() + "/Thickness.txt");
 #endif
 }
 

@@ -16,7 +16,8 @@ class Kova_Read_Hand_Thickness : public engine::Component {
  public:
   // URL of the thickness file: on the headset "file:///storage/emulated/0/Download/Thickness.txt"
   // (its shared Download folder); elsewhere the URL set with SetReaderPath, by default
-  // "file://" + <persistent data folder> + "/Thickness.txt".
+  // "file://" + <persistent data folder> + "/Thickness.txt", the folder made absolute and
+  // percent-escaped.
   static std::string ReaderPath();
   static void SetReaderPath(std::string url);
   static void ResetReaderPathForTests();
