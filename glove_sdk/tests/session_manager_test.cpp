@@ -466,6 +466,17 @@ TEST_F(SessionTest, CalibrationFilesAreNamedPerMode) {
     EXPECT_EQ(std::string(save.path), expected);
     EXPECT_EQ(load.save, 0);
     EXPECT_EQ(std::string(load.path), expected);
+
+    // A damaged file: refused, said so, and kept as it is.
+    kova_test::WriteBytes(expected, "damaged");
+    engine::LogCapture refused;
+    EXPECT_FALSE(m.LoadCalibrationData());
+    EXPECT_EQ(refused.texts(engine::LogLevel::kError),
+              (std::vector<std::string>{"LoadCalibrationData",
+                                        "The calibration file " + expected +
+                                            " could not be loaded: the glove library refused it "
+                                            "(its log says why); calibrate again."}));
+    EXPECT_EQ(kova_test::ReadBytes(expected), "damaged");
   }
 }
 

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <unistd.h>
+
 namespace kova_sim {
 namespace {
 
@@ -83,10 +85,12 @@ bool SaveCalibrationFile(const std::string& path, const CalibrationData& data, s
     error = std::string("cannot create ") + temp + ": " + std::strerror(errno);
     return false;
   }
-  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  // On the disk before it replaces the old file, so a power cut leaves one file or the other.
+  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size() &&
+                       std::fflush(f) == 0 && ::fsync(::fileno(f)) == 0;
   const bool closed = std::fclose(f) == 0;
   if (!written || !closed) {
-    error = std::string("cannot write ") + temp;
+    error = std::string("cannot write ") + temp + ": " + std::strerror(errno);
     std::remove(temp.c_str());
     return false;
   }

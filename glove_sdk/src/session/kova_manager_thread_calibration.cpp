@@ -50,7 +50,12 @@ bool KOVA_Manager_Thread::LoadCalibrationData() {
   const std::string path = DefaultPathAndName();
   if (!CheckFileExists(path)) return false;
   engine::Log::Error("LoadCalibrationData");
-  return KOVA_Device::LoadCalibrationData(path);
+  if (KOVA_Device::LoadCalibrationData(path)) return true;
+  // The file stays as it is, for a look at what is wrong with it; the next save replaces it.
+  engine::Log::Error("The calibration file " + path +
+                     " could not be loaded: the glove library refused it (its log says why); "
+                     "calibrate again.");
+  return false;
 }
 
 bool KOVA_Manager_Thread::SaveCalibrationData() {
