@@ -5,5 +5,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 dir="$1"
 shift
 "$root/scripts/setup.sh"
-cmake -S "$root" -B "$dir" -G Ninja "$@" >/dev/null
+# The configure's own summary (which optional parts are built, and why one is left out) is
+# shown; its other lines are not. Errors go to stderr as they come.
+cmake -S "$root" -B "$dir" -G Ninja "$@" | { grep '^-- kova: ' || true; }
 cmake --build "$dir" --parallel "$(nproc)"
