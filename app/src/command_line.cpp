@@ -53,6 +53,10 @@ CLI::App& CommandLine::Add(const std::string& name, const std::string& summary,
 
 int CommandLine::Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
   std::vector<std::string> args(argv + 1, argv + std::max(argc, 1));
+  if (!version_.empty() && !args.empty() && (args.front() == "--version" || args.front() == "-V")) {
+    out << version_ << '\n';
+    return 0;
+  }
   if (args.empty() || (args.front().starts_with('-') && !IsHelp(args.front())))
     args.insert(args.begin(), default_);
   if (args.front() == "help" && args.size() > 1) {  // "help table": the table's help

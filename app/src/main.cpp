@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
   // 17 ms clock: the pose the hands show is then at most about one glove frame old.
   KOVA::SetDefaultWorkerWait(KOVA::WorkerWait::LowLatency);
   kova_app::CommandLine line("tour");
+  line.SetVersion("kova_app " KOVA_VERSION);
   kova_app::AddTourCommand(line);
   kova_app::AddCalibrateCommand(line);
   kova_app::AddTableCommand(line);

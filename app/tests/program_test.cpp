@@ -59,6 +59,14 @@ TEST(CommandLine, TheProgramAndEverySubcommandAnswerHelpWithStatusZero) {
   }
 }
 
+TEST(CommandLine, VersionIsAskedWithVersionOrV) {
+  for (const char* asked : {"--version", "-V"}) {
+    const ProgramRun run = KovaApp(asked);
+    EXPECT_EQ(run.status, 0) << asked << ": " << run.out;
+    EXPECT_EQ(run.out, "kova_app 0.1\n") << asked;
+  }
+}
+
 TEST(CommandLine, ABadOptionValueOrSubcommandEndsWithStatusTwoAndAMessageNamingIt) {
   struct Case {
     std::string arguments;

@@ -21,6 +21,8 @@ class CommandLine {
   // Adds a subcommand; `run` gives its exit status when it is chosen, after its options were
   // parsed into the variables they are bound to (which must live as long as `run`).
   CLI::App& Add(const std::string& name, const std::string& summary, std::function<int()> run);
+  // "--version" or "-V" as the first argument prints `text` and ends with status 0.
+  void SetVersion(std::string text) { version_ = std::move(text); }
 
   // Parses argv and runs the chosen subcommand: its status, 0 after a help text, 2 with a
   // message on `err` for a bad option, value or subcommand.
@@ -29,6 +31,7 @@ class CommandLine {
  private:
   CLI::App app_;
   std::string default_;
+  std::string version_;
   CLI::App* help_ = nullptr;  // "help": every subcommand's options
   std::vector<std::pair<CLI::App*, std::function<int()>>> commands_;
 };
