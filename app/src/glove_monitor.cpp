@@ -13,6 +13,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "app/command_line.h"
@@ -193,6 +194,13 @@ GloveMonitorSnapshot TakeGloveMonitorSnapshot(KOVA::KOVA_Manager_Thread& m, doub
   return s;
 }
 
+bool TerminalCanRedraw() {
+  if (::isatty(STDOUT_FILENO) != 1) return false;
+  // A terminal that says it cannot move the cursor ("dumb", or none named) gets plain lines.
+  const char* term = std::getenv("TERM");
+  return term != nullptr && *term != '\0' && std::string_view(term) != "dumb";
+}
+
 namespace {
 
 void Render(std::ostream& out, const std::vector<std::string>& lines, bool ansi, bool first) {
@@ -213,7 +221,7 @@ void Render(std::ostream& out, const std::vector<std::string>& lines, bool ansi,
 int RunGloveMonitor(const GloveMonitorOptions& options, std::ostream& out) {
   using Clock = std::chrono::steady_clock;
   InterruptGuard interrupt;
-  const bool ansi = options.ansi.value_or(::isatty(STDOUT_FILENO) == 1);
+  const bool ansi = options.ansi.value_or(TerminalCanRedraw());
   // Plain output is a log: fewer, complete blocks.
   const double refresh = ansi ? options.refreshSeconds : std::max(options.refreshSeconds, 1.0);
 

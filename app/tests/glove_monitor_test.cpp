@@ -1,8 +1,10 @@
 // The glove monitor end to end on the simulated library, and its display lines.
 #include "app/glove_monitor.h"
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <sstream>
@@ -81,6 +83,69 @@ TEST_F(GloveMonitorTest, AWorkerThatDiesEndsTheMonitorWithANonZeroStatusAndTheRe
   EXPECT_THAT(out.str(), HasSubstr("\"readBVHData\""));
   EXPECT_THAT(out.str(), Not(HasSubstr("session closed after")));
   EXPECT_FALSE(KOVA::KOVA_Manager_Thread::Instance().IsStartDongle.load()) << "closed all the same";
+}
+
+// Standard output on a pseudo-terminal (or on /dev/null) for the life of the object, then back.
+class StdoutOn {
+ public:
+  explicit StdoutOn(bool terminal) {
+    int target = -1;
+    if (terminal) {
+      master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+      if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
+      target = ::open(::ptsname(master_), O_RDWR | O_NOCTTY);
+    } else {
+      target = ::open("/dev/null", O_WRONLY);
+    }
+    if (target < 0) return;
+    saved_ = ::dup(STDOUT_FILENO);
+    ::dup2(target, STDOUT_FILENO);
+    ::close(target);
+  }
+  ~StdoutOn() {
+    if (saved_ >= 0) {
+      ::dup2(saved_, STDOUT_FILENO);
+      ::close(saved_);
+    }
+    if (master_ >= 0) ::close(master_);
+  }
+  bool ok() const { return saved_ >= 0; }
+
+ private:
+  int master_ = -1;
+  int saved_ = -1;
+};
+
+TEST(GloveMonitorTerminal, RefreshesInPlaceOnlyOnATerminalThatCanMoveItsCursor) {
+  const char* was = std::getenv("TERM");
+  const std::string saved = was != nullptr ? was : "";
+  struct Case {
+    const char* term;  // nullptr: unset
+    bool redraw;
+  };
+  {
+    StdoutOn terminal(true);
+    ASSERT_TRUE(terminal.ok()) << "no pseudo-terminal";
+    for (const Case c : {Case{"xterm-256color", true}, Case{"dumb", false}, Case{"", false},
+                         Case{nullptr, false}}) {
+      if (c.term != nullptr) {
+        setenv("TERM", c.term, 1);
+      } else {
+        unsetenv("TERM");
+      }
+      EXPECT_EQ(kova_app::TerminalCanRedraw(), c.redraw) << (c.term ? c.term : "unset");
+    }
+  }
+  {
+    StdoutOn file(false);
+    setenv("TERM", "xterm", 1);
+    EXPECT_FALSE(kova_app::TerminalCanRedraw()) << "not a terminal";
+  }
+  if (was != nullptr) {
+    setenv("TERM", saved.c_str(), 1);
+  } else {
+    unsetenv("TERM");
+  }
 }
 
 TEST(GloveMonitorFormat, ShowsBothGlovesAndEverySensorModule) {

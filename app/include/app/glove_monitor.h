@@ -23,7 +23,7 @@ struct GloveMonitorOptions {
   float framesPerSecond = 90.0f;  // engine frame loop rate
   double refreshSeconds = 0.25;   // display refresh interval (s)
   bool inertia = false;           // session in inertia-only mode
-  std::optional<bool> ansi;       // refresh in place; default: when the output is a terminal
+  std::optional<bool> ansi;       // refresh in place; default: TerminalCanRedraw()
 };
 
 // One glove as the monitor shows it. Power and magnetic states mean something only while the
@@ -63,6 +63,9 @@ std::vector<std::string> FormatGloveMonitor(const GloveMonitorSnapshot& snapshot
 GloveMonitorSnapshot TakeGloveMonitorSnapshot(KOVA::KOVA_Manager_Thread& manager, double elapsed,
                                               std::optional<double> engineFramesPerSecond,
                                               const std::array<std::optional<double>, 2>& handFps);
+
+// Whether standard output is a terminal that can move its cursor (not TERM=dumb or unset).
+bool TerminalCanRedraw();
 
 // Runs the monitor until the time is up or SIGINT arrives, or until the session worker stops by
 // itself; closes the session before it returns. Returns the process exit code (0 on a clean
