@@ -1,0 +1,118 @@
+// Fast triggers swept between steps. A trigger that moves by its own motion (an animated
+// collider, or a trigger on a kinematic body) is seen by the contact walk only where each step
+// leaves it: a fingertip tapping at a few metres a second moves several centimetres per step
+// and can cross a thin item between two steps. When a trigger moved further than its own half
+// size in the step, its shape is cast from where it was to where it is, and what it crossed
+// without touching at either end gets a Begin in this step and an End in the next one.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "physics/physics_world_impl.h"
+
+namespace engine {
+
+namespace {
+
+// Faster than this (m/s) a trigger's move is taken as a teleport (a hand found again after
+// tracking was lost), which crosses nothing: no hand moves that fast.
+constexpr float kMaxSweptSpeed = 10.f;
+
+// How far any point of a shape within `radius` of its origin moved (Bullet units), at most.
+float MotionLength(const btTransform& from, const btTransform& to, float radius) {
+  const btQuaternion turn = to.getRotation() * from.getRotation().inverse();
+  return (to.getOrigin() - from.getOrigin()).length() + radius * turn.getAngleShortestPath();
+}
+
+}  // namespace
+
+// Every object the cast touches on its way, not only the first.
+struct PhysicsWorld::Impl::SweepHits final : btCollisionWorld::ConvexResultCallback {
+  const Impl& impl;
+  const btCollisionObject* self;
+  uint32_t slot;
+  std::vector<Pair>& out;
+
+  SweepHits(const Impl& i, const btCollisionObject* s, uint32_t c, std::vector<Pair>& o)
+      : impl(i), self(s), slot(c), out(o) {}
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (o == self) return false;
+    const WalkSide side = WalkSide::Of(*o);
+    const Collider& c = *impl.colliders[slot];
+    return side.hasShapes && (impl.layerRows[c.desc.layer] & side.layers) != 0;
+  }
+
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
+    const WalkSide side = WalkSide::Of(*r.m_hitCollisionObject);
+    uint32_t other = side.collider;
+    if (!side.single) {  // a body's compound: the child names the collider
+      const int child = r.m_localShapeInfo != nullptr ? r.m_localShapeInfo->m_triangleIndex : -1;
+      const auto& solids = impl.bodies[side.body]->solids;
+      other = child >= 0 && static_cast<size_t>(child) < solids.size()
+                  ? solids[static_cast<size_t>(child)]
+                  : kNone;
+    }
+    if (other == kNone || other == slot) return m_closestHitFraction;
+    // The rules as for any pair: a trigger pair the layers and bodies allow.
+    if (impl.PairKind(*impl.colliders[slot], *impl.colliders[other]) != 1) {
+      return m_closestHitFraction;
+    }
+    const uint64_t key = PairKey(slot, other);
+    out.push_back(
+        {key, std::min(slot, other), std::max(slot, other), true, false, true, 0, 0, true});
+    return m_closestHitFraction;  // unchanged: the cast goes on to the end
+  }
+};
+
+inline void PhysicsWorld::Impl::SweepTrigger(uint32_t slot, const btTransform& from,
+                                             const btTransform& to) {
+  const Collider& c = *colliders[slot];
+  if (!c.shape->isConvex()) return;
+  SweepHits hits(*this, c.object.get(), slot, sweptPairs);
+  world.convexSweepTest(static_cast<const btConvexShape*>(c.shape.get()), from, to, hits, 0.f);
+}
+
+// Adds the swept pairs that touch at neither end of the step to curPairs, in key order.
+inline void PhysicsWorld::Impl::AddSweptPairs() {
+  std::sort(sweptPairs.begin(), sweptPairs.end(),
+            [](const Pair& x, const Pair& y) { return x.key < y.key; });
+  sweptPairs.erase(std::unique(sweptPairs.begin(), sweptPairs.end(),
+                               [](const Pair& x, const Pair& y) { return x.key == y.key; }),
+                   sweptPairs.end());
+  const auto byKey = [](const Pair& p, uint64_t key) { return p.key < key; };
+  const size_t walked = curPairs.size();
+  for (const Pair& p : sweptPairs) {
+    const auto now = std::lower_bound(curPairs.begin(), curPairs.begin() + walked, p.key, byKey);
+    if (now != curPairs.begin() + walked && now->key == p.key) continue;  // touching at the end
+    const uint32_t at = prevIndex.Find(p.key, [&](uint32_t i) { return prevPairs[i].key; });
+    if (at != PairIndex::kAbsent && !prevPairs[at].swept) continue;  // touching at the start
+    curPairs.push_back(p);
+  }
+  std::inplace_merge(curPairs.begin(), curPairs.begin() + walked, curPairs.end(),
+                     [](const Pair& x, const Pair& y) { return x.key < y.key; });
+}
+
+void PhysicsWorld::Impl::SweepFastTriggers(float dt) {
+  sweptPairs.clear();
+  const float longest = kMaxSweptSpeed * kScale * dt;
+  for (const uint32_t slot : sweepQueue) {
+    Collider& c = *colliders[slot];
+    if (!c.alive || !c.sweepQueued) continue;  // gone, or a teleport since
+    c.sweepQueued = false;
+    if (!c.desc.isTrigger || !c.object || c.object->getBroadphaseHandle() == nullptr) continue;
+    const btTransform to = c.object->getWorldTransform();
+    btVector3 centre;
+    btScalar radius = 0.f;
+    c.shape->getBoundingSphere(centre, radius);
+    const float moved = MotionLength(c.sweepFrom, to, radius + centre.length());
+    // Slower, the steps' poses overlap one another and the walk misses nothing.
+    if (moved <= SmallestHalfExtent(c.desc.shape) || moved > longest) continue;
+    SweepTrigger(slot, c.sweepFrom, to);
+  }
+  sweepQueue.clear();
+  if (!sweptPairs.empty()) AddSweptPairs();
+}
+
+}  // namespace engine
