@@ -1134,9 +1134,9 @@ TEST_F(PhysicsScene, AKinematicBodyBelowAFallingBodyFollowsIt) {
     if (arrives == Arrives::kBodyAddedToItsCollider) addBody();
     if (arrives == Arrives::kParentedBelow) hanging.transform().SetParent(&falling.transform());
     w.RunFrames(10);
-    // Pushed before each step from where the last write-back left it.
-    const float top = hanging.transform().position().y + 0.05f;
+    // Pushed from where the write-back of the step left it, by the end of the frame.
     w.Frame();
+    const float top = hanging.transform().position().y + 0.05f;
 
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast(w, {1, 20, 0}, {0, -1, 0}, hit, 40.f));

@@ -164,6 +164,26 @@ TEST(PhysicsSweep, AFastTriggerCrossingAThinColliderSeesItAsTheRulesAllow) {
   }
 }
 
+// Poses given between two steps (the frames a step skips) are part of the path: a tip that is
+// inside the plate only in one of them, and back where it was by the step, still met it.
+TEST(PhysicsSweep, APoseBetweenTwoStepsIsPartOfThePath) {
+  PhysicsWorld w;
+  w.CreateCollider(Box({0.02f, 0.005f, 0.04f}, false, kThin), w.CreateBody(Kinematic(At(0.f))), {});
+  const PhysicsColliderHandle tip =
+      w.CreateCollider(Box({0.01f, 0.01f, 0.018f}, true, kTip), {}, At(0.f, 0.04f));
+  w.Step(kStep);
+  ASSERT_EQ(Events(w), "");
+  for (const float y : {0.015f, 0.f, 0.02f, 0.04f}) w.SetColliderPose(tip, At(0.f, y));
+  w.Step(kStep);
+  EXPECT_EQ(Events(w), "begin 1-2");
+  w.Step(kStep);
+  EXPECT_EQ(Events(w), "end 1-2");
+  // Without that pose the same ends cross nothing.
+  for (const float y : {0.015f, 0.02f, 0.04f}) w.SetColliderPose(tip, At(0.f, y));
+  w.Step(kStep);
+  EXPECT_EQ(Events(w), "");
+}
+
 // A body of two solids (a compound in Bullet): the crossing names the child it crossed, and
 // the tip's own motion, not the rate of the steps, decides: a gap it slips through is no pair.
 TEST(PhysicsSweep, TheCrossedChildOfACompoundIsNamedAndAGapIsCrossedUntouched) {

@@ -1,8 +1,9 @@
 // Fast triggers swept between steps. A trigger that moves by its own motion (an animated
 // collider, or a trigger on a kinematic body) is seen by the contact walk only where each step
 // leaves it: a fingertip tapping at a few metres a second moves several centimetres per step
-// and can cross a thin item between two steps. When a trigger moved further than its own half
-// size in the step, its shape is cast from where it was to where it is, and what it crossed
+// and can cross a thin item between two steps, or be inside it only in a frame between two
+// steps. When a trigger moved further than its own half size since the last step, its shape is
+// cast along the poses it was given, from where it was to where it is, and what it crossed
 // without touching at either end gets a Begin in this step and an End in the next one.
 #include <algorithm>
 #include <cmath>
@@ -69,7 +70,6 @@ struct PhysicsWorld::Impl::SweepHits final : btCollisionWorld::ConvexResultCallb
 inline void PhysicsWorld::Impl::SweepTrigger(uint32_t slot, const btTransform& from,
                                              const btTransform& to) {
   const Collider& c = *colliders[slot];
-  if (!c.shape->isConvex()) return;
   SweepHits hits(*this, c.object.get(), slot, sweptPairs);
   world.convexSweepTest(static_cast<const btConvexShape*>(c.shape.get()), from, to, hits, 0.f);
 }
@@ -94,22 +94,42 @@ inline void PhysicsWorld::Impl::AddSweptPairs() {
                      [](const Pair& x, const Pair& y) { return x.key < y.key; });
 }
 
+// The path of a queued trigger since the last step: from where it was then, through the poses
+// it was given, to where it is. Cast along each leg when the whole is longer than its half size.
+inline void PhysicsWorld::Impl::SweepPath(Collider& c, uint32_t slot, float dt) {
+  btVector3 centre;
+  btScalar radius = 0.f;
+  c.shape->getBoundingSphere(centre, radius);
+  radius += centre.length();
+  const btTransform to = c.object->getWorldTransform();
+  float length = 0.f;
+  const btTransform* at = &c.sweepFrom;
+  for (const btTransform& next : c.sweepPath) {
+    length += MotionLength(*at, next, radius);
+    at = &next;
+  }
+  length += MotionLength(*at, to, radius);
+  // Slower, the poses overlap one another and the walk of the last one misses nothing.
+  if (length <= SmallestHalfExtent(c.desc.shape)) return;
+  const float longest = kMaxSweptSpeed * kScale * dt;
+  at = &c.sweepFrom;
+  const auto leg = [&](const btTransform& next) {
+    const float legLength = MotionLength(*at, next, radius);
+    if (legLength > 0.f && legLength <= longest) SweepTrigger(slot, *at, next);
+    at = &next;
+  };
+  for (const btTransform& next : c.sweepPath) leg(next);
+  leg(to);
+}
+
 void PhysicsWorld::Impl::SweepFastTriggers(float dt) {
   sweptPairs.clear();
-  const float longest = kMaxSweptSpeed * kScale * dt;
   for (const uint32_t slot : sweepQueue) {
     Collider& c = *colliders[slot];
     if (!c.alive || !c.sweepQueued) continue;  // gone, or a teleport since
     c.sweepQueued = false;
     if (!c.desc.isTrigger || !c.object || c.object->getBroadphaseHandle() == nullptr) continue;
-    const btTransform to = c.object->getWorldTransform();
-    btVector3 centre;
-    btScalar radius = 0.f;
-    c.shape->getBoundingSphere(centre, radius);
-    const float moved = MotionLength(c.sweepFrom, to, radius + centre.length());
-    // Slower, the steps' poses overlap one another and the walk misses nothing.
-    if (moved <= SmallestHalfExtent(c.desc.shape) || moved > longest) continue;
-    SweepTrigger(slot, c.sweepFrom, to);
+    if (c.shape->isConvex()) SweepPath(c, slot, dt);
   }
   sweepQueue.clear();
   if (!sweptPairs.empty()) AddSweptPairs();

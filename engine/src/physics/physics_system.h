@@ -42,6 +42,10 @@ class PhysicsSystem final : public FixedStepSystem {
 
   void Step(float dt) override;
   void DispatchEvents() override;
+  // Pushes the frame's transforms: when frames come faster than steps, the poses of the frames
+  // in between are what a fast trigger is swept through (a fingertip may be inside a button in
+  // one of them only).
+  void OnFrameEnd() override;
 
   void AddBody(Rigidbody& body);
   void RemoveBody(Rigidbody& body);

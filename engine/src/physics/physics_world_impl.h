@@ -235,9 +235,11 @@ struct PhysicsWorld::Impl {
     bool animated = false;
     uint64_t createdAtStep = 0;
     // A trigger moved by its own motion (animated, or on a kinematic body) since the last step:
-    // where its object was then, for the sweep of the step (physics_sweep.cpp).
+    // where its object was then and the poses it was given since (each frame's, when frames
+    // come faster than steps), for the sweep of the step (physics_sweep.cpp).
     bool sweepQueued = false;
     btTransform sweepFrom;
+    std::vector<btTransform> sweepPath;
   };
   // The key of the pair of collider slots c0 and c1, in either order: the lower slot first.
   static uint64_t PairKey(uint32_t c0, uint32_t c1) {
@@ -471,11 +473,17 @@ struct PhysicsWorld::Impl {
     std::erase(b.triggers, slot);
   }
 
-  // Before a trigger's own motion moves its object: keeps where the object was at the last step.
+  // Before a trigger's own motion moves its object: keeps where the object was at the last step
+  // and where it has been given since.
   void NoteTriggerMotion(Collider& c, uint32_t slot) {
-    if (c.sweepQueued || !c.desc.isTrigger || !c.object) return;
+    if (!c.desc.isTrigger || !c.object) return;
+    if (c.sweepQueued) {
+      c.sweepPath.push_back(c.object->getWorldTransform());
+      return;
+    }
     c.sweepQueued = true;
     c.sweepFrom = c.object->getWorldTransform();
+    c.sweepPath.clear();
     sweepQueue.push_back(slot);
   }
 
@@ -519,6 +527,7 @@ struct PhysicsWorld::Impl {
   // physics_sweep.cpp
   void SweepFastTriggers(float dt);
   inline void SweepTrigger(uint32_t slot, const btTransform& from, const btTransform& to);
+  inline void SweepPath(Collider& c, uint32_t slot, float dt);
   inline void AddSweptPairs();
 };
 
