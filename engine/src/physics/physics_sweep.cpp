@@ -7,6 +7,7 @@
 // without touching at either end gets a Begin in this step and an End in the next one.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "physics/physics_world_impl.h"
@@ -34,15 +35,20 @@ struct PhysicsWorld::Impl::SweepHits final : btCollisionWorld::ConvexResultCallb
   uint32_t slot;
   std::vector<Pair>& out;
 
-  SweepHits(const Impl& i, const btCollisionObject* s, uint32_t c, std::vector<Pair>& o)
-      : impl(i), self(s), slot(c), out(o) {}
+  WalkSide own;
 
+  SweepHits(const Impl& i, const btCollisionObject* s, uint32_t c, std::vector<Pair>& o)
+      : impl(i), self(s), slot(c), out(o), own(WalkSide::Of(*s)) {}
+
+  // The rules as the walk's broadphase filter has them, before the cast: a static collider or
+  // another hand bone is passed by without one.
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     if (o == self) return false;
     const WalkSide side = WalkSide::Of(*o);
-    const Collider& c = *impl.colliders[slot];
-    return side.hasShapes && (impl.layerRows[c.desc.layer] & side.layers) != 0;
+    if (!side.hasShapes || (own.body != kNone && own.body == side.body)) return false;
+    if (!RulesAllow(own.motion, true, side.motion, side.trigger)) return false;
+    return (impl.layerRows[impl.colliders[slot]->desc.layer] & side.layers) != 0;
   }
 
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
@@ -76,22 +82,24 @@ inline void PhysicsWorld::Impl::SweepTrigger(uint32_t slot, const btTransform& f
 
 // Adds the swept pairs that touch at neither end of the step to curPairs, in key order.
 inline void PhysicsWorld::Impl::AddSweptPairs() {
-  std::sort(sweptPairs.begin(), sweptPairs.end(),
-            [](const Pair& x, const Pair& y) { return x.key < y.key; });
+  const auto byKey = [](const Pair& x, const Pair& y) { return x.key < y.key; };
+  std::sort(sweptPairs.begin(), sweptPairs.end(), byKey);
   sweptPairs.erase(std::unique(sweptPairs.begin(), sweptPairs.end(),
                                [](const Pair& x, const Pair& y) { return x.key == y.key; }),
                    sweptPairs.end());
-  const auto byKey = [](const Pair& p, uint64_t key) { return p.key < key; };
-  const size_t walked = curPairs.size();
-  for (const Pair& p : sweptPairs) {
-    const auto now = std::lower_bound(curPairs.begin(), curPairs.begin() + walked, p.key, byKey);
-    if (now != curPairs.begin() + walked && now->key == p.key) continue;  // touching at the end
+  const auto kept = std::remove_if(sweptPairs.begin(), sweptPairs.end(), [&](const Pair& p) {
+    const auto now = std::lower_bound(curPairs.begin(), curPairs.end(), p, byKey);
+    if (now != curPairs.end() && now->key == p.key) return true;  // touching at the end
     const uint32_t at = prevIndex.Find(p.key, [&](uint32_t i) { return prevPairs[i].key; });
-    if (at != PairIndex::kAbsent && !prevPairs[at].swept) continue;  // touching at the start
-    curPairs.push_back(p);
-  }
-  std::inplace_merge(curPairs.begin(), curPairs.begin() + walked, curPairs.end(),
-                     [](const Pair& x, const Pair& y) { return x.key < y.key; });
+    return at != PairIndex::kAbsent && !prevPairs[at].swept;  // touching at the start
+  });
+  sweptPairs.erase(kept, sweptPairs.end());
+  if (sweptPairs.empty()) return;
+  // Merged through a list kept for it (std::inplace_merge would take a buffer every time).
+  mergedPairs.clear();
+  std::merge(curPairs.begin(), curPairs.end(), sweptPairs.begin(), sweptPairs.end(),
+             std::back_inserter(mergedPairs), byKey);
+  std::swap(curPairs, mergedPairs);
 }
 
 // The path of a queued trigger since the last step: from where it was then, through the poses

@@ -21,8 +21,9 @@ class TransformJournal;
 class World;
 
 // The physics of one World: keeps the Rigidbody and Collider components registered in a
-// PhysicsWorld, syncs transforms before each step (kinematic bodies and animated colliders
-// follow their transforms, moved dynamic bodies are teleported), writes dynamic poses back
+// PhysicsWorld, syncs transforms before each step and at the end of each frame (kinematic
+// bodies and animated colliders follow their transforms, moved dynamic bodies are teleported;
+// fast triggers are swept through every frame's pose), writes dynamic poses back
 // after it and delivers the step's events to the components. Installed on the World as its
 // fixed-step system on first use. Engine thread only.
 // Scale of a transform as the product of the local scales up to the root (shear ignored).

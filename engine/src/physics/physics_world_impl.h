@@ -325,7 +325,7 @@ struct PhysicsWorld::Impl {
   std::vector<ContactPoint> points;  // of curPairs, referenced by events (last step's walk)
   std::vector<ContactEvent> events;
   std::vector<uint32_t> sweepQueue;  // collider slots with sweepQueued set (some maybe gone)
-  std::vector<Pair> sweptPairs;      // scratch of the sweep
+  std::vector<Pair> sweptPairs, mergedPairs;  // scratch of the sweep
 
   Impl();
   ~Impl();
