@@ -478,7 +478,14 @@ struct PhysicsWorld::Impl {
   void NoteTriggerMotion(Collider& c, uint32_t slot) {
     if (!c.desc.isTrigger || !c.object) return;
     if (c.sweepQueued) {
-      c.sweepPath.push_back(c.object->getWorldTransform());
+      // A few frames a step at most; while no step comes (a paused world) the path stops
+      // growing and its last pose is moved on instead.
+      constexpr size_t kMostPoses = 8;
+      if (c.sweepPath.size() < kMostPoses) {
+        c.sweepPath.push_back(c.object->getWorldTransform());
+      } else {
+        c.sweepPath.back() = c.object->getWorldTransform();
+      }
       return;
     }
     c.sweepQueued = true;
