@@ -212,6 +212,28 @@ TEST(PhysicsSweep, TheCrossedChildOfACompoundIsNamedAndAGapIsCrossedUntouched) {
   EXPECT_EQ(Events(w), "begin 3-2");
 }
 
+// SetBodyPose is a teleport, whatever moves came before it in the step: the trigger of a
+// kinematic body put on the far side of the plate crossed nothing; MoveBody there did.
+TEST(PhysicsSweep, ATeleportedBodysTriggerCrossesNothing) {
+  for (const bool teleport : {true, false}) {
+    SCOPED_TRACE(teleport ? "SetBodyPose" : "MoveBody");
+    PhysicsWorld w;
+    w.CreateCollider(Box({0.005f, 0.04f, 0.04f}, false, kThin), {}, At(0.f));
+    Tip tip;
+    tip.onBody = true;
+    tip.Create(w, -0.03f);
+    w.Step(kStep);
+    tip.MoveTo(w, -0.02f);
+    if (teleport) {
+      w.SetBodyPose(tip.body, At(0.03f));
+    } else {
+      w.MoveBody(tip.body, At(0.03f));
+    }
+    w.Step(kStep);
+    EXPECT_EQ(Events(w), teleport ? "" : "begin 1-2");
+  }
+}
+
 // A collider destroyed after its crossing (as a disabled one is) ends silently, as any pair.
 TEST(PhysicsSweep, ACrossedColliderDestroyedBeforeTheEndSendsNoEnd) {
   PhysicsWorld w;
