@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -28,10 +29,10 @@ struct TapCase {
 // step need have it: the steps come every 20 ms, 6 cm.)
 constexpr float kPastPress = 0.008f;
 
-// The pointing hand over the button, then one tap per start time: each starts a little later
-// against the frames and steps than the last (the step is 20 ms, a frame 11.1 ms), so that
-// the moment the fingertip is lowest falls on every phase of them. A tap goes down from 6 cm
-// above its lowest point and straight back up.
+// The pointing hand over the button, then `taps` taps down from 6 cm above the lowest point
+// and straight back up. Frames (11.1 ms) and steps (20 ms) repeat every 100 ms: each tap starts
+// 100 / taps ms later in that pattern than the last, so that the lowest moment falls on every
+// phase of it.
 HandPath Taps(kova_puppet::HandPuppeteer& puppeteer, const kova_puppet::Target& button,
               const TapCase& c, int taps) {
   const HandPath poke = puppeteer.Poke(Side::kRight, button, 1, 0.0);
@@ -40,10 +41,14 @@ HandPath Taps(kova_puppet::HandPuppeteer& puppeteer, const kova_puppet::Target& 
   WristPose above = pressed;
   above.position.y += 0.06f;
   const double travel = 0.06 / c.speed;
+  constexpr double kPattern = 0.1;
+  const double tap = 2.0 * travel + c.holdSeconds;
+  // At least 0.3 s over the button between two taps.
+  const double cycle = std::ceil((tap + 0.3) / kPattern) * kPattern + kPattern / taps;
   HandPath path(kova_puppet::HandPuppeteer::Rest(Side::kRight), puppeteer.RestPose());
   path.MoveAndShape(above, poke.endPose(), puppeteer.params().reachSeconds);
   for (int i = 0; i < taps; ++i) {
-    path.Hold(0.3 + 0.002 * i)
+    path.Hold(cycle - tap)
         .MoveTo(pressed, travel, Ease::kLinear)
         .Hold(c.holdSeconds)
         .MoveTo(above, travel, Ease::kLinear);
@@ -58,7 +63,7 @@ TEST_F(TableSceneTest, EveryTapOfTheButtonPokesItOnceFastOrSlow) {
       {"a slow press held for a moment", 0.15f, 0.25},
   };
   const int32_t id = kova_app::kButton;
-  constexpr int kTaps = 11;  // 2 ms apart: the 20 ms between two steps
+  constexpr int kTaps = 11;
   for (const TapCase& c : cases) {
     SCOPED_TRACE(c.name);
     events.clear();
