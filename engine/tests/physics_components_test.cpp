@@ -1134,9 +1134,9 @@ TEST_F(PhysicsScene, AKinematicBodyBelowAFallingBodyFollowsIt) {
     if (arrives == Arrives::kBodyAddedToItsCollider) addBody();
     if (arrives == Arrives::kParentedBelow) hanging.transform().SetParent(&falling.transform());
     w.RunFrames(10);
-    // Pushed before each step from where the last write-back left it.
-    const float top = hanging.transform().position().y + 0.05f;
+    // Pushed from where the write-back of the step left it, by the end of the frame.
     w.Frame();
+    const float top = hanging.transform().position().y + 0.05f;
 
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast(w, {1, 20, 0}, {0, -1, 0}, hit, 40.f));
@@ -1144,6 +1144,31 @@ TEST_F(PhysicsScene, AKinematicBodyBelowAFallingBodyFollowsIt) {
     EXPECT_LT(top, 9.9f);  // it did come down
     EXPECT_NEAR(hit.point.y, top, 1e-4f);
   }
+}
+
+// Frames faster than steps: a fingertip that is inside the button only in a frame between two
+// steps (and above it at both) still pokes it, in the next step, and leaves it in the one after.
+TEST_F(PhysicsScene, ATriggerInsideOnlyInAFrameBetweenTwoStepsStillMeetsIt) {
+  world.SetFixedFrameTime(1.0f / 90.0f);
+  GameObject& button = Object("Button", {0, 0, 0});
+  Body(button, true, false);
+  Box(button, {0.04f, 0.02f, 0.04f});
+  Listen(button);
+  GameObject& tip = Object("Tip", {0, 0.04f, 0});
+  Box(tip, {0.01f, 0.01f, 0.018f}, true);
+  const auto stepsSoFar = [&] { return world.time().fixedSinceStart(); };
+  // Until a frame has stepped: the next one will not (a frame is 11.1 ms, a step 20 ms).
+  for (double before = stepsSoFar(); stepsSoFar() == before;) world.Frame();
+  const double stepped = stepsSoFar();
+  tip.transform().SetPosition({0, 0.005f, 0});  // into the button, for this frame only
+  world.Frame();
+  ASSERT_EQ(stepsSoFar(), stepped);
+  tip.transform().SetPosition({0, 0.04f, 0});
+  world.Frame();
+  ASSERT_GT(stepsSoFar(), stepped);
+  EXPECT_THAT(log, ElementsAre("Button trigger begin Tip"));
+  world.RunFrames(2);
+  EXPECT_THAT(log, ElementsAre("Button trigger begin Tip", "Button trigger end Tip"));
 }
 
 TEST_F(PhysicsScene, BadInputIsRefusedWithALogLine) {

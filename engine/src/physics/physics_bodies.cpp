@@ -8,20 +8,6 @@
 
 namespace engine {
 
-namespace {
-
-// In Bullet units.
-float SmallestHalfExtent(const ShapeDesc& desc) {
-  const ResolvedShape s = ResolveShape(desc);
-  if (s.type == ShapeType::kBox) {
-    return std::max(kMinHalfExtent,
-                    kScale * std::min({s.halfExtents.x, s.halfExtents.y, s.halfExtents.z}));
-  }
-  return std::max(kMinHalfExtent, kScale * s.radius);
-}
-
-}  // namespace
-
 // Rebuilds shape, mass, flags and filtering of a body and puts it (back) into the world.
 void PhysicsWorld::Impl::RebuildBody(Body& b, bool wake) {
   const bool wasSleeping = b.inWorld && !b.rb->isActive();
@@ -204,6 +190,8 @@ void PhysicsWorld::SetBodyPose(PhysicsBodyHandle h, const PhysicsPose& pose) {
   b->rb->setWorldTransform(t);
   b->rb->setInterpolationWorldTransform(t);
   if (!b->desc.kinematic) b->rb->activate(true);
+  // A teleport: its triggers did not cross what lies between.
+  for (uint32_t slot : b->triggers) impl_->colliders[slot]->sweepQueued = false;
   impl_->MarkDirty(b->rec);
   impl_->SyncBodyTriggers(*b);
 }
@@ -215,6 +203,7 @@ void PhysicsWorld::MoveBody(PhysicsBodyHandle h, const PhysicsPose& pose) {
     SetBodyPose(h, pose);
     return;
   }
+  for (uint32_t slot : b->triggers) impl_->NoteTriggerMotion(*impl_->colliders[slot], slot);
   b->rb->setWorldTransform(ToBt(pose));
   impl_->MarkDirty(b->rec);
   impl_->SyncBodyTriggers(*b);

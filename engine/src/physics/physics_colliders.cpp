@@ -137,6 +137,7 @@ PhysicsColliderHandle PhysicsWorld::CreateCollider(const PhysicsColliderDesc& de
   c.body = b ? body.index : kNone;
   c.pose = pose;
   c.animated = false;
+  c.sweepQueued = false;
   c.createdAtStep = m.stepCount;
   c.shape = MakeShape(m.shapes, desc.shape);
   if (b) {
@@ -183,6 +184,7 @@ void PhysicsWorld::SetColliderPose(PhysicsColliderHandle h, const PhysicsPose& p
     c->pose = pose;
     Impl::Body& b = *m.bodies[c->body];
     if (c->desc.isTrigger) {
+      if (b.desc.kinematic) m.NoteTriggerMotion(*c, h.index);
       c->object->setWorldTransform(m.ShapeTransform(*c, m.ColliderWorldPose(*c)));
       m.MarkDirty(c->rec);
     } else if (!b.usesCompound && IsIdentity(pose) && c->desc.shape.center == glm::vec3(0.f)) {
@@ -210,6 +212,7 @@ void PhysicsWorld::SetColliderPose(PhysicsColliderHandle h, const PhysicsPose& p
     rb->forceActivationState(DISABLE_DEACTIVATION);
     rb->setInterpolationWorldTransform(rb->getWorldTransform());
   }
+  if (c->animated) m.NoteTriggerMotion(*c, h.index);
   c->pose = pose;
   const btTransform t = m.ShapeTransform(*c, pose);
   c->object->setWorldTransform(t);
@@ -263,6 +266,7 @@ void PhysicsWorld::SetColliderBody(PhysicsColliderHandle h, PhysicsBodyHandle bo
   c->body = index;
   c->pose = pose;
   c->animated = false;
+  c->sweepQueued = false;  // its pose now means another frame: nothing to sweep from
   c->createdAtStep = m.stepCount;
   if (target) {
     target->colliders.push_back(h.index);

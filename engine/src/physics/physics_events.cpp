@@ -261,7 +261,8 @@ void PhysicsWorld::Impl::DiffPairs() {
     } else {
       const Pair& old = prevPairs[i++];
       const Pair& now = curPairs[j++];
-      if (old.trigger != now.trigger) {
+      // A pair that only a sweep found has ended, whatever touches now is new.
+      if (old.trigger != now.trigger || old.swept) {
         end(old);
         begin(now);
       } else if (!now.asleep &&

@@ -444,6 +444,10 @@ void PhysicsSystem::Step(float dt) {
   WriteBack();
 }
 
+void PhysicsSystem::OnFrameEnd() {
+  Sync();
+}
+
 // --- Events ---------------------------------------------------------------------------------
 
 // The components that hear contacts on the collider's object and on its body's object. Taken

@@ -21,8 +21,9 @@ class TransformJournal;
 class World;
 
 // The physics of one World: keeps the Rigidbody and Collider components registered in a
-// PhysicsWorld, syncs transforms before each step (kinematic bodies and animated colliders
-// follow their transforms, moved dynamic bodies are teleported), writes dynamic poses back
+// PhysicsWorld, syncs transforms before each step and at the end of each frame (kinematic
+// bodies and animated colliders follow their transforms, moved dynamic bodies are teleported;
+// fast triggers are swept through every frame's pose), writes dynamic poses back
 // after it and delivers the step's events to the components. Installed on the World as its
 // fixed-step system on first use. Engine thread only.
 // Scale of a transform as the product of the local scales up to the root (shear ignored).
@@ -42,6 +43,10 @@ class PhysicsSystem final : public FixedStepSystem {
 
   void Step(float dt) override;
   void DispatchEvents() override;
+  // Pushes the frame's transforms: when frames come faster than steps, the poses of the frames
+  // in between are what a fast trigger is swept through (a fingertip may be inside a button in
+  // one of them only).
+  void OnFrameEnd() override;
 
   void AddBody(Rigidbody& body);
   void RemoveBody(Rigidbody& body);

@@ -9,8 +9,30 @@
 
 namespace engine {
 
+namespace {
+
+// A trigger has no response that a kept contact would steady, so the points of its pairs are
+// found afresh in each step. Kept, a point goes on "penetrating" along its first normal while a
+// trigger slides on through a plate, and the pair would never end.
+void FreshTriggerContacts(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                          const btDispatcherInfo& info) {
+  const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  if (pair.m_algorithm != nullptr && (!o0->hasContactResponse() || !o1->hasContactResponse()) &&
+      dispatcher.needsCollision(o0, o1)) {
+    thread_local btManifoldArray manifolds;
+    manifolds.resize(0);
+    pair.m_algorithm->getAllContactManifolds(manifolds);
+    for (int i = 0; i < manifolds.size(); ++i) manifolds[i]->clearManifold();
+  }
+  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+}  // namespace
+
 PhysicsWorld::Impl::Impl() {
   std::fill(std::begin(layerRows), std::end(layerRows), 0xffffffffu);
+  dispatcher.setNearCallback(&FreshTriggerContacts);
   filter.impl = this;
   broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
   world.setGravity(ToBtLength(gravity));
@@ -87,6 +109,7 @@ void PhysicsWorld::Step(float dt) {
   ++m.stepCount;
   m.FollowAwakeBodies();
   m.CollectTouches();
+  if (!m.sweepQueue.empty()) m.SweepFastTriggers(dt);
   m.DiffPairs();
 }
 

@@ -5,11 +5,12 @@
 // lookups that the step, the contact walk and the ray casts use on every object.
 // The members are defined next to what they serve: physics_world.cpp (lifetime, settings,
 // step), physics_bodies.cpp, physics_colliders.cpp, physics_pair_filter.cpp (Bullet's
-// overlap filter), physics_events.cpp (contacts into begin/stay/end) and
-// physics_queries.cpp (rays, bounds, closest points).
+// overlap filter), physics_events.cpp (contacts into begin/stay/end), physics_sweep.cpp
+// (fast triggers swept between steps) and physics_queries.cpp (rays, bounds, closest points).
 
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -69,6 +70,16 @@ inline PhysicsPose Compose(const PhysicsPose& parent, const PhysicsPose& local) 
 }
 inline bool IsIdentity(const PhysicsPose& p) {
   return p.position == glm::vec3(0.f) && p.rotation == glm::quat(1.f, 0.f, 0.f, 0.f);
+}
+
+// The smallest half extent of a shape, in Bullet units.
+inline float SmallestHalfExtent(const ShapeDesc& desc) {
+  const ResolvedShape s = ResolveShape(desc);
+  if (s.type == ShapeType::kBox) {
+    return std::max(kMinHalfExtent,
+                    kScale * std::min({s.halfExtents.x, s.halfExtents.y, s.halfExtents.z}));
+  }
+  return std::max(kMinHalfExtent, kScale * s.radius);
 }
 
 inline bool ValidLayer(int32_t layer) {
@@ -223,6 +234,12 @@ struct PhysicsWorld::Impl {
     ObjectRecord rec;
     bool animated = false;
     uint64_t createdAtStep = 0;
+    // A trigger moved by its own motion (animated, or on a kinematic body) since the last step:
+    // where its object was then and the poses it was given since (each frame's, when frames
+    // come faster than steps), for the sweep of the step (physics_sweep.cpp).
+    bool sweepQueued = false;
+    btTransform sweepFrom;
+    std::vector<btTransform> sweepPath;
   };
   // The key of the pair of collider slots c0 and c1, in either order: the lower slot first.
   static uint64_t PairKey(uint32_t c0, uint32_t c1) {
@@ -236,6 +253,9 @@ struct PhysicsWorld::Impl {
     bool asleep;
     bool awake;
     uint32_t firstPoint, pointCount;
+    // Not touching at either end of the step, but crossed in it by a fast trigger: it ends in
+    // the next step whatever that finds.
+    bool swept = false;
   };
   // A run of touching points of one collider pair within one manifold.
   struct Touch {
@@ -253,6 +273,7 @@ struct PhysicsWorld::Impl {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
   };
   struct RayCallback;  // defined in physics_queries.cpp
+  struct SweepHits;    // defined in physics_sweep.cpp
 
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
@@ -303,6 +324,8 @@ struct PhysicsWorld::Impl {
   RadixScratch sortScratch;
   std::vector<ContactPoint> points;  // of curPairs, referenced by events (last step's walk)
   std::vector<ContactEvent> events;
+  std::vector<uint32_t> sweepQueue;  // collider slots with sweepQueued set (some maybe gone)
+  std::vector<Pair> sweptPairs, mergedPairs;  // scratch of the sweep
 
   Impl();
   ~Impl();
@@ -450,6 +473,27 @@ struct PhysicsWorld::Impl {
     std::erase(b.triggers, slot);
   }
 
+  // Before a trigger's own motion moves its object: keeps where the object was at the last step
+  // and where it has been given since.
+  void NoteTriggerMotion(Collider& c, uint32_t slot) {
+    if (!c.desc.isTrigger || !c.object) return;
+    if (c.sweepQueued) {
+      // A few frames a step at most; while no step comes (a paused world) the path stops
+      // growing and its last pose is moved on instead.
+      constexpr size_t kMostPoses = 8;
+      if (c.sweepPath.size() < kMostPoses) {
+        c.sweepPath.push_back(c.object->getWorldTransform());
+      } else {
+        c.sweepPath.back() = c.object->getWorldTransform();
+      }
+      return;
+    }
+    c.sweepQueued = true;
+    c.sweepFrom = c.object->getWorldTransform();
+    c.sweepPath.clear();
+    sweepQueue.push_back(slot);
+  }
+
   void DropPairsOf(uint32_t slot) {
     std::erase_if(prevPairs, [slot](const Pair& p) { return p.a == slot || p.b == slot; });
   }
@@ -486,6 +530,12 @@ struct PhysicsWorld::Impl {
   inline int SidesPairKind(const WalkSide& a, const WalkSide& b) const;
   inline bool CarryOver(const btPersistentManifold& m, const WalkSide& s0, const WalkSide& s1);
   inline void Emit(const Pair& p, ContactEventType type, bool withPoints);
+
+  // physics_sweep.cpp
+  void SweepFastTriggers(float dt);
+  inline void SweepTrigger(uint32_t slot, const btTransform& from, const btTransform& to);
+  inline void SweepPath(Collider& c, uint32_t slot, float dt);
+  inline void AddSweptPairs();
 };
 
 }  // namespace engine

@@ -13,7 +13,12 @@
 //  - Shapes are created at their real, scaled size; Bullet's margins lie inside them, and
 //    Bullet runs at ten units per metre so that millimetre shapes touch at their real size.
 //  - Ray casts, bounds and closest points are computed exactly from the shapes.
-//  - Dynamic bodies use continuous detection against fast motion.
+//  - Dynamic bodies use continuous detection against fast motion. A trigger moved by its own
+//    motion (an animated collider, or a trigger on a kinematic body) that moved further than
+//    its half size since the last step is swept along the poses it was given since (every
+//    SetColliderPose / MoveBody, not only the last): a pair it crossed without touching at
+//    either end begins in that step and ends in the next. A move faster than 10 m/s is taken
+//    as a teleport and crosses nothing; SetBodyPose is always one.
 //  - Removing a body or a solid collider, or rebuilding it in Bullet (a change of a collider's
 //    shape, trigger flag or layer, of a body's colliders or kinematic flag), wakes the
 //    sleeping dynamic bodies touching it: nothing is left resting on what has gone.
