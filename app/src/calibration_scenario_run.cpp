@@ -295,7 +295,7 @@ int RunCalibrationScenario(const ScenarioOptions& options, std::ostream& out, st
   step("scene loaded");
   const int status = CalibrationRun(driver, log, progress, err, options, scene, link, step).Run();
   if (driver.Stopped()) {
-    out << "stopped: the calibration did not finish\n";
+    out << StopDescription() << ": the calibration did not finish\n";
     return kInterruptedStatus;
   }
   if (status != 0 || !options.then) return status;

@@ -1,4 +1,4 @@
-#include "json_value.h"
+#include "app/json_value.h"
 
 #include <cstdio>
 

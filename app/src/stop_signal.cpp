@@ -66,6 +66,10 @@ const char* StopSignalName() {
   }
 }
 
+std::string StopDescription() {
+  return StopRequested() ? std::string("interrupted by ") + StopSignalName() : "stopped";
+}
+
 void KillOnSecondSignal(pid_t pid) {
   for (auto& slot : g_killed) {
     pid_t free = 0;

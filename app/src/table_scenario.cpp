@@ -78,8 +78,8 @@ int RunTableScenarioIn(engine::World& world, ScenarioDriver& driver, ScenarioLog
     if (!r.passed) failed += "  " + r.name + ": " + r.why + '\n';
   }
   if (stopped) {
-    out << "stopped: " << run.results.size() << " of " << TableInteractionNames().size()
-        << " interactions finished\n";
+    out << StopDescription() << ": " << run.results.size() << " of "
+        << TableInteractionNames().size() << " interactions finished\n";
     if (!failed.empty()) err << "kova_app: failed before the stop:\n" << failed;
     return kInterruptedStatus;
   }

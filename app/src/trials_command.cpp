@@ -63,10 +63,10 @@ int RunTrials(const TrialOptions& options, std::ostream& out, std::ostream& err,
   const bool complete = runs.size() == plan.size();
   if (!complete) {
     out << "\n"
-        << (StopRequested() ? std::string("interrupted by ") + StopSignalName() : "stopped") << ": "
+        << (StopRequested() ? StopDescription() : "stopped: the worker processes failed") << ": "
         << runs.size() << " of " << plan.size() << " runs finished\n";
   }
-  int status = FinishTrials(options, runs, complete, out, err);
+  const int status = FinishTrials(options, runs, complete, out, err);
   if (collected != nullptr) *collected = std::move(runs);
   if (StopRequested()) return kInterruptedStatus;
   return played && complete ? status : 1;
@@ -91,7 +91,7 @@ CLI::Validator ShardOf() {
         if (got == 3 && slash == '/' && k >= 1 && k <= n && n <= 100000) return {};
         return "\"" + value + "\" is not K/N with K from 1 to N";
       },
-      "K/N");
+      "K from 1 to N");
 }
 
 }  // namespace

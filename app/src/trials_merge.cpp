@@ -11,11 +11,11 @@
 #include <utility>
 
 #include "app/command_line.h"
+#include "app/json_value.h"
 #include "app/trials.h"
-#include "json_value.h"
+#include "app/trials_record.h"
 #include "output_file.h"
 #include "trials_plan.h"
-#include "trials_record.h"
 #include "trials_report.h"
 
 namespace kova_app {
@@ -153,6 +153,7 @@ int RunTrialsMerge(const std::vector<std::string>& files, const std::string& jso
   }
 
   TrialOptions options = shards.front().options;
+  const int count = options.shards;  // the merged trial is one whole: shard 1/1
   options.shard = options.shards = 1;
   options.jsonFile = jsonFile;
   if (TrialInteractions(options).empty()) {
@@ -169,10 +170,10 @@ int RunTrialsMerge(const std::vector<std::string>& files, const std::string& jso
   for (ShardFile& shard : shards) {
     for (TrialRun& run : shard.runs) {
       const auto at = positions.find({run.interaction, run.index});
-      if (at == positions.end() || !InShard(at->second, shard.options.shard, options.shards)) {
+      if (at == positions.end() || !InShard(at->second, shard.options.shard, count)) {
         err << "trials-merge: " << shard.name << " holds " << run.interaction << " run "
-            << run.index << ", which is no run of its shard " << shard.options.shard << '/'
-            << options.shards << '\n';
+            << run.index << ", which is no run of its shard " << shard.options.shard << '/' << count
+            << '\n';
         return 2;
       }
       if (from[at->second] != nullptr) {
@@ -198,14 +199,14 @@ int RunTrialsMerge(const std::vector<std::string>& files, const std::string& jso
   }
   const bool complete = missing.empty();
   if (!complete) {
-    std::vector<int> absent(size_t(options.shards) + 1, 1);
+    std::vector<int> absent(size_t(count) + 1, 1);
     for (const ShardFile& shard : shards) absent[size_t(shard.options.shard)] = 0;
     out << "\n" << missing.size() << " of " << plan.size() << " runs are missing";
     std::string list;
-    for (int k = 1; k <= options.shards; ++k) {
+    for (int k = 1; k <= count; ++k) {
       if (absent[size_t(k)]) list += (list.empty() ? "" : ", ") + std::to_string(k);
     }
-    if (!list.empty()) out << " (no file of shard " << list << " of " << options.shards << ")";
+    if (!list.empty()) out << " (no file of shard " << list << " of " << count << ")";
     out << ":\n" << MissingList(missing);
   }
   const int status = FinishTrials(options, runs, complete, out, err);

@@ -1,6 +1,6 @@
 // Each field of a run is named once, in Fields(), for both directions: a field added to the
 // record needs one line there.
-#include "trials_record.h"
+#include "app/trials_record.h"
 
 #include <charconv>
 #include <cmath>

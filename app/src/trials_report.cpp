@@ -10,10 +10,10 @@
 #include <sstream>
 #include <utility>
 
-#include "json_value.h"
+#include "app/json_value.h"
+#include "app/trials_record.h"
 #include "output_file.h"
 #include "trials_plan.h"
-#include "trials_record.h"
 
 namespace kova_app {
 

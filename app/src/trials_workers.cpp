@@ -13,11 +13,11 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/json_value.h"
 #include "app/scenario_runner.h"
 #include "app/stop_signal.h"
+#include "app/trials_record.h"
 #include "engine/application.h"
-#include "json_value.h"
-#include "trials_record.h"
 
 namespace kova_app {
 

@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <functional>
+#include <string>
 
 namespace kova_app {
 
@@ -27,6 +28,8 @@ class StopOnSignal {
 bool StopRequested();
 // "SIGINT" or "SIGTERM" for the signal that asked; "a signal" when none has.
 const char* StopSignalName();
+// "interrupted by SIGINT" after a signal; "stopped" for a stop asked otherwise (a test's).
+std::string StopDescription();
 
 // Processes the second signal kills (SIGKILL) before it ends this one: the trials' workers.
 void KillOnSecondSignal(pid_t pid);

@@ -6,8 +6,8 @@
 
 #include <string>
 
+#include "app/json_value.h"
 #include "app/trials.h"
-#include "json_value.h"
 
 namespace kova_app {
 
