@@ -7,6 +7,7 @@
 #include <functional>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <thread>
 
 #include "app/command_line.h"
@@ -43,13 +44,17 @@ int RunTrials(const TrialOptions& options, std::ostream& out, std::ostream& err,
   std::vector<std::optional<TrialRun>> slots(plan.size());
   size_t printed = 0;
   const auto arrived = [&](size_t position, TrialRun run) {
-    progress.Done(run.passed);
+    const bool passed = run.passed;
     slots[position] = std::move(run);
-    if (printed < slots.size() && slots[printed]) progress.Clear();
+    std::ostringstream lines;
     for (; printed < slots.size() && slots[printed]; ++printed) {
-      PrintRunLines(out, *slots[printed], options);
+      PrintRunLines(lines, *slots[printed], options);
     }
-    out.flush();
+    if (!lines.str().empty()) {
+      progress.Clear();
+      out << lines.str() << std::flush;
+    }
+    progress.Done(passed);
     countForTest();
   };
   const bool played = PlayTrials(

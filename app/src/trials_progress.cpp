@@ -68,6 +68,7 @@ void TrialProgress::Clear() {
   if (onScreen_) {
     err_ << "\r\x1b[K" << std::flush;
     onScreen_ = false;
+    lastShown_ = Clock::time_point{};  // drawn again with the next run
   }
 }
 

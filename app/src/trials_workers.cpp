@@ -86,7 +86,8 @@ class WorkerPool {
              const TrialArrived& arrived, std::ostream& err)
       : plan_(plan), options_(options), arrived_(arrived), err_(err) {
     char jitter[32];
-    std::snprintf(jitter, sizeof jitter, "%.9g", double(options.jitter));
+    // The float exactly: 17 digits give back the double that holds it.
+    std::snprintf(jitter, sizeof jitter, "%.17g", double(options.jitter));
     args_ = {"kova_app", "trials-worker", "--jitter",
              jitter,     "--data-dir",    engine::Application::persistentDataPath()};
   }
