@@ -68,7 +68,7 @@ int RunTrials(const TrialOptions& options, std::ostream& out, std::ostream& err,
   const bool complete = runs.size() == plan.size();
   if (!complete) {
     out << "\n"
-        << (StopRequested() ? StopDescription() : "stopped: the worker processes failed") << ": "
+        << (StopRequested() ? StopDescription() + ": " : "the worker processes could not go on: ")
         << runs.size() << " of " << plan.size() << " runs finished\n";
   }
   const int status = FinishTrials(options, runs, complete, out, err);

@@ -25,7 +25,7 @@ namespace {
 
 // How often the pool looks at the stop flag and the progress while every worker is busy.
 constexpr int kPollMilliseconds = 250;
-// Workers that die one after another before playing a single run: the program cannot run them.
+// Workers that exit one after another before playing a single run: they cannot be run at all.
 constexpr int kDeadStartsToGiveUp = 3;
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -252,6 +252,10 @@ class WorkerPool {
     w.CloseInput();
     Reap(w);
     const std::string how = HowItEnded(lastStatus_);
+    // A worker that exits by itself before finishing its first run could not set itself up
+    // (the program not found, the data folder refused); one killed by a signal crashed in the
+    // run, which says nothing of the next one.
+    const bool deadStart = w.job >= 0 && w.played == 0 && WIFEXITED(lastStatus_);
     if (w.job >= 0) {
       const size_t position = size_t(w.job);
       w.job = -1;
@@ -260,8 +264,8 @@ class WorkerPool {
     } else if (!(WIFEXITED(lastStatus_) && WEXITSTATUS(lastStatus_) == 0)) {
       err_ << "trials: a worker process " << how << '\n';
     }
-    if (w.played == 0 && ++deadStarts_ >= kDeadStartsToGiveUp && !gaveUp_) {
-      err_ << "trials: the worker processes end before finishing a run (the last " << how
+    if (deadStart && ++deadStarts_ >= kDeadStartsToGiveUp && !gaveUp_) {
+      err_ << "trials: the worker processes end before they can play a run (the last " << how
            << "); the runs not yet played are left out\n";
       gaveUp_ = true;
     }
@@ -290,11 +294,11 @@ class IgnoreBrokenPipes {
   sighandler_t previous_;
 };
 
-// For the test of a worker that dies: KOVA_TEST_WORKER_CRASH="NAME/INDEX" makes the worker
-// abort when it is given that run.
-bool CrashesOn(const std::string& name, int index) {
+// For the tests of workers that die: KOVA_TEST_WORKER_CRASH="NAME/INDEX" makes the worker
+// abort when it is given that run, "start" makes it exit (status 3) before its first run.
+std::string TestCrash() {
   const char* value = std::getenv("KOVA_TEST_WORKER_CRASH");
-  return value != nullptr && std::string(value) == name + "/" + std::to_string(index);
+  return value != nullptr ? value : "";
 }
 
 }  // namespace
@@ -320,6 +324,8 @@ int RunTrialWorker(float jitter, const std::string& dataFolder) {
     std::cerr << "trials-worker: cannot set up its output: " << std::strerror(errno) << '\n';
     return 1;
   }
+  const std::string crash = TestCrash();
+  if (crash == "start") return 3;
   std::string line;
   while (std::getline(std::cin, line)) {
     std::istringstream fields(line);
@@ -331,7 +337,7 @@ int RunTrialWorker(float jitter, const std::string& dataFolder) {
       std::cerr << "trials-worker: not a run: \"" << line << "\"\n";
       return 2;
     }
-    if (CrashesOn(name, index)) std::abort();
+    if (crash == name + "/" + std::to_string(index)) std::abort();
     const TrialRun run = RunTrial(name, index, seed, jitter);
     if (!WriteAll(records, TrialRecordJson(run) + '\n')) return 1;
   }

@@ -146,6 +146,22 @@ TEST_F(TrialsProgram, TheRunOfAWorkerThatDiesIsReportedFailedWithWhyAndTheOthers
   EXPECT_EQ(count(json, "\"passed\":false"), 1u);
 }
 
+// Workers that cannot even start (here: each exits before its first run) are not started again
+// and again: the trial ends with the runs they lost reported failed and the rest left out.
+TEST_F(TrialsProgram, WorkersThatCannotStartEndTheTrialIncompleteSayingWhy) {
+  const ProgramRun run = Run("trials --quiet --runs 2 --jobs 2 --json " + File("t.json"),
+                             "KOVA_TEST_WORKER_CRASH=start");
+  EXPECT_EQ(run.status, 1) << run.out << Errors();
+  EXPECT_THAT(Errors(), HasSubstr("trials: the worker processes end before they can play a run "
+                                  "(the last ended with status 3)"));
+  EXPECT_THAT(run.out, ::testing::ContainsRegex("the worker processes could not go on: [34] of "
+                                                "18 runs finished"));
+  EXPECT_THAT(run.out, HasSubstr("failed: its worker process ended with status 3 during the run"));
+  const std::string json = ReadBytes(File("t.json"));
+  EXPECT_FALSE(ReadJsonRuns(json).complete);
+  EXPECT_THAT(json, ::testing::Not(HasSubstr("\"passed\":true")));
+}
+
 TEST_F(TrialsProgram, AMergeRefusesFilesOfOtherTrialsAndRunsTwiceAndMarksMissingRuns) {
   const std::string trial = "trials --quiet --runs 2 --only throw --shard ";
   for (const char* shard : {"1/2", "2/2"}) {
