@@ -83,7 +83,9 @@ int RunTrialsCommand(TrialOptions options, const std::string& dataFolder) {
   if (EnterScenarioDataFolder(dataFolder, "trials", std::cerr).empty()) return 1;
   if (options.jobs == 0) options.jobs = int(std::max(1u, std::thread::hardware_concurrency()));
   StopOnSignal stop;
-  return RunTrials(options, std::cout, std::cerr);
+  const int status = RunTrials(options, std::cout, std::cerr);
+  if (status == kInterruptedStatus) CloseGloveSession();
+  return status;
 }
 
 // "K/N" with 1 <= K <= N.

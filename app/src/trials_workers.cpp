@@ -92,8 +92,11 @@ class WorkerPool {
              jitter,     "--data-dir",    engine::Application::persistentDataPath()};
   }
 
+  // Workers still running (the pool gave up waiting) are ended.
   ~WorkerPool() {
     for (Worker& w : workers_) {
+      w.CloseInput();
+      if (w.out >= 0) ::close(w.out);
       if (w.pid > 0) {
         ::kill(w.pid, SIGKILL);
         Reap(w);
