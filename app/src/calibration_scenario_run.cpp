@@ -14,6 +14,7 @@
 
 #include "app/calibration_scenario.h"
 #include "app/command_line.h"
+#include "app/stop_signal.h"
 #include "engine/application.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
@@ -268,6 +269,7 @@ int RunCalibrationScenario(const ScenarioOptions& options, std::ostream& out, st
   RegisterCalibrationScene(world, sceneOptions,
                            [&scene](const CalibrationScene& built) { scene = built; });
   ScenarioDriver driver(world, link, options.frameTime);
+  driver.stopRequested = options.stopRequested;
   ProgressLines progress(out);
   world.LoadScene(kCalibrationSceneName);
   driver.HoldHandsStill();
@@ -292,6 +294,10 @@ int RunCalibrationScenario(const ScenarioOptions& options, std::ostream& out, st
   };
   step("scene loaded");
   const int status = CalibrationRun(driver, log, progress, err, options, scene, link, step).Run();
+  if (driver.Stopped()) {
+    out << StopDescription() << ": the calibration did not finish\n";
+    return kInterruptedStatus;
+  }
   if (status != 0 || !options.then) return status;
   return options.then(world, driver, log, progress, link);
 }
@@ -355,7 +361,11 @@ int RunCalibrationCommand(CalibrationCommandOptions command) {
       return 1;
     }
   }
-  return RunCalibrationScenario(options, std::cout, std::cerr);
+  StopOnSignal stop;
+  options.stopRequested = StopRequested;
+  const int status = RunCalibrationScenario(options, std::cout, std::cerr);
+  if (status == kInterruptedStatus) CloseGloveSession();
+  return status;
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
   kova_app::AddCalibrateCommand(line);
   kova_app::AddTableCommand(line);
   kova_app::AddTrialsCommand(line);
+  kova_app::AddTrialsMergeCommand(line);
   kova_app::AddMonitorCommand(line);
 #ifdef KOVA_HAVE_VIEWER
   kova_app::InstallPictureHook();

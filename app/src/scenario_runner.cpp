@@ -12,6 +12,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "app/stop_signal.h"
 #include "engine/pose_provider.h"
 #include "glove_sdk/device/kova_device.h"
 #include "glove_sdk/session/kova_manager_thread.h"
@@ -87,6 +88,10 @@ double ScenarioDriver::time() const {
 }
 
 void ScenarioDriver::Frame() {
+  // The program's tests stop a scripted command after a given frame, as Ctrl-C would.
+  static const std::function<void()> countForTest =
+      TestInterruptCounter("KOVA_TEST_SIGINT_AFTER_FRAMES");
+  if (stopRequested) countForTest();
   StepFrame();
   if (afterFrame) afterFrame(world_);
 }
@@ -125,7 +130,7 @@ void ScenarioDriver::StepFrame() {
 bool ScenarioDriver::FramesUntil(const std::function<bool()>& done, float limit) {
   const double end = time() + limit;
   while (!done()) {
-    if (time() >= end) return false;
+    if (time() >= end || Stopped()) return false;
     Frame();
   }
   return true;
@@ -133,7 +138,7 @@ bool ScenarioDriver::FramesUntil(const std::function<bool()>& done, float limit)
 
 void ScenarioDriver::Run(float seconds) {
   const double end = time() + seconds - frameTime_ * 0.5;
-  while (time() < end) Frame();
+  while (time() < end && !Stopped()) Frame();
 }
 
 void ScenarioDriver::LookAt(const glm::vec3& target) {
@@ -154,6 +159,16 @@ void ScenarioDriver::HoldHandsStill() {
   right.position = kRightControllerPosition;
   world_.poseProvider().SetPose(engine::TrackedDevice::kLeftController, left);
   world_.poseProvider().SetPose(engine::TrackedDevice::kRightController, right);
+}
+
+void CloseGloveSession() {
+  KOVA::KOVA_Manager_Thread* m = KOVA::KOVA_Manager_Thread::Existing();
+  if (m == nullptr) return;
+  try {
+    m->RequestCloseConnect();
+  } catch (const std::exception&) {
+    // The library cannot be reached; the worker is stopped all the same.
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -234,6 +249,11 @@ bool ScenarioRunner::until(const std::function<bool()>& done, float limit) {
 
 bool ScenarioRunner::fail(const std::string& step) {
   log_.Flush(&progress_);
+  if (driver_.Stopped()) {
+    err_ << "kova_app: " << what_ << " was stopped before it completed (" << Describe()
+         << ", after " << std::fixed << std::setprecision(1) << driver_.time() << " s)\n";
+    return false;
+  }
   err_ << "kova_app: " << what_ << " did not complete: " << step << " (";
   if (driver_.time() >= deadline_) {
     err_ << "the time limit of " << std::defaultfloat << timeLimit_ << " s ran out; ";

@@ -212,12 +212,14 @@ class TableRun : public ScenarioRunner {
   // Plays one interaction (when it is the one asked for, or none is) on a fresh table.
   void Step(const std::string& name, const std::function<void()>& play, Expectation expected) {
     if (!only_.empty() && name != only_) return;
+    if (driver_.Stopped()) return;  // a stopped run plays no further step
     StepResult result;
     result.name = name;
     const double start = driver_.time();
     Stamp();
     Line() << "--- " << name << " ---\n";
     if (!link_.available || !LoadTable()) {
+      if (driver_.Stopped()) return;
       result.why = link_.available ? "the table could not be set up"
                                    : "the scenario needs the simulated gloves";
       results.push_back(result);
@@ -239,6 +241,10 @@ class TableRun : public ScenarioRunner {
     }
     driver_.Run(0.3f);
     Observe();
+    if (driver_.Stopped()) {
+      Line() << name << ": stopped before it finished\n";
+      return;  // neither its result nor its events: the step did not finish
+    }
     if (onStep) onStep(name, world_, scene_);
     const std::vector<TableEvent>& got = recorder_.events;
     result.events = got.size();

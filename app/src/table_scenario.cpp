@@ -17,12 +17,14 @@
 
 #include "app/command_line.h"
 #include "app/scenario_runner.h"
+#include "app/stop_signal.h"
 #include "app/table_events.h"
 #include "app/table_scene.h"
 #include "app/table_stage.h"
 #include "glove_sdk/device/kova_device.h"
 #include "glove_sdk/session/kova_manager_thread.h"
 #include "interaction_sdk/states/hand/kova_glove_interaction_state.h"
+#include "output_file.h"
 #include "table_run.h"
 
 namespace kova_app {
@@ -33,6 +35,7 @@ int RunTableScenario(const TableScenarioOptions& options, std::ostream& out, std
   if (!OpenScenarioLink(kTableSceneName, options.frameTime, out, err, link)) return 1;
   engine::World world;
   ScenarioDriver driver(world, link, options.frameTime);
+  driver.stopRequested = options.stopRequested;
   ProgressLines progress(out);
   return RunTableScenarioIn(world, driver, log, progress, link, options, out, err);
 }
@@ -49,13 +52,18 @@ int RunTableScenarioIn(engine::World& world, ScenarioDriver& driver, ScenarioLog
   }
   const bool passed = run.Run();
   driver.afterFrame = nullptr;
+  const bool stopped = driver.Stopped();
 
-  std::ofstream trace(options.traceFile, std::ios::trunc);
-  if (!trace) {
-    err << "kova_app: cannot write the trace file " << options.traceFile << '\n';
+  std::string lines;
+  for (const TableEvent& e : run.trace) lines += ToJsonLine(e) + '\n';
+  lines += stopped ? "{\"complete\":false}\n" : "{\"complete\":true}\n";
+  std::string why;
+  const bool written = WriteOutputFile(options.traceFile, lines, why);
+  if (!written) {
+    err << "kova_app: cannot write the trace file " << options.traceFile << ": " << why << '\n';
   } else {
-    for (const TableEvent& e : run.trace) trace << ToJsonLine(e) << '\n';
-    out << "trace: " << run.trace.size() << " events written to " << options.traceFile << '\n';
+    out << "trace: " << run.trace.size() << " events written to " << options.traceFile
+        << (stopped ? " (marked incomplete)" : "") << '\n';
   }
 
   out << "\n"
@@ -69,7 +77,13 @@ int RunTableScenarioIn(engine::World& world, ScenarioDriver& driver, ScenarioLog
         << std::defaultfloat << '\n';
     if (!r.passed) failed += "  " + r.name + ": " + r.why + '\n';
   }
-  if (!passed || !trace) {
+  if (stopped) {
+    out << StopDescription() << ": " << run.results.size() << " of "
+        << TableInteractionNames().size() << " interactions finished\n";
+    if (!failed.empty()) err << "kova_app: failed before the stop:\n" << failed;
+    return kInterruptedStatus;
+  }
+  if (!passed || !written) {
     err << "kova_app: the table scenario failed:\n" << failed;
     return 1;
   }
@@ -116,7 +130,16 @@ int RunTableCommand(TableCommandOptions command) {
       return 1;
     }
   }
-  return RunTableScenario(options, std::cout, std::cerr);
+  if (const std::string problem = OutputFileProblem(options.traceFile); !problem.empty()) {
+    std::cerr << "table: cannot write the trace file " << options.traceFile << ": " << problem
+              << '\n';
+    return 2;
+  }
+  StopOnSignal stop;
+  options.stopRequested = StopRequested;
+  const int status = RunTableScenario(options, std::cout, std::cerr);
+  if (status == kInterruptedStatus) CloseGloveSession();
+  return status;
 }
 
 }  // namespace

@@ -6,20 +6,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <iostream>
 #include <sstream>
 
 #include <glm/geometric.hpp>
 #include <glm/vec2.hpp>
 
-#include "app/command_line.h"
 #include "app/scenario_runner.h"
 #include "engine/world.h"
 #include "glove_sdk/device/kova_device.h"
 #include "table_run.h"
 #include "trials_probe.h"
-#include "trials_report.h"
 
 namespace kova_app {
 
@@ -189,83 +185,6 @@ TrialRun RunTrial(const std::string& interaction, int index, uint64_t seed, floa
   SetGloveFrameRate(120.0);
   result.trace = lines.str() + log.str();
   return result;
-}
-
-int RunTrials(const TrialOptions& options, std::ostream& out, std::ostream& err,
-              std::vector<TrialRun>* collected) {
-  std::vector<std::string> names;
-  for (const std::string& n : TableInteractionNames()) {
-    if (options.only.empty() || options.only == n) names.push_back(n);
-  }
-  if (names.empty()) {
-    err << "trials: no interaction is named \"" << options.only << "\"\n";
-    return 2;
-  }
-  out << "kova_app trials: " << options.runs << " runs per interaction, seed " << options.seed
-      << ", jitter " << options.jitter << '\n';
-  std::vector<TrialRun> runs;
-  for (const std::string& name : names) {
-    for (int i = 0; i < options.runs; ++i) {
-      runs.push_back(RunTrial(name, i, TrialSeed(options.seed, i), options.jitter));
-      const TrialRun& r = runs.back();
-      if (options.runs == 1) out << r.trace;
-      if (!r.passed) {
-        out << "  " << name << " run " << i << " failed: " << r.why << "  (replay: trials --only \""
-            << name << "\" --seed " << r.seed << " --runs 1 --jitter " << options.jitter << ")\n";
-      }
-    }
-  }
-
-  std::vector<TrialSummary> summaries;
-  bool all = true;
-  for (const std::string& name : names) {
-    summaries.push_back(Summarize(name, runs));
-    all = all && summaries.back().successes == summaries.back().runs;
-  }
-  PrintTrialTable(out, summaries, runs);
-  if (!options.jsonFile.empty()) {
-    std::ofstream json(options.jsonFile, std::ios::trunc);
-    WriteTrialJson(json, summaries, runs, options);
-    if (!json) {
-      err << "trials: cannot write " << options.jsonFile << '\n';
-      all = false;
-    }
-  }
-  if (collected != nullptr) *collected = std::move(runs);
-  return all ? 0 : 1;
-}
-
-namespace {
-
-int RunTrialsCommand(const TrialOptions& options, const std::string& dataFolder) {
-  if (EnterScenarioDataFolder(dataFolder, "trials", std::cerr).empty()) return 1;
-  return RunTrials(options, std::cout, std::cerr);
-}
-
-}  // namespace
-
-void AddTrialsCommand(CommandLine& line) {
-  auto options = std::make_shared<TrialOptions>();
-  auto dataFolder = std::make_shared<std::string>();
-  CLI::App& sub =
-      line.Add("trials", "every table interaction many times under a perturbed hand",
-               [options, dataFolder] { return RunTrialsCommand(*options, *dataFolder); });
-  sub.add_option("--runs", options->runs, "runs per interaction")
-      ->type_name("N")
-      ->transform(WholeNumber(1, 100000));
-  sub.add_option("--seed", options->seed, "the seed of the first run")
-      ->type_name("S")
-      ->transform(WholeNumber(0, UINT64_MAX));
-  sub.add_option("--jitter", options->jitter, "the scale of every perturbation (0: none)")
-      ->type_name("SCALE")
-      ->check(FloatNumber(0.0, 10.0));
-  sub.add_option("--only", options->only, "one interaction")
-      ->type_name("NAME")
-      ->check(OneOf(TableInteractionNames()));
-  sub.add_option("--json", options->jsonFile, "every run's settings, outcome and events")
-      ->type_name("FILE")
-      ->check(NotEmpty());
-  AddDataFolderOption(sub, *dataFolder);
 }
 
 }  // namespace kova_app

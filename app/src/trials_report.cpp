@@ -3,12 +3,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <iomanip>
 #include <map>
 #include <ostream>
 #include <sstream>
 #include <utility>
+
+#include "app/json_value.h"
+#include "app/trials_record.h"
+#include "output_file.h"
+#include "trials_plan.h"
 
 namespace kova_app {
 
@@ -28,23 +32,6 @@ std::pair<double, double> Wilson(int k, int n) {
   return {std::max(0.0, centre - half), std::min(1.0, centre + half)};
 }
 
-std::string JsonText(const std::string& s) {
-  std::string out = "\"";
-  for (char c : s) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", c);
-      out += buf;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
-
 // A number, or null for a figure that is missing.
 std::string Number(double v) {
   if (!std::isfinite(v)) return "null";
@@ -53,48 +40,12 @@ std::string Number(double v) {
   return os.str();
 }
 
-std::string Point(const glm::vec3& p) {
-  return "[" + Number(p.x) + "," + Number(p.y) + "," + Number(p.z) + "]";
-}
-
-std::string Point(const std::optional<glm::vec3>& p) {
-  return p ? Point(*p) : "null";
-}
-
 // "1.23" or "-" for a missing figure.
 std::string Cell(double v, int decimals) {
   if (!std::isfinite(v)) return "-";
   std::ostringstream os;
   os << std::fixed << std::setprecision(decimals) << v;
   return os.str();
-}
-
-void WriteRun(std::ostream& os, const TrialRun& r) {
-  const kova_puppet::PuppetParams& p = r.setting.params;
-  const TrialFigures& f = r.figures;
-  os << "{\"index\":" << r.index << ",\"seed\":" << r.seed
-     << ",\"passed\":" << (r.passed ? "true" : "false") << ",\"why\":" << JsonText(r.why)
-     << ",\"engine_hz\":" << r.setting.engineHz << ",\"glove_hz\":" << r.setting.gloveHz
-     << ",\"approach_offset\":[" << p.approachOffset.x << ',' << p.approachOffset.y << ','
-     << p.approachOffset.z << "],\"approach_angle\":" << p.approachAngle << ",\"yaw\":" << p.yaw
-     << ",\"reach_s\":" << p.reachSeconds << ",\"descend_s\":" << p.descendSeconds
-     << ",\"close_s\":" << p.closeSeconds << ",\"open_s\":" << p.openSeconds
-     << ",\"hold_s\":" << p.holdSeconds << ",\"curl\":" << p.curl
-     << ",\"tremor_m\":" << p.tremorAmplitude << ",\"tremor_hz\":" << p.tremorHz
-     << ",\"unintended_releases\":" << f.unintendedReleases
-     << ",\"first_contact_s\":" << Number(f.firstContact) << ",\"grasp_s\":" << Number(f.grasp)
-     << ",\"grasp_time_s\":" << Number(f.graspSeconds);
-  if (f.thrown) {
-    const ThrowFigures& t = *f.thrown;
-    os << ",\"release_point\":" << Point(t.start.position)
-       << ",\"release_velocity\":" << Point(t.start.releaseVelocity)
-       << ",\"landing_point\":" << Point(t.landed) << ",\"ballistic_point\":" << Point(t.ballistic)
-       << ",\"throw_distance_m\":" << Number(t.distance)
-       << ",\"landing_error_percent\":" << Number(t.errorPercent);
-  }
-  os << ",\"events\":[";
-  for (size_t i = 0; i < r.events.size(); ++i) os << (i ? "," : "") << ToJsonLine(r.events[i]);
-  os << "]}";
 }
 
 }  // namespace
@@ -155,13 +106,15 @@ void PrintTrialTable(std::ostream& out, const std::vector<TrialSummary>& summari
 }
 
 void WriteTrialJson(std::ostream& os, const std::vector<TrialSummary>& summaries,
-                    const std::vector<TrialRun>& runs, const TrialOptions& o) {
-  os << "{\"seed\":" << o.seed << ",\"jitter\":" << o.jitter
-     << ",\"runs_per_interaction\":" << o.runs << ",\"interactions\":[";
+                    const std::vector<TrialRun>& runs, const TrialOptions& o, bool complete) {
+  os << "{\"complete\":" << (complete ? "true" : "false") << ",\"seed\":" << o.seed
+     << ",\"jitter\":" << o.jitter << ",\"runs_per_interaction\":" << o.runs
+     << ",\"only\":" << JsonString(o.only) << ",\"shard\":\"" << o.shard << '/' << o.shards
+     << "\",\"interactions\":[";
   bool firstName = true;
   for (const TrialSummary& s : summaries) {
     if (s.runs == 0) continue;
-    os << (firstName ? "" : ",") << "{\"name\":" << JsonText(s.name) << ",\"runs\":" << s.runs
+    os << (firstName ? "" : ",") << "{\"name\":" << JsonString(s.name) << ",\"runs\":" << s.runs
        << ",\"successes\":" << s.successes << ",\"unintended_releases\":" << s.unintendedReleases
        << ",\"grasp_time_median_s\":" << Number(s.graspMedian)
        << ",\"grasp_time_p95_s\":" << Number(s.graspP95);
@@ -175,13 +128,49 @@ void WriteTrialJson(std::ostream& os, const std::vector<TrialSummary>& summaries
     bool first = true;
     for (const TrialRun& r : runs) {
       if (r.interaction != s.name) continue;
-      os << (first ? "" : ",");
-      WriteRun(os, r);
+      os << (first ? "" : ",") << TrialRecordJson(r);
       first = false;
     }
     os << "]}";
   }
   os << "]}\n";
+}
+
+void PrintTrialHeader(std::ostream& out, const TrialOptions& o) {
+  out << "kova_app trials: " << o.runs << " runs per interaction, seed " << o.seed << ", jitter "
+      << o.jitter;
+  if (o.shards > 1) out << ", shard " << o.shard << " of " << o.shards;
+  out << '\n';
+}
+
+void PrintRunLines(std::ostream& out, const TrialRun& r, const TrialOptions& o) {
+  if (o.runs == 1) out << r.trace;
+  if (!r.passed) {
+    out << "  " << r.interaction << " run " << r.index << " failed: " << r.why
+        << "  (replay: trials --only \"" << r.interaction << "\" --seed " << r.seed
+        << " --runs 1 --jitter " << o.jitter << ")\n";
+  }
+}
+
+int FinishTrials(const TrialOptions& options, const std::vector<TrialRun>& runs, bool complete,
+                 std::ostream& out, std::ostream& err) {
+  std::vector<TrialSummary> summaries;
+  bool all = true;
+  for (const std::string& name : TrialInteractions(options)) {
+    summaries.push_back(Summarize(name, runs));
+    all = all && summaries.back().successes == summaries.back().runs;
+  }
+  PrintTrialTable(out, summaries, runs);
+  if (!options.jsonFile.empty()) {
+    std::ostringstream json;
+    WriteTrialJson(json, summaries, runs, options, complete);
+    std::string why;
+    if (!WriteOutputFile(options.jsonFile, json.str(), why)) {
+      err << "trials: cannot write " << options.jsonFile << ": " << why << '\n';
+      all = false;
+    }
+  }
+  return all ? 0 : 1;
 }
 
 }  // namespace kova_app

@@ -29,7 +29,21 @@ TrialSummary Summarize(const std::string& name, const std::vector<TrialRun>& run
 void PrintTrialTable(std::ostream& out, const std::vector<TrialSummary>& summaries,
                      const std::vector<TrialRun>& runs);
 
+// The whole trial as JSON: its options and shard, whether every run of it is there, and per
+// interaction the summary and each run's full record (the runs in the order they were played).
 void WriteTrialJson(std::ostream& os, const std::vector<TrialSummary>& summaries,
-                    const std::vector<TrialRun>& runs, const TrialOptions& options);
+                    const std::vector<TrialRun>& runs, const TrialOptions& options, bool complete);
+
+// "kova_app trials: 100 runs per interaction, seed 1, jitter 1".
+void PrintTrialHeader(std::ostream& out, const TrialOptions& options);
+// What a finished run adds to the report as it comes in order: its trace when the trial is a
+// single run (a replay), and for a failed run its reason and the command that replays it.
+void PrintRunLines(std::ostream& out, const TrialRun& run, const TrialOptions& options);
+
+// The end of a trial (played or merged from shards): the summary table of `runs` (in plan
+// order) and, with options.jsonFile, the JSON file marked complete or not. Returns 0 when
+// every run passed, 1 otherwise or when the file cannot be written.
+int FinishTrials(const TrialOptions& options, const std::vector<TrialRun>& runs, bool complete,
+                 std::ostream& out, std::ostream& err);
 
 }  // namespace kova_app

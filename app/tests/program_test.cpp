@@ -2,40 +2,21 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "program_run.h"
 #include "scratch_folder.h"
 
 namespace {
 
-struct ProgramRun {
-  int status = -1;
-  std::string out;
-};
-
-// Runs ./kova_app (beside the tests) with `arguments`, both streams captured.
-ProgramRun KovaApp(const std::string& arguments, const std::string& environment = "") {
-  const std::string command = environment + " ./kova_app " + arguments + " 2>&1";
-  ProgramRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  std::array<char, 4096> chunk{};
-  while (size_t n = std::fread(chunk.data(), 1, chunk.size(), pipe))
-    run.out.append(chunk.data(), n);
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
+using program_test::KovaApp;
+using program_test::ProgramRun;
 
 // The subcommands of this build: view only with the viewer.
 std::vector<std::string> Subcommands() {
-  std::vector<std::string> subs{"tour", "calibrate", "table", "trials", "monitor"};
+  std::vector<std::string> subs{"tour", "calibrate", "table", "trials", "trials-merge", "monitor"};
 #ifdef KOVA_HAVE_VIEWER
   subs.emplace_back("view");
 #endif
@@ -102,6 +83,14 @@ TEST(CommandLine, ABadOptionValueOrSubcommandEndsWithStatusTwoAndAMessageNamingI
       {"trials --only juggle", "--only"},
       {"trials --json", "--json"},
       {"trials --fast", "--fast"},
+      {"trials --jobs 0", "--jobs"},
+      {"trials --shard 3/2", "--shard"},
+      {"trials --shard 0/2", "--shard"},
+      {"trials --shard half", "--shard"},
+      {"trials --json /no/such/folder/t.json", "--json"},
+      {"trials-merge --json out.json", "files"},
+      {"trials-merge no-such-file.json --json out.json", "no-such-file.json"},
+      {"table --trace /no/such/folder/t.jsonl", "/no/such/folder"},
       {"monitor --seconds -1", "--seconds"},
       {"monitor --no-such-option", "--no-such-option"},
   };

@@ -50,9 +50,15 @@ TEST_F(TableScenario, EveryInteractionGivesItsEventsAndTheTraceHoldsThemInOrder)
   EXPECT_THAT(out.str(), ::testing::ContainsRegex("\nray button +ok "));
 
   std::ifstream trace(options.traceFile);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(trace, line);) lines.push_back(line);
+  // The last line says the run completed; the others are the events.
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "{\"complete\":true}");
+  lines.pop_back();
   std::vector<std::string> handEvents;
   double last = -1.0;
-  for (std::string line; std::getline(trace, line);) {
+  for (const std::string& line : lines) {
     ASSERT_EQ(line.front(), '{') << line;
     const double time = std::stod(Field(line, "time"));
     EXPECT_GE(time, last) << line;
@@ -69,6 +75,36 @@ TEST_F(TableScenario, EveryInteractionGivesItsEventsAndTheTraceHoldsThemInOrder)
                                                  "ELift", "ERelease",   // lift
                                                  "EClap", "ERelease",   // clap
                                                  "EPinch", "EPinch"));  // hand-over
+}
+
+// A stop asked mid-run (Ctrl-C in the program) ends the run after that frame: the steps that
+// finished are in the summary, and the trace holds their events and says it is incomplete.
+TEST_F(TableScenario, AStopEndsTheRunAfterTheFrameWithTheFinishedStepsAndAnIncompleteTrace) {
+  kova_app::TableScenarioOptions options;
+  options.traceFile = (folder_ / "trace.jsonl").string();
+  std::vector<std::string> finished;
+  options.onStep = [&](const std::string& step, const engine::World&, const kova_app::TableScene&) {
+    finished.push_back(step);
+  };
+  // Asked before every frame: it holds once the second step has finished.
+  options.stopRequested = [&] { return finished.size() >= 2; };
+  std::ostringstream out, err;
+  EXPECT_EQ(kova_app::RunTableScenario(options, out, err), 130) << out.str() << err.str();
+  EXPECT_THAT(finished, ::testing::ElementsAre("pinch, carry and put down", "throw"));
+  EXPECT_THAT(out.str(), ::testing::HasSubstr("stopped: 2 of 9 interactions finished"));
+  EXPECT_THAT(out.str(), ::testing::ContainsRegex("\nthrow +ok "));
+  EXPECT_THAT(out.str(), ::testing::Not(::testing::HasSubstr("two-finger pinch")));
+
+  std::ifstream trace(options.traceFile);
+  std::vector<std::string> handEvents, lines;
+  for (std::string line; std::getline(trace, line);) lines.push_back(line);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "{\"complete\":false}");
+  lines.pop_back();
+  for (const std::string& line : lines) {
+    if (Field(line, "key") == "messageHandEvent") handEvents.push_back(Field(line, "mEventType"));
+  }
+  EXPECT_THAT(handEvents, ::testing::ElementsAre("EPinch", "ERelease", "EPinch", "EThrow"));
 }
 
 }  // namespace

@@ -5,16 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/json_value.h"
 #include "app/table_scenario.h"
 #include "app/trials.h"
+#include "app/trials_record.h"
 #include "calibration_test_support.h"
 #include "glove_sdk/session/worker_wake.h"
 #include "interaction_sdk/managers/kova_interaction_object_manager.h"
@@ -184,6 +188,101 @@ TEST_F(Trials, ASmallJitteredTrialFillsEveryRunsFigures) {
        {"\"unintended_releases\":", "\"grasp_time_median_s\":", "\"grasp_time_p95_s\":",
         "\"landing_error_percent_max\":", "\"grasp_time_s\":", "\"landing_error_percent\":"}) {
     EXPECT_THAT(text, ::testing::HasSubstr(member));
+  }
+}
+
+// A record read back from its JSON.
+TrialRun ReadBack(const std::string& text) {
+  std::string error;
+  const auto json = kova_app::ParseJson(text, &error);
+  EXPECT_TRUE(json.has_value()) << error << " in " << text;
+  TrialRun back;
+  if (json) {
+    EXPECT_TRUE(kova_app::ReadTrialRecord(*json, back, error)) << error;
+  }
+  return back;
+}
+
+// What the worker processes send and the JSON file keeps: every field comes back exactly, so
+// the record written again is the same text.
+TEST_F(Trials, ARunsRecordReadsBackExactly) {
+  std::vector<TrialRun> runs = Run("throw", 2, 11, 1.0f);
+  ASSERT_EQ(runs.size(), 2u);
+  ASSERT_TRUE(runs[0].figures.thrown.has_value());
+  // Edge values beside the played ones: the largest seed, missing and infinite figures, text
+  // that needs escaping, a throw that never landed.
+  TrialRun odd = runs[1];
+  odd.seed = std::numeric_limits<uint64_t>::max();
+  odd.why = "\"quoted\" \\ tab\t line\n \x01 caf\xc3\xa9";
+  odd.figures.firstContact = kova_app::kNoFigure;
+  odd.figures.grasp = kova_app::kNever;
+  odd.figures.graspSeconds = -kova_app::kNever;
+  odd.setting.params.curl = 0.1f;
+  odd.figures.thrown = kova_app::ThrowFigures{};
+  odd.figures.thrown->ballistic = glm::vec3(1e-30f, -0.0f, 3.4e38f);
+  odd.events.front().objectType = Kova_Interaction_Core::EObject_Type::EButton;
+  runs.push_back(odd);
+  for (const TrialRun& r : runs) {
+    const std::string text = kova_app::TrialRecordJson(r);
+    EXPECT_EQ(text.find('\n'), std::string::npos);  // one line
+    const TrialRun back = ReadBack(text);
+    EXPECT_EQ(kova_app::TrialRecordJson(back), text);
+    EXPECT_EQ(back.interaction, r.interaction);
+    EXPECT_EQ(back.seed, r.seed);
+    EXPECT_EQ(back.why, r.why);
+    EXPECT_EQ(back.trace, r.trace);
+    EXPECT_EQ(back.setting.params.approachOffset, r.setting.params.approachOffset);
+    EXPECT_EQ(back.setting.engineHz, r.setting.engineHz);
+    ASSERT_EQ(back.events.size(), r.events.size());
+    for (size_t i = 0; i < r.events.size(); ++i) {
+      EXPECT_EQ(back.events[i], r.events[i]);
+      EXPECT_EQ(back.events[i].time, r.events[i].time);
+      EXPECT_EQ(back.events[i].objectType, r.events[i].objectType);
+    }
+    ASSERT_EQ(back.figures.thrown.has_value(), r.figures.thrown.has_value());
+    EXPECT_EQ(back.figures.thrown->start.velocity, r.figures.thrown->start.velocity);
+    EXPECT_EQ(back.figures.thrown->landed, r.figures.thrown->landed);
+    EXPECT_EQ(back.figures.thrown->ballistic, r.figures.thrown->ballistic);
+  }
+  const TrialRun back = ReadBack(kova_app::TrialRecordJson(odd));
+  EXPECT_TRUE(std::isnan(back.figures.firstContact));
+  EXPECT_EQ(back.figures.grasp, kova_app::kNever);
+  EXPECT_EQ(back.figures.graspSeconds, -kova_app::kNever);
+  EXPECT_FALSE(back.figures.thrown->landed.has_value());
+}
+
+TEST(TrialRecord, ARecordThatIsNotOneIsRefusedNamingTheMember) {
+  const std::string good = kova_app::TrialRecordJson(TrialRun{});
+  auto with = [&](const std::string& from, const std::string& to) {
+    std::string text = good;
+    text.replace(text.find(from), from.size(), to);
+    return text;
+  };
+  const struct {
+    std::string text;
+    std::string error;
+  } cases[] = {
+      {with("\"seed\":0,", ""), "no member \"seed\""},
+      {with("\"seed\":0", "\"seed\":18446744073709551616"), "\"seed\" is not a whole number"},
+      {with("\"index\":0", "\"index\":1.5"), "\"index\" is not a whole number"},
+      {with("\"passed\":false", "\"passed\":0"), "\"passed\" is not true or false"},
+      {with("\"yaw\":0", "\"yaw\":\"0\""), "\"yaw\" is not a number"},
+      {with("\"middle_bend\":[0,5,5]", "\"middle_bend\":[0,5]"), "\"middle_bend\" is not three"},
+      {with("\"events\":[]", "\"events\":[{\"time\":1}]"), "\"events\" is not a list of events"},
+      {"[1,2]", "not a JSON object"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    const auto json = kova_app::ParseJson(c.text, &error);
+    ASSERT_TRUE(json.has_value()) << error << " in " << c.text;
+    TrialRun run;
+    EXPECT_FALSE(kova_app::ReadTrialRecord(*json, run, error)) << c.text;
+    EXPECT_THAT(error, ::testing::HasSubstr(c.error)) << c.text;
+  }
+  for (const char* broken : {"{\"a\":", "{\"a\" 1}", "[1,]", "\"open", "{} x", "01x", "\"\\q\""}) {
+    std::string error;
+    EXPECT_FALSE(kova_app::ParseJson(broken, &error).has_value()) << broken;
+    EXPECT_THAT(error, ::testing::StartsWith("at byte ")) << broken;
   }
 }
 

@@ -49,11 +49,15 @@ struct ScenarioOptions {
   bool inertia = false;  // run the session in inertia-only mode (no optical tracker)
   StepObserver onStep;   // optional
   AfterCalibration then;  // optional
+  // Asked before each frame: when it holds the run ends after the frame in progress (status
+  // 130); optional.
+  std::function<bool()> stopRequested;
 };
 
 // Runs the scenario, printing to `out`; returns the process exit status (0: the calibration
 // completed and the calibration file was saved; 1 at once when the glove library cannot be
-// loaded or the session cannot open, and when the flow stalls or the save is refused).
+// loaded or the session cannot open, and when the flow stalls or the save is refused; 130 when
+// it was stopped).
 int RunCalibrationScenario(const ScenarioOptions& options, std::ostream& out, std::ostream& err);
 
 class CommandLine;

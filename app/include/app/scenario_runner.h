@@ -52,6 +52,10 @@ class ScenarioDriver {
   void Frame();
   // Called after each frame (the worker sync included): a window showing the run draws here.
   std::function<void(const engine::World&)> afterFrame;
+  // Asked before each frame of FramesUntil and Run, which end early when it holds (a stop by
+  // Ctrl-C, after the frame in progress). Empty: never.
+  std::function<bool()> stopRequested;
+  bool Stopped() const { return stopRequested && stopRequested(); }
   // Frames until `done` holds or `limit` seconds of frame time have passed; true when done.
   bool FramesUntil(const std::function<bool()>& done, float limit);
   void Run(float seconds);
@@ -73,6 +77,9 @@ class ScenarioDriver {
   float frameTime_;
   bool workerLost_ = false;
 };
+
+// Closes the glove session when there is one (a scripted command that was stopped).
+void CloseGloveSession();
 
 // Where a scenario keeps its files: `chosen` when given, else the persistent data folder, or on
 // the simulated gloves its subfolder "simulated".

@@ -30,10 +30,14 @@ struct TableScenarioOptions {
   TableStepObserver onStep;        // optional
   // Called after each frame (a window playing the run draws here); optional.
   std::function<void(const engine::World&, const TableScene&)> onFrame;
+  // Asked before each frame: when it holds the run ends after the frame in progress, with the
+  // steps that finished in the summary and the trace (marked incomplete); optional.
+  std::function<bool()> stopRequested;
 };
 
 // Runs the scenario; returns 0 when every step gave its expected events, 1 naming the failing
-// steps otherwise.
+// steps otherwise, 130 when it was stopped. The trace file holds one JSON line per event and
+// ends with the line {"complete":true}, or {"complete":false} when the run was stopped.
 int RunTableScenario(const TableScenarioOptions& options, std::ostream& out, std::ostream& err);
 
 // The same in a world that is already running (the tour, after the calibration): the scene

@@ -21,6 +21,10 @@ struct TrialOptions {
   float jitter = 1.0f;   // scale of every perturbation (0: the unperturbed table run)
   std::string only;      // one interaction by name; all when empty
   std::string jsonFile;  // every run's parameters and outcome
+  int jobs = 1;          // processes playing runs side by side (1: this one alone)
+  bool quiet = false;    // no progress line on the error stream
+  int shard = 1;         // plays the shard-th of `shards` disjoint slices of the runs
+  int shards = 1;
 };
 
 // What one run varies: the puppeteer's path settings and the two frame rates.
@@ -50,14 +54,21 @@ TrialSetting PerturbedSetting(uint64_t seed, float jitter);
 // Plays one interaction once, on a fresh world and scene.
 TrialRun RunTrial(const std::string& interaction, int index, uint64_t seed, float jitter);
 
-// Runs the trials and prints the summary; 0 when every run passed, 1 otherwise.
+// Runs the trials (side by side in worker processes when options.jobs is not 1) and prints the
+// summary; 0 when every run passed, 1 otherwise, 2 for an unknown interaction or an output
+// file that cannot be written, 130 when SIGINT or SIGTERM stopped it (what finished is
+// reported and written, marked incomplete).
 int RunTrials(const TrialOptions& options, std::ostream& out, std::ostream& err,
               std::vector<TrialRun>* runs = nullptr);
 
 class CommandLine;
 
 // The subcommand "trials" ([--runs N] [--seed S] [--jitter SCALE] [--only NAME] [--json FILE]
-// [--data-dir DIR]).
+// [--jobs N] [--quiet] [--shard K/N] [--data-dir DIR]), and the hidden "trials-worker" its
+// worker processes run.
 void AddTrialsCommand(CommandLine& line);
+
+// The subcommand "trials-merge FILES... --json OUT": the shards' JSON files as one trial.
+void AddTrialsMergeCommand(CommandLine& line);
 
 }  // namespace kova_app

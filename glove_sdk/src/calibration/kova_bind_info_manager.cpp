@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "engine/application.h"
-#include "files/atomic_file.h"
+#include "glove_sdk/files/atomic_file.h"
 
 namespace KOVA {
 namespace {
@@ -187,7 +187,7 @@ void KOVA_BindInfoManager::SaveItems() {
   const std::string bytes = SerializeBindInfo(BindInfo);
   const std::filesystem::path folder = GetFilePath();
   if (!std::filesystem::exists(folder)) std::filesystem::create_directories(folder);
-  detail::ReplaceFileAtomically(folder / m_Name, bytes);
+  ReplaceFileAtomically(folder / m_Name, bytes);
 }
 
 bool KOVA_BindInfoManager::LoadItems(bool /*isForce*/) {

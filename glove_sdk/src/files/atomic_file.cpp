@@ -1,4 +1,4 @@
-#include "files/atomic_file.h"
+#include "glove_sdk/files/atomic_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <string>
 #include <system_error>
 
-namespace KOVA::detail {
+namespace KOVA {
 namespace {
 
 [[noreturn]] void Fail(const char* what, const std::filesystem::path& path, int error) {
@@ -91,4 +91,4 @@ void ReplaceFileAtomically(const std::filesystem::path& target, std::string_view
   SyncFolder(folder);
 }
 
-}  // namespace KOVA::detail
+}  // namespace KOVA

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string_view>
 
-namespace KOVA::detail {
+namespace KOVA {
 
 // Writes `bytes` to a new file beside `target`, flushes it to disk and renames it over `target`.
 // The folder must exist. On any failure the temporary file is removed, `target` is left as it
@@ -12,4 +12,4 @@ namespace KOVA::detail {
 // earlier save that never finished are removed first.
 void ReplaceFileAtomically(const std::filesystem::path& target, std::string_view bytes);
 
-}  // namespace KOVA::detail
+}  // namespace KOVA
