@@ -73,7 +73,7 @@ failed="$(PKG_CONFIG_PATH="$pcdir" cflags="$(PKG_CONFIG_PATH="$pcdir" pkg-config
 if [ -n "$failed" ]; then
   while read -r h; do
     echo "package: $h does not compile alone:" >&2
-    head -n 5 "$work/headers/$(echo "$h" | tr / _).log" >&2
+    grep -m 3 "error:" "$work/headers/$(echo "$h" | tr / _).log" >&2
   done <<<"$failed"
   fail "$(wc -l <<<"$failed") of $(wc -l <<<"$headers") installed headers do not compile alone"
 fi
