@@ -181,11 +181,17 @@ for f in "${debs[@]:0:2}"; do
 done
 
 step "lintian"
-# Every tag is listed; an error fails the check.
-lintian --tag-display-limit 0 --display-info "${debs[@]}" >"$work/debian/lintian.txt" 2>&1 || true
+# Every tag is listed; an error fails the check. lintian's status is 2 for errors, 1 when it
+# could not check the packages at all.
+status=0
+lintian --tag-display-limit 0 --display-info --fail-on error "${debs[@]}" \
+  >"$work/debian/lintian.txt" 2>&1 || status=$?
 grep -v "^running with root privileges" "$work/debian/lintian.txt" || true
-if grep -q "^E: " "$work/debian/lintian.txt"; then
-  fail "lintian reports $(grep -c "^E: " "$work/debian/lintian.txt") errors"
+if [ "$status" -ne 0 ] && [ "$status" -ne 2 ]; then
+  fail "lintian could not check the packages (status $status)"
+fi
+if [ "$status" -ne 0 ] || grep -q "^E: " "$work/debian/lintian.txt"; then
+  fail "lintian reports $(grep -c "^E: " "$work/debian/lintian.txt" || true) errors"
 fi
 echo "lintian: no errors ($(grep -c "^W: " "$work/debian/lintian.txt" || true) warnings)"
 
