@@ -153,12 +153,17 @@ mv "$work/driver/libKovaGloveOther.so" "$library"
 
 step "Debian packages, made from debian/ on a copy of the tree"
 # dpkg-buildpackage works in the source folder and writes the packages beside it: a copy keeps
-# both out of this tree. The copy holds what git tracks or would track (no build folders).
+# both out of this tree. The copy holds what git tracks or would track (no build folders), as
+# it is in the tree (a tracked file deleted there is left out).
 src="$work/debian/kova-glove"
 mkdir -p "$src"
 if git -C "$root" rev-parse --git-dir >/dev/null 2>&1; then
-  git -C "$root" ls-files -z --cached --others --exclude-standard |
-    (cd "$root" && tar --null -T - -cf -) | tar -xf - -C "$src"
+  (
+    cd "$root"
+    git ls-files -z --cached --others --exclude-standard |
+      while IFS= read -r -d '' f; do if [ -e "$f" ]; then printf '%s\0' "$f"; fi; done |
+      tar --null -T - -cf -
+  ) | tar -xf - -C "$src"
 else
   tar -C "$root" --exclude='./build*' --exclude='./obj-*' -cf - . | tar -xf - -C "$src"
 fi
