@@ -6,25 +6,37 @@ include(GNUInstallDirs)
 # paths as our own code and the generic folder names stay out of the system include folder.
 set(KOVA_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/kova_glove)
 set(KOVA_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/KovaGlove)
+# The simulated glove library has a private folder of its own: a real glove library installs
+# libKovaGlove.so in the public library folder, and the two must not claim the same file.
+# kova_app's run path and KovaGlove_LIBRARY_DIR name this folder.
+set(KOVA_INSTALL_SIMULATORDIR ${CMAKE_INSTALL_LIBDIR}/kova-glove-simulator)
 
-# kova_install_target(<target> [HEADERS <folder>] [EXPORT_NAME <name>])
+# kova_install_target(<target> [HEADERS <folder>] [EXPORT_NAME <name>] [EXPORT_SET <set>]
+#                     [LIBRARY_DESTINATION <folder>])
 #
-# Installs a library of the package into the exported set KovaGloveTargets (as Kova::<name>,
-# <name> being the target's name unless given, with the installed include folder as its include
-# directory) and, when given and present, the headers under <folder>. Also gives the target its
-# Kova:: alias, so a project that adds this one with add_subdirectory links the same names as
-# one that uses find_package.
+# Installs a library of the package into the exported set KovaGloveTargets, or <set> when given
+# (as Kova::<name>, <name> being the target's name unless given, with the installed include
+# folder as its include directory), a shared library into the library folder unless another
+# folder is given, and, when given and present, the headers under <folder>. Also gives the
+# target its Kova:: alias, so a project that adds this one with add_subdirectory links the same
+# names as one that uses find_package.
 function(kova_install_target target)
-  cmake_parse_arguments(I "" "HEADERS;EXPORT_NAME" "" ${ARGN})
+  cmake_parse_arguments(I "" "HEADERS;EXPORT_NAME;EXPORT_SET;LIBRARY_DESTINATION" "" ${ARGN})
+  if(NOT I_EXPORT_SET)
+    set(I_EXPORT_SET KovaGloveTargets)
+  endif()
+  if(NOT I_LIBRARY_DESTINATION)
+    set(I_LIBRARY_DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  endif()
   if(I_EXPORT_NAME)
     set_target_properties(${target} PROPERTIES EXPORT_NAME ${I_EXPORT_NAME})
   else()
     set(I_EXPORT_NAME ${target})
   endif()
   add_library(Kova::${I_EXPORT_NAME} ALIAS ${target})
-  install(TARGETS ${target} EXPORT KovaGloveTargets
+  install(TARGETS ${target} EXPORT ${I_EXPORT_SET}
           ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-          LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+          LIBRARY DESTINATION ${I_LIBRARY_DESTINATION}
           INCLUDES DESTINATION ${KOVA_INSTALL_INCLUDEDIR})
   if(I_HEADERS AND IS_DIRECTORY ${I_HEADERS})
     install(DIRECTORY ${I_HEADERS}/ DESTINATION ${KOVA_INSTALL_INCLUDEDIR}

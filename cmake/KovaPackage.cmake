@@ -4,10 +4,14 @@ include(CMakePackageConfigHelpers)
 
 install(EXPORT KovaGloveTargets NAMESPACE Kova:: FILE KovaGloveTargets.cmake
         DESTINATION ${KOVA_INSTALL_CMAKEDIR})
+if(TARGET KovaGlove)
+  install(EXPORT KovaGloveSimulatorTargets NAMESPACE Kova:: FILE KovaGloveSimulatorTargets.cmake
+          DESTINATION ${KOVA_INSTALL_CMAKEDIR})
+endif()
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/KovaGloveConfig.cmake.in
                               ${PROJECT_BINARY_DIR}/package/KovaGloveConfig.cmake
                               INSTALL_DESTINATION ${KOVA_INSTALL_CMAKEDIR}
-                              PATH_VARS CMAKE_INSTALL_LIBDIR KOVA_INSTALL_INCLUDEDIR)
+                              PATH_VARS KOVA_INSTALL_SIMULATORDIR KOVA_INSTALL_INCLUDEDIR)
 # 0.x: a new minor version may change the interface.
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/package/KovaGloveConfigVersion.cmake
                                  COMPATIBILITY SameMinorVersion)

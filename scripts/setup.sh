@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project builds with. As root it installs what is missing;
 # otherwise it names the missing packages and fails.
+# scripts/setup.sh [package]   (package: also the tools that make and check the Debian packages)
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config libbullet-dev libglm-dev libpugixml-dev
           libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev file
@@ -8,6 +9,11 @@ packages=(build-essential cmake ninja-build pkg-config libbullet-dev libglm-dev 
           # writing, and a virtual display for its tests
           libglfw3-dev libimgui-dev libgl-dev libopengl-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libstb-dev
           xvfb)
+case "${1:-}" in
+  "") ;;
+  package) packages+=(debhelper dpkg-dev lintian) ;;
+  *) echo "setup: unknown argument \"$1\" (known: package)" >&2 && exit 2 ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

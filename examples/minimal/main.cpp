@@ -124,8 +124,9 @@ int main() {
   } catch (const KOVA::KOVA_LibraryError& e) {
     std::fprintf(stderr, "minimal: %s\n", e.what());
     std::fprintf(stderr,
-                 "minimal: install libKovaGlove.so in the library folder or name the "
-                 "glove library in KOVA_GLOVE_LIBRARY\n");
+                 "minimal: install the simulator (kova-glove-simulator) or a glove library "
+                 "libKovaGlove.so in the library folder, or name the glove library in "
+                 "KOVA_GLOVE_LIBRARY\n");
     return 1;
   }
   std::printf("minimal: glove library %s (%s)\n", KOVA::KOVA_Device::LibraryFileName().c_str(),

@@ -29,6 +29,18 @@ bool Opened(const Kova_Glove_Interaction_Hand& hand, F type) {
 }
 }  // namespace
 
+Kova_Glove_Interaction_Hand* Kova_Glove_State_Base::Hand() const {
+  return mHand.get();
+}
+
+void Kova_Glove_State_Base::Init(Kova_Glove_Interaction_Hand* hand,
+                                 Kova_Glove_Interaction_State* state,
+                                 Kova_Glove_Decision* decision) {
+  mHand = hand;
+  mState = state;
+  mDecision = decision;
+}
+
 bool Kova_Glove_State_Base::Ready() const {
   return mHand.get() != nullptr && mState != nullptr && mState->mJudgeMent != nullptr &&
          mDecision != nullptr;

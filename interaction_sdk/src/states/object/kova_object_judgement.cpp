@@ -103,6 +103,10 @@ int32_t Kova_Object_JudgeMent::NearestChoice(const std::vector<int32_t>& ids) co
   return best;
 }
 
+Kova_Glove_Interaction_Hand* Kova_Object_JudgeMent::Hand() const {
+  return mHand.get();
+}
+
 bool Kova_Object_JudgeMent::IsPinchOne(Kova_Id_Result& pinchs, int32_t& ObjectId) {
   pinchs.reset();
   ObjectId = kNoObjectId;

@@ -17,14 +17,11 @@ class Kova_Glove_State_Base {
   Kova_Glove_Interaction_State* mState = nullptr;  // the owning machine
   Kova_Glove_Decision* mDecision = nullptr;
 
-  Kova_Glove_Interaction_Hand* Hand() const { return mHand.get(); }
+  // Out of line, as is Init: the hand is only declared here.
+  Kova_Glove_Interaction_Hand* Hand() const;
 
   void Init(Kova_Glove_Interaction_Hand* hand, Kova_Glove_Interaction_State* state,
-            Kova_Glove_Decision* decision) {
-    mHand = hand;
-    mState = state;
-    mDecision = decision;
-  }
+            Kova_Glove_Decision* decision);
   virtual void Start() = 0;
   virtual void Update(float deltaTime) = 0;
   virtual void End() = 0;

@@ -26,7 +26,8 @@ class Kova_Object_JudgeMent {
   engine::Ref<Kova_Glove_Interaction_Hand> mHand;
   Kova_Glove_Interaction_State* mStateManager = nullptr;
 
-  Kova_Glove_Interaction_Hand* Hand() const { return mHand.get(); }
+  // Out of line: the hand is only declared here.
+  Kova_Glove_Interaction_Hand* Hand() const;
 
   // Thumb and two neighbouring fingers close on an object lying in the palm's grasp cone.
   bool IsPinchOne(Kova_Id_Result& pinchs, int32_t& ObjectId);

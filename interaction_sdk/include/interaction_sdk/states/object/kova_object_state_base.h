@@ -16,12 +16,10 @@ class Kova_Object_State_Base {
   engine::Ref<Kova_Glove_Interaction_Item> mObjectItem;
   Kova_Object_State_Manager* mState = nullptr;  // the owning machine
 
-  Kova_Glove_Interaction_Item* ObjectItem() const { return mObjectItem.get(); }
+  // Out of line, as is Init: the item is only declared here.
+  Kova_Glove_Interaction_Item* ObjectItem() const;
 
-  virtual void Init(Kova_Glove_Interaction_Item* itemObject, Kova_Object_State_Manager* state) {
-    mObjectItem = itemObject;
-    mState = state;
-  }
+  virtual void Init(Kova_Glove_Interaction_Item* itemObject, Kova_Object_State_Manager* state);
   virtual void Start() = 0;
   virtual void Update(float deltaTime) = 0;
   virtual void End() = 0;
