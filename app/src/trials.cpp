@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 
 #include <glm/geometric.hpp>
@@ -18,6 +19,8 @@
 #include "engine/world.h"
 #include "glove_sdk/device/kova_device.h"
 #include "table_run.h"
+#include "trials_dice.h"
+#include "trials_person.h"
 #include "trials_probe.h"
 #include "trials_report.h"
 
@@ -26,28 +29,6 @@ namespace kova_app {
 namespace {
 
 using kova_puppet::Side;
-
-uint64_t SplitMix(uint64_t& state) {
-  uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-  return z ^ (z >> 31);
-}
-
-// Uniform numbers from our own generator, so that a seed gives the same run with any library.
-class Dice {
- public:
-  explicit Dice(uint64_t seed) : state_(seed) {}
-  float Uniform(float lo, float hi) {
-    const double u = static_cast<double>(SplitMix(state_) >> 11) * 0x1.0p-53;
-    return static_cast<float>(lo + (hi - lo) * u);
-  }
-  float Spread(float half) { return Uniform(-half, half); }
-  uint32_t Word() { return static_cast<uint32_t>(SplitMix(state_)); }
-
- private:
-  uint64_t state_;
-};
 
 // The simulator's per-hand frame rate, looked up in the library the session loaded.
 void SetGloveFrameRate(double hz) {
@@ -59,6 +40,24 @@ void SetGloveFrameRate(double hz) {
   }
   auto set = reinterpret_cast<void (*)(double)>(dlsym(library, "kovaSim_SetFrameRate"));
   if (set != nullptr) set(hz);
+}
+
+TableRunChoice ChoiceOf(const TrialSetting& s) {
+  TableRunChoice c;
+  c.item = s.item;
+  c.throwSpeed = s.throwSpeed;
+  c.throwAim = {s.throwAimX, s.throwAimZ};
+  return c;
+}
+
+void UpdateGap(FrameGap& gap, const kova_puppet::PuppetPlayer& player) {
+  double elapsed = 0.0, duration = 0.0;
+  for (Side side : {Side::kLeft, Side::kRight}) {
+    if (player.Elapsed(side) <= 0.0) continue;
+    elapsed = std::max(elapsed, player.Elapsed(side));
+    duration = std::max(duration, player.path(side).duration());
+  }
+  gap.Update(elapsed, duration);
 }
 
 // The run's figures from its events, the paths its hands played and what the probe saw.
@@ -146,12 +145,22 @@ TrialSetting PerturbedSetting(uint64_t seed, float jitter) {
   return s;
 }
 
-TrialRun RunTrial(const std::string& interaction, int index, uint64_t seed, float jitter) {
+const char* TrialProfileName(TrialProfile profile) {
+  return profile == TrialProfile::kScripted ? "scripted" : "person";
+}
+
+TrialSetting ProfileSetting(TrialProfile profile, uint64_t seed, float jitter) {
+  return profile == TrialProfile::kScripted ? PerturbedSetting(seed, jitter)
+                                            : PersonSetting(seed, jitter);
+}
+
+TrialRun RunTrial(const std::string& interaction, int index, uint64_t seed, float jitter,
+                  TrialProfile profile) {
   TrialRun result;
   result.interaction = interaction;
   result.index = index;
   result.seed = seed;
-  result.setting = PerturbedSetting(seed, jitter);
+  result.setting = ProfileSetting(profile, seed, jitter);
 
   std::ostringstream lines, log;
   {
@@ -168,8 +177,13 @@ TrialRun RunTrial(const std::string& interaction, int index, uint64_t seed, floa
     ProgressLines progress(lines);
     TableRun run(driver, scenarioLog, progress, log, world, link, result.setting.params,
                  interaction);
+    run.Choose(ChoiceOf(result.setting));
     TrialProbe probe;
-    driver.afterFrame = [&](const engine::World&) { probe.AfterFrame(world, run.scene()); };
+    FrameGap gap(result.setting);
+    driver.afterFrame = [&](const engine::World&) {
+      probe.AfterFrame(world, run.scene());
+      if (TableStage* stage = run.stage()) UpdateGap(gap, stage->player());
+    };
     run.Run();
     driver.afterFrame = nullptr;
     result.events = run.trace;
@@ -201,17 +215,20 @@ int RunTrials(const TrialOptions& options, std::ostream& out, std::ostream& err,
     err << "trials: no interaction is named \"" << options.only << "\"\n";
     return 2;
   }
-  out << "kova_app trials: " << options.runs << " runs per interaction, seed " << options.seed
-      << ", jitter " << options.jitter << '\n';
+  out << "kova_app trials: " << options.runs << " runs per interaction, profile "
+      << TrialProfileName(options.profile) << ", seed " << options.seed << ", jitter "
+      << options.jitter << '\n';
   std::vector<TrialRun> runs;
   for (const std::string& name : names) {
     for (int i = 0; i < options.runs; ++i) {
-      runs.push_back(RunTrial(name, i, TrialSeed(options.seed, i), options.jitter));
+      runs.push_back(
+          RunTrial(name, i, TrialSeed(options.seed, i), options.jitter, options.profile));
       const TrialRun& r = runs.back();
       if (options.runs == 1) out << r.trace;
       if (!r.passed) {
         out << "  " << name << " run " << i << " failed: " << r.why << "  (replay: trials --only \""
-            << name << "\" --seed " << r.seed << " --runs 1 --jitter " << options.jitter << ")\n";
+            << name << "\" --profile " << TrialProfileName(options.profile) << " --seed " << r.seed
+            << " --runs 1 --jitter " << options.jitter << ")\n";
       }
     }
   }
@@ -250,6 +267,14 @@ void AddTrialsCommand(CommandLine& line) {
   CLI::App& sub =
       line.Add("trials", "every table interaction many times under a perturbed hand",
                [options, dataFolder] { return RunTrialsCommand(*options, *dataFolder); });
+  auto profile = std::make_shared<std::string>("person");
+  sub.add_option("--profile", *profile,
+                 "person: a person's hand (the default); scripted: the table run, jittered")
+      ->type_name("NAME")
+      ->check(OneOf({"person", "scripted"}))
+      ->each([options](const std::string& name) {
+        options->profile = name == "scripted" ? TrialProfile::kScripted : TrialProfile::kPerson;
+      });
   sub.add_option("--runs", options->runs, "runs per interaction")
       ->type_name("N")
       ->transform(WholeNumber(1, 100000));

@@ -40,8 +40,10 @@ class Trials : public ::testing::Test {
     KOVA::SetDefaultWorkerWait(KOVA::WorkerWait::FixedSleep);
   }
   std::vector<TrialRun> Run(const std::string& only, int runs, uint64_t seed, float jitter,
-                            const std::string& json = "") {
+                            const std::string& json = "",
+                            kova_app::TrialProfile profile = kova_app::TrialProfile::kScripted) {
     kova_app::TrialOptions o;
+    o.profile = profile;
     o.only = only;
     o.runs = runs;
     o.seed = seed;
