@@ -88,6 +88,7 @@ struct Expectation {
 struct StepResult {
   std::string name;
   bool passed = false;
+  bool ended = false;  // the hands played their paths to the end
   std::string why;
   size_t events = 0;
   double seconds = 0;
@@ -111,6 +112,8 @@ class TableRun : public ScenarioRunner {
   TableStepObserver onStep;  // told at the end of each step (pictures)
   const TableScene& scene() const { return scene_; }
   void Choose(const TableRunChoice& choice) { choice_ = choice; }
+  // The events of the step playing now, as they come.
+  const std::vector<TableEvent>& liveEvents() const { return recorder_.events; }
   // The stage of the last table loaded (its player holds the hands' paths); null before one.
   TableStage* stage() const { return stage_.get(); }
 
@@ -274,6 +277,7 @@ class TableRun : public ScenarioRunner {
     result.events = got.size();
     result.seconds = driver_.time() - start;
     result.why = Check(got, expected);
+    result.ended = ended;
     if (!ended) result.why = "the hands did not finish their paths";
     if (name == "gestures" && result.why.empty() && gesturesSeen_ != 4) {
       result.why = "saw " + std::to_string(gesturesSeen_) + " of the four gestures";

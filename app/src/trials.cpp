@@ -20,6 +20,7 @@
 #include "glove_sdk/device/kova_device.h"
 #include "table_run.h"
 #include "trials_dice.h"
+#include "trials_outcome.h"
 #include "trials_person.h"
 #include "trials_probe.h"
 #include "trials_report.h"
@@ -64,16 +65,12 @@ void UpdateGap(FrameGap& gap, const kova_puppet::PuppetPlayer& player) {
 TrialFigures Figures(const std::string& interaction, const std::vector<TableEvent>& events,
                      TableRun& run, const TrialProbe& probe, const engine::World& world) {
   TrialFigures f;
-  HandOpening opening;
+  const HandOpening opening = OpeningOf(run, world);
   const kova_puppet::HandPath* paths[2] = {nullptr, nullptr};
   if (TableStage* stage = run.stage()) {
-    kova_puppet::PuppetPlayer& player = stage->player();
     for (Side side : {Side::kLeft, Side::kRight}) {
-      const kova_puppet::HandPath& path = player.path(side);
-      if (path.duration() <= 0.0) continue;
-      const double start = world.time().sinceStart() - player.Elapsed(side);
-      (side == Side::kLeft ? opening.left : opening.right) = PathOpening(path, start);
-      paths[side == Side::kLeft ? 0 : 1] = &path;
+      const kova_puppet::HandPath& path = stage->player().path(side);
+      if (path.duration() > 0.0) paths[side == Side::kLeft ? 0 : 1] = &path;
     }
   }
   f.unintendedReleases = CountUnintendedReleases(events, opening);
@@ -179,25 +176,25 @@ TrialRun RunTrial(const std::string& interaction, int index, uint64_t seed, floa
                  interaction);
     run.Choose(ChoiceOf(result.setting));
     TrialProbe probe;
+    TrialWatch watch(TableRunItem(interaction, result.setting.item));
     FrameGap gap(result.setting);
     driver.afterFrame = [&](const engine::World&) {
       probe.AfterFrame(world, run.scene());
+      watch.AfterFrame(world.time().sinceStart(), run.scene(), run.liveEvents());
       if (TableStage* stage = run.stage()) UpdateGap(gap, stage->player());
     };
     run.Run();
     driver.afterFrame = nullptr;
     result.events = run.trace;
+    result.figures = Figures(interaction, result.events, run, probe, world);
+    result.figures.frameGap = gap.happened();
+    result.eventSequence = run.results.empty() ? "" : run.results.front().why;
     if (run.results.empty()) {
       result.why = "no such interaction";
     } else {
-      result.passed = run.results.front().passed;
-      result.why = run.results.front().why;
-    }
-    result.figures = Figures(interaction, result.events, run, probe, world);
-    if (result.passed && result.figures.unintendedReleases > 0) {
-      result.passed = false;
-      result.why = std::to_string(result.figures.unintendedReleases) +
-                   " unintended release(s) during the carry";
+      const Verdict v = JudgeRun(interaction, result.setting, run, watch, world, result.figures);
+      result.passed = v.passed;
+      result.why = v.why;
     }
   }
   SetGloveFrameRate(120.0);
@@ -272,7 +269,7 @@ void AddTrialsCommand(CommandLine& line) {
                  "person: a person's hand (the default); scripted: the table run, jittered")
       ->type_name("NAME")
       ->check(OneOf({"person", "scripted"}))
-      ->each([options](const std::string& name) {
+      ->each([options, profile](const std::string& name) {
         options->profile = name == "scripted" ? TrialProfile::kScripted : TrialProfile::kPerson;
       });
   sub.add_option("--runs", options->runs, "runs per interaction")

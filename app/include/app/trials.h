@@ -50,7 +50,10 @@ struct TrialRun {
   uint64_t seed = 0;  // replays alone with --seed this --runs 1
   TrialSetting setting;
   bool passed = false;
-  std::string why;                 // the failure reason; empty when passed
+  std::string why;  // the failure reason; empty when passed
+  // The table run's check of the events against its scripted sequence; empty when they were
+  // exactly those (reported; the verdict goes by outcome).
+  std::string eventSequence;
   std::vector<TableEvent> events;  // the application events of the run
   TrialFigures figures;
   std::string trace;  // the run's progress lines
