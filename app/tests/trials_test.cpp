@@ -189,6 +189,41 @@ TEST_F(Trials, ASmallJitteredTrialFillsEveryRunsFigures) {
   }
 }
 
+// The small CI trial: a few person runs of every interaction at a fixed seed, each judged by
+// its outcome. Every run that passes has no unintended release, no chatter, a put-down within
+// 1 cm and a throw that left as the hand opened and landed; a failing run names why. The runs
+// of this seed include a lift that loses its box and a put-down 1.4 cm off, so a verdict that
+// let either through fails here.
+TEST_F(Trials, ASmallPersonTrialIsJudgedByItsOutcome) {
+  const auto runs = Run("", 8, 1, 1.0f, "", kova_app::TrialProfile::kPerson);
+  ASSERT_EQ(runs.size(), 8u * 9u);  // nine interactions
+  for (const TrialRun& r : runs) {
+    const kova_app::TrialFigures& f = r.figures;
+    const std::string what = r.interaction + " run " + std::to_string(r.index) + ": " + r.why;
+    EXPECT_EQ(r.passed, r.why.empty()) << what;
+    EXPECT_TRUE(std::isfinite(f.visiblePenetrationMm)) << what;
+    if (!r.passed) continue;
+    EXPECT_EQ(f.unintendedReleases, 0) << what;
+    EXPECT_EQ(f.chatter, 0) << what;
+    if (r.interaction == "pinch, carry and put down") {
+      EXPECT_LE(f.putDownErrorCm, 1.0) << what;
+    }
+    if (r.interaction == "throw") {
+      ASSERT_TRUE(f.thrown.has_value()) << what;
+      EXPECT_TRUE(f.thrown->landed.has_value()) << what;
+      EXPECT_LE(f.thrown->leaveSeconds, 0.05) << what;
+      EXPECT_TRUE(std::isfinite(f.thrown->referenceErrorPercent)) << what;
+    }
+  }
+  // Today's grasps do not hold under every person's hand: the failures are reported, not
+  // hidden, and the clap and the gestures hold for every run of the seed.
+  for (const TrialRun& r : runs) {
+    if (r.interaction == "clap" || r.interaction == "gestures") {
+      EXPECT_TRUE(r.passed) << r.interaction << " run " << r.index << ": " << r.why;
+    }
+  }
+}
+
 // Synthetic traces: the left hand grasps at 1 s and its path starts opening at 2 s.
 TEST(TrialReleases, AReleaseBeforeTheHandOpensCountsOnce) {
   using namespace Kova_Interaction_Core;
