@@ -202,6 +202,16 @@ TEST_F(Trials, ASmallPersonTrialIsJudgedByItsOutcome) {
     const std::string what = r.interaction + " run " + std::to_string(r.index) + ": " + r.why;
     EXPECT_EQ(r.passed, r.why.empty()) << what;
     EXPECT_TRUE(std::isfinite(f.visiblePenetrationMm)) << what;
+    // An item lost mid-hold is named as such, before the regrasp that may follow it; only a
+    // grasp that went wrong, events at odds with the item or unfinished hands come first.
+    if (f.unintendedReleases > 0) {
+      using ::testing::HasSubstr;
+      EXPECT_THAT(r.why, ::testing::AnyOf(HasSubstr("unintended release"), HasSubstr("was not"),
+                                          HasSubstr("instead of"), HasSubstr("was taken by"),
+                                          HasSubstr("took the"), HasSubstr("did not take"),
+                                          HasSubstr("event while"), HasSubstr("did not finish")))
+          << what;
+    }
     if (!r.passed) continue;
     EXPECT_EQ(f.unintendedReleases, 0) << what;
     EXPECT_EQ(f.chatter, 0) << what;
