@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 #include "app/table_events.h"
@@ -74,6 +75,11 @@ double LandingErrorPercent(const glm::vec3& release, const glm::vec3& ballistic,
 // through `height`; nullopt if it never does.
 std::optional<glm::vec3> PlainBallisticLanding(const glm::vec3& from, const glm::vec3& velocity,
                                                const glm::vec3& g, float height);
+
+// How deep (m) the point lies inside a box of `size` at `centre` turned by `rotation`: its
+// distance to the nearest face; 0 when outside.
+double DepthInBox(const glm::vec3& point, const glm::vec3& centre, const glm::quat& rotation,
+                  const glm::vec3& size);
 
 struct ThrowFigures {
   ThrowStart start;
