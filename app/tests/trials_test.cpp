@@ -123,6 +123,27 @@ TEST_F(Trials, ALaterRunInABatchPlaysAsItDoesAlone) {
   EXPECT_EQ(alone[0].trace, batch[1].trace);
 }
 
+// A person's run replays alone as it ran in its batch, also the run after one whose glove
+// frames stopped for a while (run 10 of seed 1): the frames run again for the next run.
+TEST_F(Trials, APersonsRunReplaysAloneAfterARunWithAFrameGap) {
+  const auto person = kova_app::TrialProfile::kPerson;
+  const auto batch = Run("throw", 12, 1, 1.0f, "", person);
+  ASSERT_EQ(batch.size(), 12u);
+  EXPECT_TRUE(batch[10].figures.frameGap);
+  EXPECT_FALSE(batch[11].figures.frameGap);
+  TearDown();
+  SetUp();
+  const auto alone = Run("throw", 1, batch[11].seed, 1.0f, "", person);
+  ASSERT_EQ(alone.size(), 1u);
+  EXPECT_EQ(alone[0].why, batch[11].why);
+  EXPECT_EQ(Timed(alone[0]), Timed(batch[11]));
+  EXPECT_EQ(alone[0].trace, batch[11].trace);
+  // Runs differ in what the person does, the item included.
+  std::set<int32_t> items;
+  for (const TrialRun& r : batch) items.insert(r.setting.item);
+  EXPECT_GE(items.size(), 3u);
+}
+
 // The application's hand events of a trace, without their times. (The object's last moves and
 // rests after a throw or a lift depend on the physics' exact start and are not compared.)
 std::vector<std::string> HandEvents(const std::vector<std::string>& jsonLines) {
