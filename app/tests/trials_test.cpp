@@ -1,6 +1,7 @@
-// kova_app trials: runs repeat for a seed, a run replays alone as it ran in a batch, no jitter
-// is the table scenario itself, every run carries its figures, and releases before the hand
-// opens count against it (its options are checked with the program's command line).
+// kova_app trials: runs repeat for a seed, a run replays alone as it ran in a batch (a person's
+// too, after a frame gap), no jitter is the table scenario itself, every run carries its
+// figures, releases before the hand opens count against it, and a small person trial is judged
+// by its outcome (its options are checked with the program's command line).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -95,8 +96,8 @@ TEST_F(Trials, ARunReplaysAloneAsItRanInItsBatch) {
   EXPECT_EQ(alone[0].setting.engineHz, batch[2].setting.engineHz);
 }
 
-// A few jittered runs of every interaction, each as a person's hand might play it: all
-// succeed. A change that makes a grasp fragile shows here first.
+// A few jittered runs of every interaction in the scripted profile (the table run's path,
+// perturbed a little): all succeed. A change that makes a grasp fragile shows here first.
 TEST_F(Trials, EveryInteractionSucceedsUnderAnImpreciseHand) {
   const auto runs = Run("", 4, 1, 1.0f);
   std::set<std::string> names;
