@@ -84,6 +84,7 @@ Verdict JudgeRun(const std::string& interaction, const TrialSetting& setting, Ta
   o.item = TableRunItem(interaction, setting.item);
   o.events = run.trace;
   o.opening = OpeningOf(run, world);
+  f.opening = o.opening;
   if (!run.results.empty()) {
     o.handsFinished = run.results.front().ended;
     o.sequence = run.results.front().why;

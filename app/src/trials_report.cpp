@@ -103,7 +103,8 @@ void WriteRun(std::ostream& os, const TrialRun& r) {
      << ",\"frame_gap\":" << (f.frameGap ? "true" : "false") << ",\"chatter\":" << f.chatter
      << ",\"put_down_error_cm\":" << Number(f.putDownErrorCm)
      << ",\"put_down_tilt_deg\":" << Number(f.putDownTiltDegrees)
-     << ",\"visible_penetration_mm\":" << Number(f.visiblePenetrationMm);
+     << ",\"visible_penetration_mm\":" << Number(f.visiblePenetrationMm) << ",\"opening_s\":["
+     << Number(f.opening.left) << ',' << Number(f.opening.right) << ']';
   if (f.thrown) {
     const ThrowFigures& t = *f.thrown;
     os << ",\"release_point\":" << Point(t.start.position)

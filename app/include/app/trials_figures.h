@@ -110,6 +110,7 @@ struct TrialFigures {
   double putDownTiltDegrees = kNoFigure;  // its up axis at rest against at the pick-up
   double visiblePenetrationMm = 0.0;      // deepest rendered finger bone in an item or the table
   bool frameGap = false;                  // the glove's frames stopped for a while
+  HandOpening opening;                    // when each hand's path began to open (scene time)
 };
 
 }  // namespace kova_app
