@@ -126,7 +126,7 @@ glm::quat HandPuppeteer::Turned(const glm::quat& rotation) const {
 }
 
 Target HandPuppeteer::Seen(const Target& exact) const {
-  return {exact.centre + params_.seenOffset, exact.size * params_.seenScale};
+  return {exact.centre + params_.seenOffset, exact.size * params_.seenScale, exact.round};
 }
 
 glm::vec3 HandPuppeteer::AimThrow(const glm::vec3& from, const glm::vec3& to, float speed,
@@ -178,6 +178,12 @@ KovaSimHandPose HandPuppeteer::Reaching(float width) const {
   return Blend(Grasp(width), Grasp(width + params_.openWidth), params_.reachOpening);
 }
 
+float HandPuppeteer::GripHeight(const Target& target) const {
+  // A ball is taken about its widest, where the pads meet it across its whole width.
+  if (target.round) return 0.0f;
+  return std::max(0.0f, 0.5f * target.size.y - params_.gripDepth);
+}
+
 HandPath HandPuppeteer::PinchFrom(Side side, const Target& target, const WristPose& from,
                                   WristPose& grip) const {
   const float width = std::min(target.size.x, target.size.z);
@@ -185,9 +191,7 @@ HandPath HandPuppeteer::PinchFrom(Side side, const Target& target, const WristPo
   const KovaSimHandPose open = Reaching(width);
   // The pads close on the upper part of the object, a finger's width below its top: the hand
   // meets the object at the end of its way down, not halfway.
-  const glm::vec3 point =
-      target.centre +
-      glm::vec3(0.0f, std::max(0.0f, 0.5f * target.size.y - params_.gripDepth), 0.0f);
+  const glm::vec3 point = target.centre + glm::vec3(0.0f, GripHeight(target), 0.0f);
   grip = GripWrist(side, touch, point, GraspRotation(side, touch));
   // Open on the way down, closing only once the hand is where it grips, so that the object is
   // taken where it stands.
@@ -407,9 +411,7 @@ HandPath HandPuppeteer::ReachAndClose(Side side, const Target& target,
   // Where a pinch would take the object, but the hand comes down already in `closing`.
   const float width = std::min(target.size.x, target.size.z);
   const KovaSimHandPose touch = Grasp(width);
-  const glm::vec3 point =
-      target.centre +
-      glm::vec3(0.0f, std::max(0.0f, 0.5f * target.size.y - params_.gripDepth), 0.0f);
+  const glm::vec3 point = target.centre + glm::vec3(0.0f, GripHeight(target), 0.0f);
   const WristPose grip = GripWrist(side, touch, point, GraspRotation(side, touch));
   HandPath path(Rest(side), RestPose());
   path.MoveAndShape(Shifted(grip, params_.approachOffset), closing, params_.reachSeconds)

@@ -92,6 +92,7 @@ using FeelShape = std::function<ShapePoints(Side, const KovaSimHandPose&)>;
 struct Target {
   glm::vec3 centre{0.0f};
   glm::vec3 size{0.05f};
+  bool round = false;  // a ball: as wide as `size` only about its centre
 };
 
 class HandPuppeteer {
@@ -153,6 +154,9 @@ class HandPuppeteer {
 
  private:
   glm::quat GraspRotation(Side side, const KovaSimHandPose& grasp) const;
+  // How far above the target's centre the pads close: a finger's width below a box's top,
+  // about the middle of a ball.
+  float GripHeight(const Target& target) const;
   HandPath PinchFrom(Side side, const Target& target, const WristPose& from, WristPose& grip) const;
   // The grasp for an object `width` wide opened to come down around it.
   KovaSimHandPose Reaching(float width) const;
