@@ -236,7 +236,8 @@ HandPath HandPuppeteer::PinchThrow(Side side, const Target& target,
   HandPath path = PinchFrom(side, target, Rest(side), grip);
   const KovaSimHandPose open = OpenWide();
   // Speed up to `velocity`, open at constant speed, slow down.
-  constexpr double kSpeedUp = 0.2, kOpen = 0.1, kSlowDown = 0.2;
+  const double kSpeedUp = 0.2 * params_.pace, kOpen = 0.1 * params_.pace,
+               kSlowDown = 0.2 * params_.pace;
   const WristPose lifted = Shifted(grip, {0.0f, 0.15f, -0.1f});
   // A backswing draws the hand back across, not down towards the table.
   const glm::vec3 across{velocity.x, 0.0f, velocity.z};
@@ -336,7 +337,7 @@ HandPath HandPuppeteer::Clap(Side side, const Target& target, double stay,
   const WristPose on{top - level * p.palm, level};
   HandPath path(Rest(side), RestPose());
   path.MoveAndShape(Shifted(on, {0.0f, 0.1f, 0.0f}), flat, params_.reachSeconds)
-      .MoveTo(on, 0.15, Ease::kIn)
+      .MoveTo(on, 0.15 * params_.pace, Ease::kIn)
       .Mark("slapped")
       .Hold(stay)
       .MoveTo(Shifted(on, {0.0f, 0.1f, 0.0f}), params_.descendSeconds)
@@ -358,7 +359,9 @@ HandPath HandPuppeteer::Poke(Side side, const Target& target, int presses, doubl
   for (int i = 0; i < presses; ++i) {
     path.MoveTo(pressed, params_.descendSeconds * 0.5);
     if (i < 4) path.Mark(kMarks[i]);
-    path.Hold(params_.holdSeconds).MoveTo(above, params_.descendSeconds * 0.5).Hold(pause);
+    path.Hold(params_.holdSeconds)
+        .MoveTo(above, params_.descendSeconds * 0.5)
+        .Hold(pause * params_.pace);
   }
   return path;
 }

@@ -77,6 +77,9 @@ struct PuppetParams {
   // The throw's speed-up starts this share of its length across behind the lifted point (a
   // backswing), so that the hand opens above where it lifted the item, not a swing ahead.
   float backswing = 0.0f;
+  // The phases of fixed length (the throw's swing and opening, the slap, the pause between
+  // presses) take this many times their usual time.
+  float pace = 1.0f;
 };
 
 // Where a hand pose puts the fingertips and the palm's centre, in the wrist's frame (the hand
