@@ -14,7 +14,11 @@
 #include "app/scenario_runner.h"
 #include "engine/world.h"
 #include "glove_sdk/device/kova_device.h"
+#include "glove_sdk/session/kova_manager_thread.h"
 #include "table_run.h"
+#include "trials_dice.h"
+#include "trials_outcome.h"
+#include "trials_person.h"
 #include "trials_probe.h"
 
 namespace kova_app {
@@ -22,28 +26,6 @@ namespace kova_app {
 namespace {
 
 using kova_puppet::Side;
-
-uint64_t SplitMix(uint64_t& state) {
-  uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-  return z ^ (z >> 31);
-}
-
-// Uniform numbers from our own generator, so that a seed gives the same run with any library.
-class Dice {
- public:
-  explicit Dice(uint64_t seed) : state_(seed) {}
-  float Uniform(float lo, float hi) {
-    const double u = static_cast<double>(SplitMix(state_) >> 11) * 0x1.0p-53;
-    return static_cast<float>(lo + (hi - lo) * u);
-  }
-  float Spread(float half) { return Uniform(-half, half); }
-  uint32_t Word() { return static_cast<uint32_t>(SplitMix(state_)); }
-
- private:
-  uint64_t state_;
-};
 
 // The simulator's per-hand frame rate, looked up in the library the session loaded.
 void SetGloveFrameRate(double hz) {
@@ -57,20 +39,59 @@ void SetGloveFrameRate(double hz) {
   if (set != nullptr) set(hz);
 }
 
+TableRunChoice ChoiceOf(const TrialSetting& s) {
+  TableRunChoice c;
+  c.item = s.item;
+  c.throwSpeed = s.throwSpeed;
+  c.throwAim = {s.throwAimX, s.throwAimZ};
+  return c;
+}
+
+void UpdateGap(FrameGap& gap, const kova_puppet::PuppetPlayer& player) {
+  double elapsed = 0.0, duration = 0.0;
+  for (Side side : {Side::kLeft, Side::kRight}) {
+    if (player.Elapsed(side) <= 0.0) continue;
+    elapsed = std::max(elapsed, player.Elapsed(side));
+    duration = std::max(duration, player.path(side).duration());
+  }
+  gap.Update(elapsed, duration);
+}
+
+// Every run starts from a fresh glove session on a freshly reset simulator, with no frame or
+// bone pose of an earlier run left in the session: a run then plays the same whatever ran
+// before it in this process (a person's hands end where their noise left them), so that its
+// record is the same in any worker process and in --jobs 1.
+void FreshGloves() {
+  KOVA::KOVA_Manager_Thread* manager = KOVA::KOVA_Manager_Thread::Existing();
+  if (manager == nullptr) return;
+  void* library = nullptr;
+  try {
+    library = KOVA::KOVA_Device::NativeLibraryHandle();
+  } catch (const KOVA::KOVA_LibraryError&) {
+    return;
+  }
+  auto reset = reinterpret_cast<void (*)()>(dlsym(library, "kovaSim_Reset"));
+  if (reset == nullptr) return;  // a real library keeps its own state
+  manager->RequestCloseConnect();
+  reset();
+  GloveBVHData stale{};
+  while (manager->BVHDataQuene().GetBvhtemLeft(stale)) {
+  }
+  while (manager->BVHDataQuene().GetBvhtemRight(stale)) {
+  }
+  manager->m_KOVASource = KOVA::KOVA_Source{};
+}
+
 // The run's figures from its events, the paths its hands played and what the probe saw.
 TrialFigures Figures(const std::string& interaction, const std::vector<TableEvent>& events,
                      TableRun& run, const TrialProbe& probe, const engine::World& world) {
   TrialFigures f;
-  HandOpening opening;
+  const HandOpening opening = OpeningOf(run, world);
   const kova_puppet::HandPath* paths[2] = {nullptr, nullptr};
   if (TableStage* stage = run.stage()) {
-    kova_puppet::PuppetPlayer& player = stage->player();
     for (Side side : {Side::kLeft, Side::kRight}) {
-      const kova_puppet::HandPath& path = player.path(side);
-      if (path.duration() <= 0.0) continue;
-      const double start = world.time().sinceStart() - player.Elapsed(side);
-      (side == Side::kLeft ? opening.left : opening.right) = PathOpening(path, start);
-      paths[side == Side::kLeft ? 0 : 1] = &path;
+      const kova_puppet::HandPath& path = stage->player().path(side);
+      if (path.duration() > 0.0) paths[side == Side::kLeft ? 0 : 1] = &path;
     }
   }
   f.unintendedReleases = CountUnintendedReleases(events, opening);
@@ -142,14 +163,25 @@ TrialSetting PerturbedSetting(uint64_t seed, float jitter) {
   return s;
 }
 
-TrialRun RunTrial(const std::string& interaction, int index, uint64_t seed, float jitter) {
+const char* TrialProfileName(TrialProfile profile) {
+  return profile == TrialProfile::kScripted ? "scripted" : "person";
+}
+
+TrialSetting ProfileSetting(TrialProfile profile, uint64_t seed, float jitter) {
+  return profile == TrialProfile::kScripted ? PerturbedSetting(seed, jitter)
+                                            : PersonSetting(seed, jitter);
+}
+
+TrialRun RunTrial(const std::string& interaction, int index, uint64_t seed, float jitter,
+                  TrialProfile profile) {
   TrialRun result;
   result.interaction = interaction;
   result.index = index;
   result.seed = seed;
-  result.setting = PerturbedSetting(seed, jitter);
+  result.setting = ProfileSetting(profile, seed, jitter);
 
   std::ostringstream lines, log;
+  FreshGloves();
   {
     ScenarioLog scenarioLog(log, false);
     SimulatorLink link = SimulatorLink::Open();
@@ -164,22 +196,27 @@ TrialRun RunTrial(const std::string& interaction, int index, uint64_t seed, floa
     ProgressLines progress(lines);
     TableRun run(driver, scenarioLog, progress, log, world, link, result.setting.params,
                  interaction);
+    run.Choose(ChoiceOf(result.setting));
     TrialProbe probe;
-    driver.afterFrame = [&](const engine::World&) { probe.AfterFrame(world, run.scene()); };
+    TrialWatch watch(TableRunItem(interaction, result.setting.item));
+    FrameGap gap(result.setting);
+    driver.afterFrame = [&](const engine::World&) {
+      probe.AfterFrame(world, run.scene());
+      watch.AfterFrame(world.time().sinceStart(), run.scene(), run.liveEvents());
+      if (TableStage* stage = run.stage()) UpdateGap(gap, stage->player());
+    };
     run.Run();
     driver.afterFrame = nullptr;
     result.events = run.trace;
+    result.figures = Figures(interaction, result.events, run, probe, world);
+    result.figures.frameGap = gap.happened();
+    result.eventSequence = run.results.empty() ? "" : run.results.front().why;
     if (run.results.empty()) {
       result.why = "no such interaction";
     } else {
-      result.passed = run.results.front().passed;
-      result.why = run.results.front().why;
-    }
-    result.figures = Figures(interaction, result.events, run, probe, world);
-    if (result.passed && result.figures.unintendedReleases > 0) {
-      result.passed = false;
-      result.why = std::to_string(result.figures.unintendedReleases) +
-                   " unintended release(s) during the carry";
+      const Verdict v = JudgeRun(interaction, result.setting, run, watch, world, result.figures);
+      result.passed = v.passed;
+      result.why = v.why;
     }
   }
   SetGloveFrameRate(120.0);

@@ -103,12 +103,28 @@ CLI::Validator ShardOf() {
 
 }  // namespace
 
+namespace {
+
+void AddProfileOption(CLI::App& sub, const std::shared_ptr<TrialOptions>& options) {
+  sub.add_option_function<std::string>(
+         "--profile",
+         [options](const std::string& name) {
+           options->profile = name == "scripted" ? TrialProfile::kScripted : TrialProfile::kPerson;
+         },
+         "person: a person's hand (the default); scripted: the table run, jittered")
+      ->type_name("NAME")
+      ->check(OneOf({"person", "scripted"}));
+}
+
+}  // namespace
+
 void AddTrialsCommand(CommandLine& line) {
   auto options = std::make_shared<TrialOptions>();
   auto dataFolder = std::make_shared<std::string>();
   CLI::App& sub =
       line.Add("trials", "every table interaction many times under a perturbed hand",
                [options, dataFolder] { return RunTrialsCommand(*options, *dataFolder); });
+  AddProfileOption(sub, options);
   sub.add_option("--runs", options->runs, "runs per interaction")
       ->type_name("N")
       ->transform(WholeNumber(1, 100000));
@@ -142,10 +158,11 @@ void AddTrialsCommand(CommandLine& line) {
   auto worker = std::make_shared<TrialOptions>();
   auto workerFolder = std::make_shared<std::string>();
   CLI::App& hidden = line.Add("trials-worker", "", [worker, workerFolder] {
-    return RunTrialWorker(worker->jitter, *workerFolder);
+    return RunTrialWorker(*worker, *workerFolder);
   });
   hidden.group("");  // the trials start it; not for users
   hidden.add_option("--jitter", worker->jitter)->required();
+  AddProfileOption(hidden, worker);
   hidden.add_option("--data-dir", *workerFolder)->required();
 }
 

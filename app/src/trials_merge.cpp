@@ -54,18 +54,21 @@ bool ReadShardFile(const std::string& file, ShardFile& shard, std::string& error
   shard.name = file;
   TrialOptions& o = shard.options;
   const JsonValue *complete = json->Find("complete"), *only = json->Find("only"),
-                  *part = json->Find("shard"), *interactions = json->Find("interactions");
+                  *part = json->Find("shard"), *interactions = json->Find("interactions"),
+                  *profile = json->Find("profile");
   if (!NumberOf(json->Find("seed"), o.seed) || !NumberOf(json->Find("jitter"), o.jitter) ||
       !NumberOf(json->Find("runs_per_interaction"), o.runs) || complete == nullptr ||
       complete->kind != JsonValue::Kind::kBool || only == nullptr ||
       only->kind != JsonValue::Kind::kString || part == nullptr ||
       part->kind != JsonValue::Kind::kString || interactions == nullptr ||
-      interactions->kind != JsonValue::Kind::kArray) {
+      interactions->kind != JsonValue::Kind::kArray || profile == nullptr ||
+      (profile->text != "person" && profile->text != "scripted")) {
     error =
-        "is not a JSON file of kova_app trials (it lacks their seed, jitter, "
+        "is not a JSON file of kova_app trials (it lacks their profile, seed, jitter, "
         "runs_per_interaction, only, shard, complete or interactions)";
     return false;
   }
+  o.profile = profile->text == "scripted" ? TrialProfile::kScripted : TrialProfile::kPerson;
   shard.complete = complete->boolean;
   o.only = only->text;
   char slash = 0, rest = 0;
@@ -95,7 +98,9 @@ bool ReadShardFile(const std::string& file, ShardFile& shard, std::string& error
 // The first difference of `b`'s trial from `a`'s, or empty when they are shards of one trial.
 std::string Difference(const TrialOptions& a, const TrialOptions& b) {
   std::ostringstream d;
-  if (a.seed != b.seed)
+  if (a.profile != b.profile)
+    d << "profile " << TrialProfileName(b.profile) << " against " << TrialProfileName(a.profile);
+  else if (a.seed != b.seed)
     d << "seed " << b.seed << " against " << a.seed;
   else if (a.jitter != b.jitter)
     d << "jitter " << b.jitter << " against " << a.jitter;
@@ -232,8 +237,9 @@ void AddTrialsMergeCommand(CommandLine& line) {
       ->check(NotEmpty());
   sub.footer(
       "Prints the summary of the whole trial and writes its JSON file, the same byte for byte\n"
-      "as one process playing every run. Files of different trials (seed, jitter, runs, --only,\n"
-      "shard count) or runs in two files end with status 2. Missing runs (a shard not given, or\n"
+      "as one process playing every run. Files of different trials (profile, seed, jitter,\n"
+      "runs, --only, shard count) or runs in two files end with status 2. Missing runs (a shard "
+      "not given, or\n"
       "one that was interrupted) are listed; the rest is merged, its JSON marked \"complete\":\n"
       "false, with status 1.");
 }

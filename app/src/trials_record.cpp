@@ -2,6 +2,7 @@
 // record needs one line there.
 #include "app/trials_record.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -48,6 +49,30 @@ void Fields(Io& io, Run& r) {
   io("grip_depth_m", p.gripDepth);
   io("squeeze_m", p.squeeze);
   io("middle_bend", p.middleBend);
+  io("item", s.item);
+  io("seen_offset_m", p.seenOffset);
+  io("seen_scale", p.seenScale);
+  io("turn_deg", p.turn);
+  io("tremor_voices", p.tremorVoices);
+  io("tremor_deg", p.tremorDegrees);
+  io("finger_noise_deg", p.fingerNoiseDegrees);
+  io("finger_noise_seed", p.fingerNoiseSeed);
+  io("finger_lag_s", p.fingerLag);
+  io("backswing", p.backswing);
+  io("pace", p.pace);
+  io("throw_speed_m_s", s.throwSpeed);
+  io("throw_aim_x_m", s.throwAimX);
+  io("throw_aim_z_m", s.throwAimZ);
+  io("gap_at", s.gapAt);
+  io("gap_s", s.gapSeconds);
+  io("event_sequence", r.eventSequence);
+  io("chatter", f.chatter);
+  io("put_down_error_cm", f.putDownErrorCm);
+  io("put_down_tilt_deg", f.putDownTiltDegrees);
+  io("visible_penetration_mm", f.visiblePenetrationMm);
+  io("frame_gap", f.frameGap);
+  io("opening_left_s", f.opening.left);
+  io("opening_right_s", f.opening.right);
   io("unintended_releases", f.unintendedReleases);
   io("first_contact_s", f.firstContact);
   io("grasp_s", f.grasp);
@@ -71,6 +96,12 @@ void Fields(Io& io, Run& r) {
     io("frame_s", t->start.frameSeconds);
     io("fixed_s", t->start.fixedSeconds);
     io("accumulated_s", t->start.accumulated);
+    io("hand_velocity", t->handVelocity);
+    io("reference_point", t->reference);
+    io("reference_throw_distance_m", t->referenceDistance);
+    io("reference_landing_error_percent", t->referenceErrorPercent);
+    io("release_speed_ratio", t->speedRatio);
+    io("leave_s", t->leaveSeconds);
   }
   io("events", r.events);
   io("trace", r.trace);
@@ -125,6 +156,15 @@ class Writer {
     PutNumber(out_, v.y);
     out_ += ',';
     PutNumber(out_, v.z);
+    out_ += ']';
+  }
+  template <class T, size_t N>
+  void Put(const std::array<T, N>& v) {
+    out_ += '[';
+    for (size_t i = 0; i < N; ++i) {
+      if (i > 0) out_ += ',';
+      PutNumber(out_, v[i]);
+    }
     out_ += ']';
   }
   void Put(const std::optional<glm::vec3>& v) {
@@ -212,6 +252,14 @@ class Reader {
     return j.kind == JsonValue::Kind::kArray && j.items.size() == 3 && GetNumber(j.items[0], v.x) &&
            GetNumber(j.items[1], v.y) && GetNumber(j.items[2], v.z);
   }
+  template <class T, size_t N>
+  static bool Get(const JsonValue& j, std::array<T, N>& v) {
+    if (j.kind != JsonValue::Kind::kArray || j.items.size() != N) return false;
+    for (size_t i = 0; i < N; ++i) {
+      if (!GetNumber(j.items[i], v[i])) return false;
+    }
+    return true;
+  }
   static bool Get(const JsonValue& j, std::optional<glm::vec3>& v) {
     if (j.kind == JsonValue::Kind::kNull) {
       v.reset();
@@ -267,6 +315,10 @@ class Reader {
     return std::is_integral_v<T> ? "a whole number in range" : "a number";
   }
   static const char* What(const glm::vec3&) { return "three numbers"; }
+  template <class T, size_t N>
+  static const char* What(const std::array<T, N>&) {
+    return "a list of numbers";
+  }
   static const char* What(const std::optional<glm::vec3>&) { return "three numbers or null"; }
   static const char* What(const std::vector<TableEvent>&) { return "a list of events"; }
 

@@ -6,6 +6,7 @@
 #include <iomanip>
 #include <map>
 #include <ostream>
+#include <regex>
 #include <sstream>
 #include <utility>
 
@@ -40,6 +41,14 @@ std::string Number(double v) {
   return os.str();
 }
 
+// A failure reason with its measures and counts as N, so that the reasons of one kind are
+// counted together (each run's own is in its line above the table and in the JSON).
+std::string ReasonKind(const std::string& why) {
+  std::string kind = std::regex_replace(why, std::regex("^[0-9]+ "), "N ");
+  kind = std::regex_replace(kind, std::regex("[0-9]+\\.[0-9]+"), "N");
+  return std::regex_replace(kind, std::regex("[0-9]+ (ms|degrees)"), "N $1");
+}
+
 // "1.23" or "-" for a missing figure.
 std::string Cell(double v, int decimals) {
   if (!std::isfinite(v)) return "-";
@@ -54,17 +63,34 @@ TrialSummary Summarize(const std::string& name, const std::vector<TrialRun>& run
   TrialSummary s;
   s.name = name;
   s.throws = Throws(name);
-  std::vector<double> grasps, landings;
+  std::vector<double> grasps, landings, references, ratios, putDowns, depths;
   for (const TrialRun& r : runs) {
     if (r.interaction != name) continue;
+    const TrialFigures& f = r.figures;
     ++s.runs;
     s.successes += r.passed;
-    s.unintendedReleases += r.figures.unintendedReleases;
-    grasps.push_back(r.figures.graspSeconds);
-    if (r.figures.thrown && std::isfinite(r.figures.thrown->errorPercent)) {
-      landings.push_back(r.figures.thrown->errorPercent);
+    s.unintendedReleases += f.unintendedReleases;
+    s.chatter += f.chatter;
+    grasps.push_back(f.graspSeconds);
+    putDowns.push_back(f.putDownErrorCm);
+    depths.push_back(f.visiblePenetrationMm);
+    if (f.thrown && std::isfinite(f.thrown->errorPercent)) {
+      landings.push_back(f.thrown->errorPercent);
+    }
+    if (s.throws) {
+      const bool measured = f.thrown && std::isfinite(f.thrown->referenceErrorPercent);
+      if (measured) references.push_back(f.thrown->referenceErrorPercent);
+      // Never dropped: a run whose throw did not land (or was no throw) is counted.
+      s.landingsMissing += !measured;
+      if (f.thrown) ratios.push_back(f.thrown->speedRatio);
     }
   }
+  s.referenceLandings = static_cast<int>(references.size());
+  s.referenceMax = Quantile(references, 1.0);
+  s.referenceMedian = Quantile(references, 0.5);
+  s.speedRatioMedian = Quantile(ratios, 0.5);
+  s.putDownMaxCm = Quantile(putDowns, 1.0);
+  s.penetrationMaxMm = Quantile(depths, 1.0);
   s.graspMedian = Quantile(grasps, 0.5);
   s.graspP95 = Quantile(grasps, 0.95);
   s.landings = static_cast<int>(landings.size());
@@ -80,26 +106,32 @@ void PrintTrialTable(std::ostream& out, const std::vector<TrialSummary>& summari
   out << '\n'
       << std::left << std::setw(27) << "interaction" << std::setw(6) << "runs" << std::setw(9)
       << "success" << std::setw(16) << "95 % interval" << std::setw(11) << "unintended"
-      << std::setw(22) << "grasp s median / p95"
-      << "landing % max / median\n";
+      << std::setw(22) << "grasp s median / p95" << std::setw(8) << "chatter" << std::setw(10)
+      << "put cm" << std::setw(10) << "finger mm" << std::setw(24) << "landing % max / median"
+      << std::setw(22) << "layer's landing %"
+      << "speed ratio\n";
   for (const TrialSummary& s : summaries) {
     const auto [lo, hi] = Wilson(s.successes, s.runs);
-    std::ostringstream interval, grasp, landing;
+    std::ostringstream interval, grasp, landing, layer;
     interval << std::fixed << std::setprecision(1) << 100.0 * lo << " .. " << 100.0 * hi << " %";
     grasp << Cell(s.graspMedian, 3) << " / " << Cell(s.graspP95, 3);
     if (s.throws) {
-      landing << Cell(s.landingMax, 1) << " / " << Cell(s.landingMedian, 1);
-      if (s.landings < s.runs) landing << "  (" << s.runs - s.landings << " not measured)";
+      landing << Cell(s.referenceMax, 1) << " / " << Cell(s.referenceMedian, 1);
+      if (s.landingsMissing > 0) landing << " (" << s.landingsMissing << " none)";
+      layer << Cell(s.landingMax, 1) << " / " << Cell(s.landingMedian, 1);
     } else {
       landing << "-";
+      layer << "-";
     }
     out << std::left << std::setw(27) << s.name << std::setw(6) << s.runs << std::setw(9)
         << Cell(s.runs > 0 ? 100.0 * s.successes / s.runs : kNoFigure, 1) << std::setw(16)
         << interval.str() << std::setw(11) << s.unintendedReleases << std::setw(22) << grasp.str()
-        << landing.str() << '\n';
+        << std::setw(8) << s.chatter << std::setw(10) << Cell(s.putDownMaxCm, 2) << std::setw(10)
+        << Cell(s.penetrationMaxMm, 1) << std::setw(24) << landing.str() << std::setw(22)
+        << layer.str() << (s.throws ? Cell(s.speedRatioMedian, 2) : "-") << '\n';
     std::map<std::string, int> reasons;
     for (const TrialRun& r : runs) {
-      if (r.interaction == s.name && !r.passed) ++reasons[r.why];
+      if (r.interaction == s.name && !r.passed) ++reasons[ReasonKind(r.why)];
     }
     for (const auto& [why, count] : reasons) out << "    " << count << " x " << why << '\n';
   }
@@ -107,10 +139,10 @@ void PrintTrialTable(std::ostream& out, const std::vector<TrialSummary>& summari
 
 void WriteTrialJson(std::ostream& os, const std::vector<TrialSummary>& summaries,
                     const std::vector<TrialRun>& runs, const TrialOptions& o, bool complete) {
-  os << "{\"complete\":" << (complete ? "true" : "false") << ",\"seed\":" << o.seed
-     << ",\"jitter\":" << o.jitter << ",\"runs_per_interaction\":" << o.runs
-     << ",\"only\":" << JsonString(o.only) << ",\"shard\":\"" << o.shard << '/' << o.shards
-     << "\",\"interactions\":[";
+  os << "{\"complete\":" << (complete ? "true" : "false") << ",\"profile\":\""
+     << TrialProfileName(o.profile) << "\",\"seed\":" << o.seed << ",\"jitter\":" << o.jitter
+     << ",\"runs_per_interaction\":" << o.runs << ",\"only\":" << JsonString(o.only)
+     << ",\"shard\":\"" << o.shard << '/' << o.shards << "\",\"interactions\":[";
   bool firstName = true;
   for (const TrialSummary& s : summaries) {
     if (s.runs == 0) continue;
@@ -118,10 +150,17 @@ void WriteTrialJson(std::ostream& os, const std::vector<TrialSummary>& summaries
        << ",\"successes\":" << s.successes << ",\"unintended_releases\":" << s.unintendedReleases
        << ",\"grasp_time_median_s\":" << Number(s.graspMedian)
        << ",\"grasp_time_p95_s\":" << Number(s.graspP95);
+    os << ",\"chatter\":" << s.chatter << ",\"put_down_error_cm_max\":" << Number(s.putDownMaxCm)
+       << ",\"visible_penetration_mm_max\":" << Number(s.penetrationMaxMm);
     if (s.throws) {
-      os << ",\"landings_measured\":" << s.landings
-         << ",\"landing_error_percent_max\":" << Number(s.landingMax)
-         << ",\"landing_error_percent_median\":" << Number(s.landingMedian);
+      os << ",\"landings_measured\":" << s.referenceLandings
+         << ",\"landings_missing\":" << s.landingsMissing
+         << ",\"landing_error_percent_max\":" << Number(s.referenceMax)
+         << ",\"landing_error_percent_median\":" << Number(s.referenceMedian)
+         << ",\"release_speed_ratio_median\":" << Number(s.speedRatioMedian)
+         << ",\"integrator_landings_measured\":" << s.landings
+         << ",\"integrator_landing_error_percent_max\":" << Number(s.landingMax)
+         << ",\"integrator_landing_error_percent_median\":" << Number(s.landingMedian);
     }
     os << ",\"trials\":[";
     firstName = false;
@@ -137,8 +176,8 @@ void WriteTrialJson(std::ostream& os, const std::vector<TrialSummary>& summaries
 }
 
 void PrintTrialHeader(std::ostream& out, const TrialOptions& o) {
-  out << "kova_app trials: " << o.runs << " runs per interaction, seed " << o.seed << ", jitter "
-      << o.jitter;
+  out << "kova_app trials: " << o.runs << " runs per interaction, profile "
+      << TrialProfileName(o.profile) << ", seed " << o.seed << ", jitter " << o.jitter;
   if (o.shards > 1) out << ", shard " << o.shard << " of " << o.shards;
   out << '\n';
 }
@@ -147,8 +186,9 @@ void PrintRunLines(std::ostream& out, const TrialRun& r, const TrialOptions& o) 
   if (o.runs == 1) out << r.trace;
   if (!r.passed) {
     out << "  " << r.interaction << " run " << r.index << " failed: " << r.why
-        << "  (replay: trials --only \"" << r.interaction << "\" --seed " << r.seed
-        << " --runs 1 --jitter " << o.jitter << ")\n";
+        << "  (replay: trials --only \"" << r.interaction << "\" --profile "
+        << TrialProfileName(o.profile) << " --seed " << r.seed << " --runs 1 --jitter " << o.jitter
+        << ")\n";
   }
 }
 

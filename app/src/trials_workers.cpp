@@ -55,12 +55,12 @@ std::string HowItEnded(int status) {
 
 // The record of a run its worker did not return: failed, with the reason, and the setting it
 // was given so that the replay command shows what it played.
-TrialRun LostRun(const TrialJob& job, float jitter, const std::string& why) {
+TrialRun LostRun(const TrialJob& job, const TrialOptions& options, const std::string& why) {
   TrialRun r;
   r.interaction = job.interaction;
   r.index = job.index;
   r.seed = job.seed;
-  r.setting = PerturbedSetting(job.seed, jitter);
+  r.setting = ProfileSetting(options.profile, job.seed, options.jitter);
   r.passed = false;
   r.why = why;
   return r;
@@ -88,8 +88,10 @@ class WorkerPool {
     char jitter[32];
     // The float exactly: 17 digits give back the double that holds it.
     std::snprintf(jitter, sizeof jitter, "%.17g", double(options.jitter));
-    args_ = {"kova_app", "trials-worker", "--jitter",
-             jitter,     "--data-dir",    engine::Application::persistentDataPath()};
+    args_ = {"kova_app",   "trials-worker",
+             "--jitter",   jitter,
+             "--profile",  TrialProfileName(options.profile),
+             "--data-dir", engine::Application::persistentDataPath()};
   }
 
   // Workers still running (the pool gave up waiting) are ended.
@@ -226,7 +228,7 @@ class WorkerPool {
     const size_t position = size_t(w.job);
     w.job = -1;
     if (!error.empty()) {
-      arrived_(position, LostRun(job, options_.jitter,
+      arrived_(position, LostRun(job, options_,
                                  "the record its worker process sent could not be read: " + error));
       ::kill(w.pid, SIGKILL);  // its output can no longer be trusted
       w.CloseInput();
@@ -262,8 +264,8 @@ class WorkerPool {
     if (w.job >= 0) {
       const size_t position = size_t(w.job);
       w.job = -1;
-      arrived_(position, LostRun(plan_[position], options_.jitter,
-                                 "its worker process " + how + " during the run"));
+      arrived_(position,
+               LostRun(plan_[position], options_, "its worker process " + how + " during the run"));
     } else if (!(WIFEXITED(lastStatus_) && WEXITSTATUS(lastStatus_) == 0)) {
       err_ << "trials: a worker process " << how << '\n';
     }
@@ -310,7 +312,8 @@ bool PlayTrials(const std::vector<TrialJob>& plan, const TrialOptions& options, 
                 const TrialArrived& arrived, const std::function<void()>& tick, std::ostream& err) {
   if (jobs <= 1 || plan.size() <= 1) {
     for (size_t i = 0; i < plan.size() && !StopRequested(); ++i) {
-      arrived(i, RunTrial(plan[i].interaction, plan[i].index, plan[i].seed, options.jitter));
+      arrived(i, RunTrial(plan[i].interaction, plan[i].index, plan[i].seed, options.jitter,
+                          options.profile));
       if (tick) tick();
     }
     return true;
@@ -319,7 +322,7 @@ bool PlayTrials(const std::vector<TrialJob>& plan, const TrialOptions& options, 
   return WorkerPool(plan, options, arrived, err).Play(jobs, tick);
 }
 
-int RunTrialWorker(float jitter, const std::string& dataFolder) {
+int RunTrialWorker(const TrialOptions& options, const std::string& dataFolder) {
   if (EnterScenarioDataFolder(dataFolder, "trials-worker", std::cerr).empty()) return 1;
   // The records get the output to themselves; anything else printed goes to the error stream.
   const int records = ::dup(STDOUT_FILENO);
@@ -341,7 +344,7 @@ int RunTrialWorker(float jitter, const std::string& dataFolder) {
       return 2;
     }
     if (crash == name + "/" + std::to_string(index)) std::abort();
-    const TrialRun run = RunTrial(name, index, seed, jitter);
+    const TrialRun run = RunTrial(name, index, seed, options.jitter, options.profile);
     if (!WriteAll(records, TrialRecordJson(run) + '\n')) return 1;
   }
   return 0;

@@ -19,17 +19,18 @@ namespace kova_app {
 // called PlayTrials).
 using TrialArrived = std::function<void(size_t position, TrialRun run)>;
 
-// Plays `plan` with options.jitter in `jobs` processes (1: in this one; more: this program,
-// /proc/self/exe, in the data folder of this one), until every run is
-// done or a stop is requested; then the runs in flight finish and no new one starts. A worker
-// that dies takes only the run it was playing, which is reported failed with the reason.
-// `tick` is called now and then while waiting. Returns false when the workers could not be
-// kept running (the reason on `err`); the runs not played are then missing.
+// Plays `plan` with options.jitter and options.profile in `jobs` processes (1: in this one; more:
+// this program, /proc/self/exe, in the data folder of this one), until every run is done or a stop
+// is requested; then the runs in flight finish and no new one starts. A worker that dies takes only
+// the run it was playing, which is reported failed with the reason. `tick` is called now and then
+// while waiting. Returns false when the workers could not be kept running (the reason on `err`);
+// the runs not played are then missing.
 bool PlayTrials(const std::vector<TrialJob>& plan, const TrialOptions& options, int jobs,
                 const TrialArrived& arrived, const std::function<void()>& tick, std::ostream& err);
 
 // The worker's side: plays the runs named on standard input ("index<TAB>seed<TAB>name" lines)
 // and writes each run's record as one JSON line to standard output, until the input ends.
-int RunTrialWorker(float jitter, const std::string& dataFolder);
+// `options` gives the profile and jitter the runs are played with.
+int RunTrialWorker(const TrialOptions& options, const std::string& dataFolder);
 
 }  // namespace kova_app

@@ -106,9 +106,9 @@ TEST_F(TrialsProgram, CtrlCEndsAfterTheRunsInFlightWithTheSummaryAndValidPartial
   for (const int jobs : {1, 4}) {
     SCOPED_TRACE(jobs);
     const std::string json = File("partial.json");
-    const ProgramRun run =
-        Run("trials --quiet --runs 3 --jobs " + std::to_string(jobs) + " --json " + json,
-            "KOVA_TEST_SIGINT_AFTER_RUNS=5");
+    const ProgramRun run = Run("trials --quiet --profile scripted --runs 3 --jobs " +
+                                   std::to_string(jobs) + " --json " + json,
+                               "KOVA_TEST_SIGINT_AFTER_RUNS=5");
     EXPECT_EQ(run.status, 130) << run.out << Errors();
     std::smatch m;
     ASSERT_TRUE(std::regex_search(run.out, m,
@@ -127,8 +127,9 @@ TEST_F(TrialsProgram, CtrlCEndsAfterTheRunsInFlightWithTheSummaryAndValidPartial
 }
 
 TEST_F(TrialsProgram, TheRunOfAWorkerThatDiesIsReportedFailedWithWhyAndTheOthersPlayOn) {
-  const ProgramRun run = Run("trials --quiet --runs 3 --jobs 3 --json " + File("t.json"),
-                             "KOVA_TEST_WORKER_CRASH='throw/1'");
+  const ProgramRun run =
+      Run("trials --quiet --profile scripted --runs 3 --jobs 3 --json " + File("t.json"),
+          "KOVA_TEST_WORKER_CRASH='throw/1'");
   EXPECT_EQ(run.status, 1) << run.out << Errors();
   EXPECT_THAT(run.out, HasSubstr("  throw run 1 failed: its worker process was killed by signal "
                                  "6 (Aborted) during the run  (replay: trials --only \"throw\""));
@@ -163,13 +164,20 @@ TEST_F(TrialsProgram, WorkersThatCannotStartEndTheTrialIncompleteSayingWhy) {
 }
 
 TEST_F(TrialsProgram, AMergeRefusesFilesOfOtherTrialsAndRunsTwiceAndMarksMissingRuns) {
-  const std::string trial = "trials --quiet --runs 2 --only throw --shard ";
+  const std::string trial = "trials --quiet --profile scripted --runs 2 --only throw --shard ";
   for (const char* shard : {"1/2", "2/2"}) {
     const std::string file = File(std::string("s") + shard[0] + ".json");
     ASSERT_EQ(Run(trial + shard + " --json " + file).status, 0) << Errors();
   }
   ASSERT_EQ(Run(trial + "2/2 --seed 9 --json " + File("other.json")).status, 0);
-  ASSERT_EQ(Run("trials --quiet --runs 2 --only throw --json " + File("whole.json")).status, 0);
+  ASSERT_NE(
+      Run("trials --quiet --runs 2 --only throw --shard 2/2 --json " + File("person.json")).status,
+      2)
+      << Errors();
+  ASSERT_EQ(
+      Run("trials --quiet --profile scripted --runs 2 --only throw --json " + File("whole.json"))
+          .status,
+      0);
   const struct {
     std::string files;
     int status;
@@ -178,6 +186,7 @@ TEST_F(TrialsProgram, AMergeRefusesFilesOfOtherTrialsAndRunsTwiceAndMarksMissing
       {"s1.json other.json", 2,
        "other.json is not of the trial of " + File("s1.json") + ": seed 9 against 1"},
       {"s1.json s1.json", 2, "throw run 0 is in both"},
+      {"s1.json person.json", 2, "profile person against scripted"},
       {"s1.json whole.json", 2, "1 shards against 2"},
       {"s2.json", 1, "1 of 2 runs are missing (no file of shard 1 of 2):\n  throw: run 0\n"},
   };

@@ -1,6 +1,7 @@
-// kova_app trials: runs repeat for a seed, a run replays alone as it ran in a batch, no jitter
-// is the table scenario itself, every run carries its figures, and releases before the hand
-// opens count against it (its options are checked with the program's command line).
+// kova_app trials: runs repeat for a seed, a run replays alone as it ran in a batch (a person's
+// too, after a frame gap), no jitter is the table scenario itself, every run carries its
+// figures, releases before the hand opens count against it, and a small person trial is judged
+// by its outcome (its options are checked with the program's command line).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -44,8 +45,10 @@ class Trials : public ::testing::Test {
     KOVA::SetDefaultWorkerWait(KOVA::WorkerWait::FixedSleep);
   }
   std::vector<TrialRun> Run(const std::string& only, int runs, uint64_t seed, float jitter,
-                            const std::string& json = "") {
+                            const std::string& json = "",
+                            kova_app::TrialProfile profile = kova_app::TrialProfile::kScripted) {
     kova_app::TrialOptions o;
+    o.profile = profile;
     o.only = only;
     o.runs = runs;
     o.seed = seed;
@@ -97,8 +100,8 @@ TEST_F(Trials, ARunReplaysAloneAsItRanInItsBatch) {
   EXPECT_EQ(alone[0].setting.engineHz, batch[2].setting.engineHz);
 }
 
-// A few jittered runs of every interaction, each as a person's hand might play it: all
-// succeed. A change that makes a grasp fragile shows here first.
+// A few jittered runs of every interaction in the scripted profile (the table run's path,
+// perturbed a little): all succeed. A change that makes a grasp fragile shows here first.
 TEST_F(Trials, EveryInteractionSucceedsUnderAnImpreciseHand) {
   const auto runs = Run("", 4, 1, 1.0f);
   std::set<std::string> names;
@@ -123,6 +126,27 @@ TEST_F(Trials, ALaterRunInABatchPlaysAsItDoesAlone) {
   ASSERT_EQ(alone.size(), 1u);
   EXPECT_EQ(Timed(alone[0]), Timed(batch[1]));
   EXPECT_EQ(alone[0].trace, batch[1].trace);
+}
+
+// A person's run replays alone as it ran in its batch, also the run after one whose glove
+// frames stopped for a while (run 10 of seed 1): the frames run again for the next run.
+TEST_F(Trials, APersonsRunReplaysAloneAfterARunWithAFrameGap) {
+  const auto person = kova_app::TrialProfile::kPerson;
+  const auto batch = Run("throw", 12, 1, 1.0f, "", person);
+  ASSERT_EQ(batch.size(), 12u);
+  EXPECT_TRUE(batch[10].figures.frameGap);
+  EXPECT_FALSE(batch[11].figures.frameGap);
+  TearDown();
+  SetUp();
+  const auto alone = Run("throw", 1, batch[11].seed, 1.0f, "", person);
+  ASSERT_EQ(alone.size(), 1u);
+  EXPECT_EQ(alone[0].why, batch[11].why);
+  EXPECT_EQ(Timed(alone[0]), Timed(batch[11]));
+  EXPECT_EQ(alone[0].trace, batch[11].trace);
+  // Runs differ in what the person does, the item included.
+  std::set<int32_t> items;
+  for (const TrialRun& r : batch) items.insert(r.setting.item);
+  EXPECT_GE(items.size(), 3u);
 }
 
 // The application's hand events of a trace, without their times. (The object's last moves and
@@ -283,6 +307,51 @@ TEST(TrialRecord, ARecordThatIsNotOneIsRefusedNamingTheMember) {
     std::string error;
     EXPECT_FALSE(kova_app::ParseJson(broken, &error).has_value()) << broken;
     EXPECT_THAT(error, ::testing::StartsWith("at byte ")) << broken;
+  }
+}
+
+// The small CI trial: a few person runs of every interaction at a fixed seed, each judged by
+// its outcome. Every run that passes has no unintended release, no chatter, a put-down within
+// 1 cm and a throw that left as the hand opened and landed; a failing run names why. The runs
+// of this seed include a lift that loses its box and a put-down 1.4 cm off, so a verdict that
+// let either through fails here.
+TEST_F(Trials, ASmallPersonTrialIsJudgedByItsOutcome) {
+  const auto runs = Run("", 8, 1, 1.0f, "", kova_app::TrialProfile::kPerson);
+  ASSERT_EQ(runs.size(), 8u * 9u);  // nine interactions
+  for (const TrialRun& r : runs) {
+    const kova_app::TrialFigures& f = r.figures;
+    const std::string what = r.interaction + " run " + std::to_string(r.index) + ": " + r.why;
+    EXPECT_EQ(r.passed, r.why.empty()) << what;
+    EXPECT_TRUE(std::isfinite(f.visiblePenetrationMm)) << what;
+    // An item lost mid-hold is named as such, before the regrasp that may follow it; only a
+    // grasp that went wrong, events at odds with the item or unfinished hands come first.
+    if (f.unintendedReleases > 0) {
+      using ::testing::HasSubstr;
+      EXPECT_THAT(r.why, ::testing::AnyOf(HasSubstr("unintended release"), HasSubstr("was not"),
+                                          HasSubstr("instead of"), HasSubstr("was taken by"),
+                                          HasSubstr("took the"), HasSubstr("did not take"),
+                                          HasSubstr("event while"), HasSubstr("did not finish")))
+          << what;
+    }
+    if (!r.passed) continue;
+    EXPECT_EQ(f.unintendedReleases, 0) << what;
+    EXPECT_EQ(f.chatter, 0) << what;
+    if (r.interaction == "pinch, carry and put down") {
+      EXPECT_LE(f.putDownErrorCm, 1.0) << what;
+    }
+    if (r.interaction == "throw") {
+      ASSERT_TRUE(f.thrown.has_value()) << what;
+      EXPECT_TRUE(f.thrown->landed.has_value()) << what;
+      EXPECT_LE(f.thrown->leaveSeconds, 0.05) << what;
+      EXPECT_TRUE(std::isfinite(f.thrown->referenceErrorPercent)) << what;
+    }
+  }
+  // Today's grasps do not hold under every person's hand: the failures are reported, not
+  // hidden, and the clap and the gestures hold for every run of the seed.
+  for (const TrialRun& r : runs) {
+    if (r.interaction == "clap" || r.interaction == "gestures") {
+      EXPECT_TRUE(r.passed) << r.interaction << " run " << r.index << ": " << r.why;
+    }
   }
 }
 

@@ -5,12 +5,18 @@
 
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "engine/world.h"
 #include "puppeteer/hand_path.h"
 #include "puppeteer/hand_puppeteer.h"
 
 namespace kova_puppet {
+
+// The glove's keys for `path` on the hand `side`: the path's own, or, for a person's hand
+// (params' finger noise or lag), the path sampled at 120 Hz with each finger's lag up to its
+// grasp mark and every joint's noise added.
+std::vector<KovaSimPoseKey> GloveKeys(const HandPath& path, const PuppetParams& params, Side side);
 
 class PuppetPlayer {
  public:
@@ -45,6 +51,8 @@ class PuppetPlayer {
   PuppetParams params_;
   std::array<Hand, 2> hands_;
   std::array<float, 6> tremorPhase_{};
+  // A person's tremor: three sines per axis of position and of turn, per hand.
+  std::array<float, 2 * 3 * 6> voicePhase_{};
 };
 
 }  // namespace kova_puppet
