@@ -131,7 +131,8 @@ class TableBench {
           return m != nullptr && m->IsConected();
         },
         10.0f);
-    driver_->Run(1.0f);
+    // Past the two seconds after which resting bodies fall asleep: a steady scene.
+    driver_->Run(2.5f);
     PlayHands(hands);
 
     std::vector<double> times;

@@ -61,6 +61,7 @@ void WorldImpl::Disable(Component& c) {
 void WorldImpl::SetHierarchyActive(GameObject& o, bool active) {
   if (o.activeInHierarchy_ == active) return;
   if (active && o.destroyRequested_) return;  // a dying object is not brought back
+  ++hierarchyChanges;
   if (active) {
     Activate(o);
     return;
@@ -177,6 +178,7 @@ void WorldImpl::DestroyHierarchy(GameObject& root) {
 
 void WorldImpl::ForgetComponent(Component& c) {
   ++componentSetChanges;
+  ++hierarchyChanges;
   RemoveFromLists(c);
   if (c.startQueued_) {
     std::replace(startQueue.begin(), startQueue.end(), &c, static_cast<Component*>(nullptr));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstring>
 #include <functional>
@@ -47,6 +48,8 @@ class CallbackKey {
 // Adding or removing during Invoke is safe and counts from the next invocation: an invocation
 // calls exactly the entries present when it began. Invoke allocates nothing.
 // Not thread-safe: one thread (the engine thread) uses a list; copies share entries until changed.
+// A change to entries that no copy or invocation shares is made in place, so registering is
+// amortised constant time; shared entries are copied first, which keeps every snapshot as it was.
 template <class... Args>
 class CallbackList {
  public:
@@ -128,36 +131,44 @@ class CallbackList {
     }
   }
 
+  // The entries to change: in place when nothing else holds them, otherwise a copy that
+  // replaces them here (a snapshot keeps the old ones).
+  Entries& Writable() {
+    if (!entries_) {
+      entries_ = std::make_shared<Entries>();
+    } else if (entries_.use_count() != 1) {
+      entries_ = std::make_shared<Entries>(*entries_);
+    } else {
+      // The count was read alone: the release of the last other holder happens before this.
+      std::atomic_thread_fence(std::memory_order_acquire);
+    }
+    return *entries_;
+  }
   void Append(const void* receiver, CallbackKey key, Function f) {
-    auto next = entries_ ? std::make_shared<Entries>(*entries_) : std::make_shared<Entries>();
-    next->push_back(std::make_shared<const Entry>(Entry{receiver, std::move(key), std::move(f)}));
-    entries_ = std::move(next);
+    auto entry = std::make_shared<const Entry>(Entry{receiver, std::move(key), std::move(f)});
+    Writable().push_back(std::move(entry));
   }
   bool Erase(const void* receiver, const CallbackKey& key) {
     if (!entries_) return false;
     for (size_t i = entries_->size(); i-- > 0;) {
       const Entry& e = *(*entries_)[i];
       if (e.receiver == receiver && e.key == key) {
-        auto next = std::make_shared<Entries>(*entries_);
-        next->erase(next->begin() + static_cast<std::ptrdiff_t>(i));
-        entries_ = std::move(next);
+        Entries& list = Writable();
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
         return true;
       }
     }
     return false;
   }
 
-  std::shared_ptr<const Entries> entries_;
+  // Shared with the copies and the invocations under way; changed in place only when not.
+  std::shared_ptr<Entries> entries_;
 };
 
 template <class... Args>
 void CallbackList<Args...>::RemoveAll(const void* receiver) {
   if (!entries_) return;
-  auto next = std::make_shared<Entries>();
-  for (const auto& e : *entries_) {
-    if (e->receiver != receiver) next->push_back(e);
-  }
-  entries_ = std::move(next);
+  std::erase_if(Writable(), [receiver](const auto& e) { return e->receiver == receiver; });
 }
 
 template <class... Args>
