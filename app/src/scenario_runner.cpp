@@ -87,6 +87,7 @@ double ScenarioDriver::time() const {
 }
 
 void ScenarioDriver::Frame() {
+  if (beforeFrame) beforeFrame(world_);
   StepFrame();
   if (afterFrame) afterFrame(world_);
 }

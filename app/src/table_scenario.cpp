@@ -47,8 +47,10 @@ int RunTableScenarioIn(engine::World& world, ScenarioDriver& driver, ScenarioLog
       options.onFrame(w, run.scene());
     };
   }
+  driver.beforeFrame = options.onFrameStart;
   const bool passed = run.Run();
   driver.afterFrame = nullptr;
+  driver.beforeFrame = nullptr;
 
   std::ofstream trace(options.traceFile, std::ios::trunc);
   if (!trace) {

@@ -11,8 +11,14 @@ void DebugDraw::DrawLine(const glm::vec3& from, const glm::vec3& to, const Color
   lines_.push_back({from, to, color, now_ + duration});
 }
 
-void DebugDraw::DrawText(std::string text, const Color& color) {
-  texts_.push_back({std::move(text), color});
+void DebugDraw::DrawText(std::string_view text, const Color& color) {
+  std::string s;
+  if (!spareTexts_.empty()) {
+    s = std::move(spareTexts_.back());
+    spareTexts_.pop_back();
+  }
+  s.assign(text);
+  texts_.push_back({std::move(s), color});
 }
 
 void DebugDraw::BeginFrame(double now) {
@@ -21,6 +27,7 @@ void DebugDraw::BeginFrame(double now) {
 }
 
 void DebugDraw::BeginOverlay() {
+  for (Text& t : texts_) spareTexts_.push_back(std::move(t.text));
   texts_.clear();
 }
 

@@ -52,6 +52,8 @@ class ScenarioDriver {
   void Frame();
   // Called after each frame (the worker sync included): a window showing the run draws here.
   std::function<void(const engine::World&)> afterFrame;
+  // Called before each frame, before the simulator's clock moves.
+  std::function<void(const engine::World&)> beforeFrame;
   // Frames until `done` holds or `limit` seconds of frame time have passed; true when done.
   bool FramesUntil(const std::function<bool()>& done, float limit);
   void Run(float seconds);

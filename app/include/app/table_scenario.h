@@ -30,6 +30,8 @@ struct TableScenarioOptions {
   TableStepObserver onStep;        // optional
   // Called after each frame (a window playing the run draws here); optional.
   std::function<void(const engine::World&, const TableScene&)> onFrame;
+  // Called before each frame; optional.
+  std::function<void(const engine::World&)> onFrameStart;
 };
 
 // Runs the scenario; returns 0 when every step gave its expected events, 1 naming the failing

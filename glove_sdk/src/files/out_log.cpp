@@ -35,7 +35,10 @@ void OutLog::OnUpdate() {
 }
 
 void OutLog::OnDrawDebug() {
-  for (const std::string& line : mLines()) world().debug().DrawText(line, engine::colors::kRed);
+  // Drawn in place, under the lock: copying the list every frame would allocate a string per
+  // line.
+  std::lock_guard<std::mutex> guard(lock_);
+  for (const std::string& line : lines_) world().debug().DrawText(line, engine::colors::kRed);
 }
 
 void OutLog::OnDestroy() {
