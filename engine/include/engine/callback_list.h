@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -112,12 +113,29 @@ class CallbackList {
   }
   void operator()(Args... args) const { Invoke(std::forward<Args>(args)...); }
 
+  // Calls the entries of two lists as one list would, in the order they were registered across
+  // both (a bus that keeps some receivers apart by what they listen for calls them with the
+  // rest in their usual order). Each list's entries are those present when the call began.
+  static void InvokeMerged(const CallbackList& a, const CallbackList& b, Args... args) {
+    std::shared_ptr<const Entries> x = a.entries_, y = b.entries_;
+    const size_t nx = x ? x->size() : 0, ny = y ? y->size() : 0;
+    for (size_t i = 0, j = 0; i < nx || j < ny;) {
+      if (j == ny || (i < nx && (*x)[i]->order < (*y)[j]->order)) {
+        (*x)[i++]->function(args...);
+      } else {
+        (*y)[j++]->function(args...);
+      }
+    }
+  }
+
  private:
   struct Entry {
     const void* receiver;
     CallbackKey key;
     Function function;
+    uint64_t order;  // registrations of this list type, counted from the start of the process
   };
+  static inline std::atomic<uint64_t> registrations_{0};
   using Entries = std::vector<std::shared_ptr<const Entry>>;
 
   // A receiver is identified by the address of its complete object, so that a pointer to a base
@@ -145,7 +163,9 @@ class CallbackList {
     return *entries_;
   }
   void Append(const void* receiver, CallbackKey key, Function f) {
-    auto entry = std::make_shared<const Entry>(Entry{receiver, std::move(key), std::move(f)});
+    auto entry = std::make_shared<const Entry>(
+        Entry{receiver, std::move(key), std::move(f),
+              registrations_.fetch_add(1, std::memory_order_relaxed)});
     Writable().push_back(std::move(entry));
   }
   bool Erase(const void* receiver, const CallbackKey& key) {
