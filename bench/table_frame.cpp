@@ -14,7 +14,8 @@
 // Counters: baseline_us (median frame without interaction components), interaction_us (median
 // frame with them, less baseline_us), allocs_per_frame (heap allocations of the engine thread
 // per frame of the interaction scene), load_ms and baseline_load_ms (the scene's build frame
-// and its first second of frames, in which the items come to rest and report it).
+// and its first second of frames, in which the items come to rest and report it), build_ms and
+// baseline_build_ms (the build frame alone).
 //
 // Goals: (interaction_us at 5000 - at 1000) / (baseline_us at 5000 - at 1000) <= 1, growth
 // linear to 10 000 items, load_ms at 5000 items at most twice baseline_load_ms, and
@@ -85,6 +86,7 @@ void InstallHandSource(engine::World& world, const LeftHold& hold) {
 struct RowFigures {
   double frameUs = 0;
   double loadMs = 0;
+  double buildMs = 0;
   double allocsPerFrame = 0;
 };
 
@@ -123,6 +125,7 @@ class TableBench {
     const auto t0 = Clock::now();
     world_.LoadScene(name);
     driver_->Frame();
+    f.buildMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     for (int i = 0; i < kSettleFrames; ++i) driver_->Frame();
     f.loadMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     driver_->FramesUntil(
@@ -225,6 +228,8 @@ void BM_TableFrame(benchmark::State& state) {
   state.counters["allocs_per_frame"] = row.full.allocsPerFrame;
   state.counters["load_ms"] = row.full.loadMs;
   state.counters["baseline_load_ms"] = row.bare.loadMs;
+  state.counters["build_ms"] = row.full.buildMs;
+  state.counters["baseline_build_ms"] = row.bare.buildMs;
 }
 
 void TableRows(benchmark::internal::Benchmark* b) {

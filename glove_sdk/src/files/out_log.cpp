@@ -1,6 +1,11 @@
 #include "glove_sdk/files/out_log.h"
 
+#include <fcntl.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
@@ -63,25 +68,56 @@ void OutLog::Receive(const std::string& logString, const std::string& stackTrace
   }
 }
 
+namespace {
+// The whole of `text` and a newline, or false.
+bool WriteLine(int fd, const std::string& text) {
+  const char newline = '\n';
+  iovec parts[2] = {{const_cast<char*>(text.data()), text.size()},
+                    {const_cast<char*>(&newline), 1}};
+  size_t left = text.size() + 1;
+  int first = 0;
+  while (left > 0) {
+    const ssize_t n = ::writev(fd, parts + first, 2 - first);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    left -= size_t(n);
+    for (size_t done = size_t(n); done > 0 && first < 2;) {
+      const size_t take = std::min(done, parts[first].iov_len);
+      parts[first].iov_base = static_cast<char*>(parts[first].iov_base) + take;
+      parts[first].iov_len -= take;
+      done -= take;
+      if (parts[first].iov_len == 0) ++first;
+    }
+  }
+  return true;
+}
+}  // namespace
+
 void OutLog::WritePending() {
-  std::vector<std::string> snapshot;
   {
     std::lock_guard<std::mutex> guard(lock_);
     if (pending_.empty()) return;
-    snapshot = pending_;
+    writing_.swap(pending_);  // both keep their memory
   }
-  for (const std::string& entry : snapshot) {
-    {
-      std::ofstream file(outpath, std::ios::binary | std::ios::app);
-      if (!file) break;  // keep this and the later entries for the next frame
-      file << entry << '\n';
-      file.close();
-      if (!file) break;
+  // Opened for each batch, so a file removed meanwhile comes back; through the system calls,
+  // which need no buffer of the heap.
+  size_t written = 0;
+  const int fd = ::open(outpath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd >= 0) {
+    for (; written < writing_.size(); ++written) {
+      if (!WriteLine(fd, writing_[written])) break;  // this one and the later ones stay pending
     }
-    std::lock_guard<std::mutex> guard(lock_);
-    auto it = std::find(pending_.begin(), pending_.end(), entry);
-    if (it != pending_.end()) pending_.erase(it);
+    ::close(fd);
   }
+  std::lock_guard<std::mutex> guard(lock_);
+  if (written < writing_.size()) {
+    // Older than anything logged meanwhile: back in front.
+    pending_.insert(pending_.begin(), std::make_move_iterator(writing_.begin() + long(written)),
+                    std::make_move_iterator(writing_.end()));
+  }
+  writing_.clear();
 }
 
 void OutLog::AddLine(std::string text) {

@@ -16,6 +16,9 @@ Kova_Interaction_Message& Bus() {
 }  // namespace
 
 void Kova_Glove_Interaction_Collider::OnWake() {
+  // Room for the usual few contacts, so that the first touches of a frame allocate nothing.
+  m_Triggers.reserve(4);
+  m_Colliders.reserve(2);
   if (engine::Transform* parent = transform().parent()) mNodeName = parent->gameObject().name();
   mColliderLayer = gameObject().layer();
 }

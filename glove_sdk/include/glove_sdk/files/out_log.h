@@ -56,6 +56,9 @@ class OutLog : public engine::Component {
   static inline std::vector<std::string> lines_;    // on screen, oldest first
   static inline std::vector<std::string> pending_;  // not yet in the file, oldest first
   bool listening_ = false;
+  // Engine thread: the entries being written, taken from pending_ whole, so that the list and
+  // its strings change hands without a copy.
+  std::vector<std::string> writing_;
 };
 
 }  // namespace KOVA
