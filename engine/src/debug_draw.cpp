@@ -21,6 +21,15 @@ void DebugDraw::DrawText(std::string_view text, const Color& color) {
   texts_.push_back({std::move(s), color});
 }
 
+void DebugDraw::ReserveTexts(size_t count, size_t length) {
+  texts_.reserve(count);
+  spareTexts_.reserve(count);
+  while (texts_.size() + spareTexts_.size() < count) {
+    spareTexts_.emplace_back();
+    spareTexts_.back().reserve(length);
+  }
+}
+
 void DebugDraw::BeginFrame(double now) {
   now_ = now;
   std::erase_if(lines_, [now](const Line& l) { return l.expiresAt < now; });

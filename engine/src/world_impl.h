@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -62,6 +63,10 @@ class WorldImpl {
   // disabled. A search of a subtree keeps its result while this stands still.
   uint64_t hierarchyChanges = 0;
   HookList lists[4];  // update, late update, fixed update, draw debug
+  // Activate's lists of objects, one per nesting level (a deque: deeper levels never move
+  // the shallower ones).
+  std::deque<std::vector<Ref<GameObject>>> activationLists;
+  size_t activationDepth = 0;
   std::vector<Component*> startQueue;
   std::vector<Ref<GameObject>> destroyObjects;
   std::vector<Ref<Component>> destroyComponents;

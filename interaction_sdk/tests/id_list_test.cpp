@@ -39,4 +39,19 @@ TEST(IdList, KeepsEveryIdInOrderPastItsInlineRoom) {
   EXPECT_THAT(fromSmall, ElementsAre(7));
 }
 
+TEST(IdCounts, CountsByIdInIdOrderLikeAMap) {
+  Kova_Interaction_Core::Kova_Id_Counts counts;
+  for (int32_t id : {7, 3, 7, 12, 3, 7}) ++counts[id];
+  std::vector<std::pair<int32_t, int32_t>> seen(counts.begin(), counts.end());
+  EXPECT_THAT(seen, ElementsAre(std::pair(3, 2), std::pair(7, 3), std::pair(12, 1)));
+  EXPECT_EQ(counts.at(7), 3);
+  EXPECT_EQ(counts.count(5), 0u);
+  EXPECT_THROW(counts.at(5), std::out_of_range);
+  counts.erase(counts.find(7));
+  EXPECT_EQ(counts.find(7), counts.end());
+  EXPECT_EQ(counts.size(), 2u);
+  counts.clear();
+  EXPECT_TRUE(counts.empty());
+}
+
 }  // namespace

@@ -123,8 +123,10 @@ class ScenarioLog {
 
   std::ostream& err_;
   const bool showInfo_;
-  std::mutex mutex_;            // guards pending_
-  std::vector<Entry> pending_;  // written by any logging thread, taken by the printing one
+  std::mutex mutex_;             // guards pending_ and pendingCount_
+  std::vector<Entry> pending_;   // written by any logging thread, taken by the printing one
+  size_t pendingCount_ = 0;      // the lines in pending_, from its start
+  std::vector<Entry> flushing_;  // the printing thread's, swapped with pending_
 };
 
 // The services a scenario's steps share. A scenario derives from it, writes each step as a

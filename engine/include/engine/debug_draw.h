@@ -31,6 +31,10 @@ class DebugDraw {
   // texts keep their memory from frame to frame, so a steady overlay allocates nothing.
   void DrawText(std::string_view text, const Color& color = colors::kWhite);
 
+  // Makes room for `count` overlay lines of up to `length` characters, so that an overlay of
+  // that size never allocates, even the first time it is drawn.
+  void ReserveTexts(size_t count, size_t length);
+
   const std::vector<Line>& lines() const { return lines_; }
   const std::vector<Text>& texts() const { return texts_; }
 

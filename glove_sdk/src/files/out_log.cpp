@@ -23,6 +23,17 @@ OutLog::~OutLog() {
 void OutLog::OnStart() {
   engine::Log::Info("else");
   outpath = engine::Application::persistentDataPath() + "/outLog.txt";
+  // Room for the on-screen lines and a frame's worth of pending ones, made now, so that lines
+  // logged later in a frame find their strings ready.
+  constexpr size_t kLineRoom = 160;
+  world().debug().ReserveTexts(kScreenLines, kLineRoom);
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    for (std::string& line : lines_) line.reserve(kLineRoom);
+    while (pending_.size() < 16) pending_.emplace_back().reserve(kLineRoom);
+    writing_.reserve(pending_.size());
+    while (writing_.size() < 16) writing_.emplace_back().reserve(kLineRoom);
+  }
   std::error_code ec;
   if (std::filesystem::exists(outpath, ec)) std::filesystem::remove(outpath, ec);
   if (!listening_) {
@@ -43,7 +54,9 @@ void OutLog::OnDrawDebug() {
   // Drawn in place, under the lock: copying the list every frame would allocate a string per
   // line.
   std::lock_guard<std::mutex> guard(lock_);
-  for (const std::string& line : lines_) world().debug().DrawText(line, engine::colors::kRed);
+  for (size_t i = 0; i < lineCount_; ++i) {
+    world().debug().DrawText(lines_[(lineStart_ + i) % kScreenLines], engine::colors::kRed);
+  }
 }
 
 void OutLog::OnDestroy() {
@@ -60,11 +73,16 @@ void OutLog::Receive(const std::string& logString, const std::string& stackTrace
                      engine::LogLevel type) {
   {
     std::lock_guard<std::mutex> guard(lock_);
-    pending_.push_back(logString);
+    if (pendingCount_ < pending_.size()) {
+      pending_[pendingCount_].assign(logString);
+    } else {
+      pending_.push_back(logString);
+    }
+    ++pendingCount_;
   }
   if (type == engine::LogLevel::kError || type == engine::LogLevel::kException) {
-    Log(logString);
-    Log(stackTrace);
+    AddLine(logString);
+    AddLine(stackTrace);
   }
 }
 
@@ -98,49 +116,65 @@ bool WriteLine(int fd, const std::string& text) {
 void OutLog::WritePending() {
   {
     std::lock_guard<std::mutex> guard(lock_);
-    if (pending_.empty()) return;
-    writing_.swap(pending_);  // both keep their memory
+    if (pendingCount_ == 0) return;
+    writing_.swap(pending_);  // both keep their strings
+    writingCount_ = pendingCount_;
+    pendingCount_ = 0;
   }
   // Opened for each batch, so a file removed meanwhile comes back; through the system calls,
   // which need no buffer of the heap.
   size_t written = 0;
   const int fd = ::open(outpath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
   if (fd >= 0) {
-    for (; written < writing_.size(); ++written) {
+    for (; written < writingCount_; ++written) {
       if (!WriteLine(fd, writing_[written])) break;  // this one and the later ones stay pending
     }
     ::close(fd);
   }
+  if (written == writingCount_) return;
+  // Older than anything logged meanwhile: back in front, in order.
   std::lock_guard<std::mutex> guard(lock_);
-  if (written < writing_.size()) {
-    // Older than anything logged meanwhile: back in front.
-    pending_.insert(pending_.begin(), std::make_move_iterator(writing_.begin() + long(written)),
-                    std::make_move_iterator(writing_.end()));
+  std::vector<std::string> kept(std::make_move_iterator(writing_.begin() + long(written)),
+                                std::make_move_iterator(writing_.begin() + long(writingCount_)));
+  for (size_t i = 0; i < pendingCount_; ++i) kept.push_back(std::move(pending_[i]));
+  pendingCount_ = kept.size();
+  for (size_t i = 0; i < kept.size(); ++i) {
+    if (i < pending_.size()) {
+      pending_[i] = std::move(kept[i]);
+    } else {
+      pending_.push_back(std::move(kept[i]));
+    }
   }
-  writing_.clear();
 }
 
-void OutLog::AddLine(std::string text) {
+void OutLog::AddLine(std::string_view text) {
   if (!engine::Application::isPlaying()) return;
   std::lock_guard<std::mutex> guard(lock_);
-  if (lines_.size() > 20) lines_.erase(lines_.begin());
-  lines_.push_back(std::move(text));
+  if (lineCount_ < kScreenLines) {
+    lines_[(lineStart_ + lineCount_++) % kScreenLines].assign(text);
+  } else {
+    lines_[lineStart_].assign(text);  // over the oldest
+    lineStart_ = (lineStart_ + 1) % kScreenLines;
+  }
 }
 
 std::vector<std::string> OutLog::mLines() {
   std::lock_guard<std::mutex> guard(lock_);
-  return lines_;
+  std::vector<std::string> out;
+  for (size_t i = 0; i < lineCount_; ++i) out.push_back(lines_[(lineStart_ + i) % kScreenLines]);
+  return out;
 }
 
 std::vector<std::string> OutLog::mWriteTxt() {
   std::lock_guard<std::mutex> guard(lock_);
-  return pending_;
+  return std::vector<std::string>(pending_.begin(), pending_.begin() + long(pendingCount_));
 }
 
 void OutLog::ResetForTests() {
   std::lock_guard<std::mutex> guard(lock_);
-  lines_.clear();
+  lineStart_ = lineCount_ = 0;
   pending_.clear();
+  pendingCount_ = 0;
 }
 
 }  // namespace KOVA

@@ -16,9 +16,6 @@ Kova_Interaction_Message& Bus() {
 }  // namespace
 
 void Kova_Glove_Interaction_Collider::OnWake() {
-  // Room for the usual few contacts, so that the first touches of a frame allocate nothing.
-  m_Triggers.reserve(4);
-  m_Colliders.reserve(2);
   if (engine::Transform* parent = transform().parent()) mNodeName = parent->gameObject().name();
   mColliderLayer = gameObject().layer();
 }
@@ -27,6 +24,9 @@ void Kova_Glove_Interaction_Collider::OnEnable() {
   m_Triggers.clear();
   m_Colliders.clear();
   m_Others.clear();
+  // Room for the usual contacts, so that the first touches allocate nothing.
+  m_Triggers.reserve(16);
+  m_Colliders.reserve(2);
   Subscribe();
 }
 

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace Kova_Interaction_Core {
@@ -107,6 +109,51 @@ class Kova_Id_List {
   std::vector<int32_t> heap_;
   size_t size_ = 0;
   bool onHeap_ = false;
+};
+
+// Counts by object id, in id order, in a list that keeps its memory: a contact collider counts
+// the contacts of each object it touches without allocating once it has room for them.
+class Kova_Id_Counts {
+ public:
+  using value_type = std::pair<int32_t, int32_t>;
+  using iterator = std::vector<value_type>::iterator;
+  using const_iterator = std::vector<value_type>::const_iterator;
+
+  explicit Kova_Id_Counts(size_t room = 8) { entries_.reserve(room); }
+
+  int32_t& operator[](int32_t id) {
+    auto it = LowerBound(id);
+    if (it == entries_.end() || it->first != id) it = entries_.insert(it, {id, 0});
+    return it->second;
+  }
+  iterator find(int32_t id) {
+    auto it = LowerBound(id);
+    return it != entries_.end() && it->first == id ? it : entries_.end();
+  }
+  const_iterator find(int32_t id) const { return const_cast<Kova_Id_Counts*>(this)->find(id); }
+  // The count of a listed id; throws std::out_of_range for another, as a map does.
+  int32_t at(int32_t id) const {
+    auto it = find(id);
+    if (it == entries_.end()) throw std::out_of_range("Kova_Id_Counts::at");
+    return it->second;
+  }
+  size_t count(int32_t id) const { return find(id) != entries_.end() ? 1 : 0; }
+  iterator erase(const_iterator it) { return entries_.erase(it); }
+  iterator begin() { return entries_.begin(); }
+  iterator end() { return entries_.end(); }
+  const_iterator begin() const { return entries_.begin(); }
+  const_iterator end() const { return entries_.end(); }
+  bool empty() const { return entries_.empty(); }
+  size_t size() const { return entries_.size(); }
+  void clear() { entries_.clear(); }
+
+ private:
+  iterator LowerBound(int32_t id) {
+    return std::lower_bound(entries_.begin(), entries_.end(), id,
+                            [](const value_type& e, int32_t v) { return e.first < v; });
+  }
+
+  std::vector<value_type> entries_;
 };
 
 }  // namespace Kova_Interaction_Core

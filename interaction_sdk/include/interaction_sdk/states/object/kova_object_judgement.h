@@ -24,6 +24,8 @@ class Kova_Object_JudgeMent {
  public:
   using FingerList = std::optional<std::vector<Kova_Glove_Interaction_Finger*>>;
 
+  Kova_Object_JudgeMent() { found_.reserve(4); }
+
   engine::Ref<Kova_Glove_Interaction_Hand> mHand;
   Kova_Glove_Interaction_State* mStateManager = nullptr;
 
