@@ -1,13 +1,14 @@
 // The scripted table run allocates nothing on the engine thread in its frames, once each freshly
 // loaded table has had its first second: every interaction, the ray and the gestures included.
 //
-// Not yet met, so the test is disabled (run it with --gtest_also_run_disabled_tests): about 1.2
-// allocations per frame remain, from the grasp judgement's id lists (Kova_Id_Result vectors in
-// Kova_Object_JudgeMent::IsLift / IsClap and Kova_Glove_Interaction_Finger::
-// GetObjectIdByCollider), from colliders that subscribe to the bus each time they are enabled
-// again (a std::function and an entry per registration), from log lines (Log::Write's copy,
-// OutLog's pending list and on-screen line, the scenario's own log) and from the pending log
-// list's copy in OutLog::WritePending.
+// Not yet met, so the test is disabled (run it with --gtest_also_run_disabled_tests): 72
+// allocations remain over some 3300 counted frames, each the first growth of a list in a freshly
+// loaded table: the physics contact walk's lists (CollectTouches, MarkPredictive, SortTouches,
+// OpenTouch, DiffPairs), the pinch states' finger lists (AddFingerCollider), an item collider
+// touched by more than sixteen colliders at once, copies of collisions kept by the item
+// colliders, the palm's list of children when it takes an object, and the simulated glove's
+// vibration record.
+
 #include <gtest/gtest.h>
 
 #include <map>

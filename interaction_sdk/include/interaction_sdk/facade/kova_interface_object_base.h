@@ -36,7 +36,8 @@ class Kova_Interface_Object_Base : public engine::Component {
   // Whether the item's id has changed since the subscription (the subscriber then registers
   // again under the new one).
   bool SubscribedIdStale() {
-    return mSubscribedById && ObjectItem() != nullptr && ObjectItem()->idObject != mSubscribedId;
+    Kova_Glove_Interaction_Item_Base* item = mSubscribedById ? ObjectItem() : nullptr;
+    return item != nullptr && item->idObject != mSubscribedId;
   }
 
  protected:
@@ -84,7 +85,7 @@ void UnsubscribeObjectEvents(T& self) {
 template <class T>
 void KeepObjectEventsSubscribed(T& self) {
   if (self.isRegister &&
-      (self.SubscribedIdStale() || (!self.mSubscribedById && self.ObjectItem() != nullptr))) {
+      (self.mSubscribedById ? self.SubscribedIdStale() : self.ObjectItem() != nullptr)) {
     UnsubscribeObjectEvents(self);
   }
   if (!self.isRegister) SubscribeObjectEvents(self);
