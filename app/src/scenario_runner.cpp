@@ -92,6 +92,7 @@ void ScenarioDriver::Frame() {
   static const std::function<void()> countForTest =
       TestInterruptCounter("KOVA_TEST_SIGINT_AFTER_FRAMES");
   if (stopRequested) countForTest();
+  if (beforeFrame) beforeFrame(world_);
   StepFrame();
   if (afterFrame) afterFrame(world_);
 }
@@ -179,6 +180,11 @@ std::ostream& ProgressLines::Line() {
 }
 
 ScenarioLog::ScenarioLog(std::ostream& err, bool showInfo) : err_(err), showInfo_(showInfo) {
+  // Room for a frame's lines, so that the lines of a frame find their strings ready.
+  for (std::vector<Entry>* list : {&pending_, &flushing_}) {
+    list->resize(16);
+    for (Entry& e : *list) e.text.reserve(160);
+  }
   engine::Log::SetEchoToStderr(false);
   engine::Log::AddListener(this, "scenario",
                            [this](const std::string& text, const std::string&,
@@ -193,25 +199,33 @@ ScenarioLog::~ScenarioLog() {
 void ScenarioLog::Add(const std::string& text, engine::LogLevel level) {
   if (level == engine::LogLevel::kInfo && !showInfo_) return;
   std::lock_guard<std::mutex> lock(mutex_);
+  // Written over the strings of earlier lines: a line logged in a frame allocates nothing once
+  // they have grown to fit.
+  if (pendingCount_ == pending_.size()) pending_.emplace_back();
+  Entry& entry = pending_[pendingCount_++];
   if (level == engine::LogLevel::kInfo) {
-    pending_.push_back({true, "log: " + text});
-    return;
+    entry.routine = true;
+    entry.text.assign("log: ").append(text);
+  } else if (text == "LoadCalibrationData") {
+    entry.routine = true;
+    entry.text.assign("the session loads the calibration file saved by an earlier run");
+  } else {
+    entry.routine = false;
+    entry.text.assign(level == engine::LogLevel::kWarning ? "log warning: " : "log error: ")
+        .append(text);
   }
-  if (text == "LoadCalibrationData") {
-    pending_.push_back({true, "the session loads the calibration file saved by an earlier run"});
-    return;
-  }
-  pending_.push_back(
-      {false, (level == engine::LogLevel::kWarning ? "log warning: " : "log error: ") + text});
 }
 
 void ScenarioLog::Flush(ProgressLines* progress) {
-  std::vector<Entry> entries;
+  size_t count = 0;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    entries.swap(pending_);
+    flushing_.swap(pending_);
+    count = pendingCount_;
+    pendingCount_ = 0;
   }
-  for (const Entry& entry : entries) {
+  for (size_t i = 0; i < count; ++i) {
+    const Entry& entry = flushing_[i];
     if (entry.routine && progress) {
       progress->Line() << entry.text << '\n';
     } else if (!entry.routine) {

@@ -93,6 +93,7 @@ TableEventRecorder::~TableEventRecorder() {
 void TableEventRecorder::Listen(std::function<double()> clock) {
   Stop();
   clock_ = std::move(clock);
+  events.reserve(64);  // an interaction's events are recorded in its frames without allocating
   if (Kova_Glove_Interaction_Message* bus = KovaInteractionManager::GetMessage()) {
     bus->RegisterMessage(this, &TableEventRecorder::OnEvent, Keys::messageObjectEvent);
     bus->RegisterMessage(this, &TableEventRecorder::OnEvent, Keys::messageHandEvent);

@@ -50,8 +50,10 @@ int RunTableScenarioIn(engine::World& world, ScenarioDriver& driver, ScenarioLog
       options.onFrame(w, run.scene());
     };
   }
+  driver.beforeFrame = options.onFrameStart;
   const bool passed = run.Run();
   driver.afterFrame = nullptr;
+  driver.beforeFrame = nullptr;
   const bool stopped = driver.Stopped();
 
   std::string lines;

@@ -51,6 +51,7 @@ void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
   WorldImpl& w = world().impl();
+  ++w.hierarchyChanges;
   if (enabled) {
     if (woken_ && owner_->activeInHierarchy()) w.Enable(*this);
   } else {

@@ -50,6 +50,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
   Component& c = *component;
   components_.push_back(std::move(component));
   ++world_->impl().componentSetChanges;
+  ++world_->impl().hierarchyChanges;
   world_->impl().OnAttached(c);
 }
 

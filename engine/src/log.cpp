@@ -18,6 +18,23 @@ LogState& State() {
   return *state;
 }
 
+// The strings one thread hands to the listeners, kept from line to line.
+struct ThreadTexts {
+  static constexpr int kLevels = 4;
+  std::string texts[kLevels], stacks[kLevels];
+  int depth = 0;
+  ThreadTexts() {
+    // Room for the usual line at once, rather than in whichever frame logs the first long one.
+    for (std::string& s : texts) s.reserve(160);
+  }
+  ~ThreadTexts();
+};
+thread_local bool threadTextsGone = false;  // trivially destroyed: readable to the end
+thread_local ThreadTexts threadTexts;
+ThreadTexts::~ThreadTexts() {
+  threadTextsGone = true;
+}
+
 }  // namespace
 
 const char* ToString(LogLevel level) {
@@ -49,8 +66,27 @@ void Log::Exception(std::string_view text, std::string_view stack) {
 
 void Log::Write(LogLevel level, std::string_view text, std::string_view stack) {
   LogState& s = State();
-  const std::string t(text);
-  const std::string st(stack);
+  // The listeners take strings: each thread keeps a few for the message and its stack, one
+  // pair per level of logging from inside a listener, so a line logged in a steady frame
+  // allocates nothing once they have grown to fit.
+  // A thread that logs while its own thread-local objects are torn down uses strings of its
+  // own instead.
+  ThreadTexts* own = threadTextsGone ? nullptr : &threadTexts;
+  std::string ownText, ownStack;
+  const bool pooled = own != nullptr && own->depth < ThreadTexts::kLevels;
+  std::string& t = pooled ? own->texts[own->depth] : ownText;
+  std::string& st = pooled ? own->stacks[own->depth] : ownStack;
+  t.assign(text);
+  st.assign(stack);
+  struct Level {
+    ThreadTexts* texts;
+    explicit Level(ThreadTexts* t) : texts(t) {
+      if (texts != nullptr) ++texts->depth;
+    }
+    ~Level() {
+      if (texts != nullptr) --texts->depth;
+    }
+  } nested(own);
   if (s.echo.load(std::memory_order_relaxed)) {
     // One call, so lines from different threads do not interleave.
     if (st.empty()) {

@@ -288,6 +288,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   dirty_ = false;  // force the walk: the whole subtree moved to a new parent
   Changed();
   world().impl().journal.NoteReparent();
+  ++world().impl().hierarchyChanges;
 
   GameObject& self = gameObject();
   const bool active =

@@ -32,6 +32,10 @@ GameObject& World::CreateObject(std::string name, Transform* parent) {
   return o;
 }
 
+uint64_t World::hierarchyChanges() const {
+  return impl_->hierarchyChanges;
+}
+
 void World::Destroy(GameObject* object) {
   if (object != nullptr) impl_->RequestDestroy(*object);
 }

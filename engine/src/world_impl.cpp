@@ -61,6 +61,7 @@ void WorldImpl::Disable(Component& c) {
 void WorldImpl::SetHierarchyActive(GameObject& o, bool active) {
   if (o.activeInHierarchy_ == active) return;
   if (active && o.destroyRequested_) return;  // a dying object is not brought back
+  ++hierarchyChanges;
   if (active) {
     Activate(o);
     return;
@@ -79,7 +80,16 @@ void WorldImpl::SetHierarchyActive(GameObject& o, bool active) {
 void WorldImpl::Activate(GameObject& root) {
   // The whole subtree counts as active before the first hook runs, so that a wake that looks
   // for colliders or components in its children finds them (their own wake may follow).
-  std::vector<Ref<GameObject>> activated;
+  // One list per level of activations nested in hooks, kept with its memory: an object shown
+  // and hidden often (a marker) then activates without allocating.
+  if (activationDepth == activationLists.size()) activationLists.emplace_back();
+  std::vector<Ref<GameObject>>& activated = activationLists[activationDepth];
+  activated.clear();
+  struct Level {
+    size_t& depth;
+    explicit Level(size_t& d) : depth(d) { ++depth; }
+    ~Level() { --depth; }
+  } level(activationDepth);
   MarkActive(root, activated);
   // Parent before children. Hooks may deactivate, move or destroy what is still to come, and
   // add components: re-check after each one. Nothing wakes below a destruction requested
@@ -177,6 +187,7 @@ void WorldImpl::DestroyHierarchy(GameObject& root) {
 
 void WorldImpl::ForgetComponent(Component& c) {
   ++componentSetChanges;
+  ++hierarchyChanges;
   RemoveFromLists(c);
   if (c.startQueued_) {
     std::replace(startQueue.begin(), startQueue.end(), &c, static_cast<Component*>(nullptr));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -57,7 +58,15 @@ class WorldImpl {
   // object's components are (the contact listeners of each collider) stay valid while it
   // stands still, without a look at the objects themselves.
   uint64_t componentSetChanges = 0;
+  // Moves on whenever what a walk of the hierarchy would find may differ: a change of parent, a
+  // component attached or gone, an object activated or deactivated, a component enabled or
+  // disabled. A search of a subtree keeps its result while this stands still.
+  uint64_t hierarchyChanges = 0;
   HookList lists[4];  // update, late update, fixed update, draw debug
+  // Activate's lists of objects, one per nesting level (a deque: deeper levels never move
+  // the shallower ones).
+  std::deque<std::vector<Ref<GameObject>>> activationLists;
+  size_t activationDepth = 0;
   std::vector<Component*> startQueue;
   std::vector<Ref<GameObject>> destroyObjects;
   std::vector<Ref<Component>> destroyComponents;

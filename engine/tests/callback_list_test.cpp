@@ -107,6 +107,52 @@ TEST(CallbackList, ReentrantInvocationSeesTheChangesMadeSoFar) {
   EXPECT_THAT(log, ElementsAre("a0", "a1", "b0"));
 }
 
+TEST(CallbackList, ACopyKeepsItsEntriesWhileEitherSideChanges) {
+  std::vector<std::string> log;
+  CallbackList<> list;
+  int a = 0, b = 0, c = 0;
+  list.Add(&a, "k", [&] { log.push_back("a"); });
+  list.Add(&b, "k", [&] { log.push_back("b"); });
+  CallbackList<> copy = list;
+  list.Remove(&a, "k");
+  list.Add(&c, "k", [&] { log.push_back("c"); });
+  copy.Add(&c, "other", [&] { log.push_back("copy c"); });
+  list.Invoke();
+  copy.Invoke();
+  EXPECT_THAT(log, ElementsAre("b", "c", "a", "b", "copy c"));
+}
+
+TEST(CallbackList, ManyRegistrationsKeepTheirOrderThroughChangesDuringInvocation) {
+  // Registrations made outside any invocation change the list in place; those made while one
+  // runs must still leave that invocation's entries alone.
+  std::vector<int> calls;
+  CallbackList<> list;
+  std::vector<int> receivers(200);
+  for (int i = 0; i < 100; ++i) {
+    list.Add(&receivers[size_t(i)], "k", [&calls, i, &list, &receivers] {
+      calls.push_back(i);
+      if (i == 10) {
+        for (int j = 100; j < 200; ++j) {
+          list.Add(&receivers[size_t(j)], "k", [&calls, j] { calls.push_back(j); });
+        }
+        list.Remove(&receivers[50], "k");  // still called in this invocation
+        list.RemoveAll(&receivers[60]);
+      }
+    });
+  }
+  list.Invoke();
+  ASSERT_EQ(calls.size(), 100u);
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(calls[size_t(i)], i);
+  calls.clear();
+  list.Invoke();
+  std::vector<int> expected;
+  for (int i = 0; i < 200; ++i) {
+    if (i != 50 && i != 60) expected.push_back(i);
+  }
+  EXPECT_EQ(calls, expected);
+  EXPECT_EQ(list.size(), 198u + 100u);  // entry 10 added its hundred once more
+}
+
 TEST(CallbackList, RemoveAllOfAReceiver) {
   std::vector<std::string> log;
   Listener a{&log, "a"}, b{&log, "b"};

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "engine/physics/box_collider.h"
@@ -130,6 +132,21 @@ TEST(InteractionConst, SurroundIsOverlapOrTouchOfWorldBounds) {
     b.transform().SetPosition(r.offset);
     EXPECT_EQ(C::IsSurround(a, b), r.expected) << r.offset.x << " " << r.offset.z;
     EXPECT_EQ(C::IsSurround(b, a), r.expected);
+  }
+}
+
+TEST(PositionRecord, ALongHistoryKeepsItsLastTenInOrder) {
+  // Many more samples than the queue's storage: the oldest are dropped, the rest stay in order.
+  Kova_Position_Queue q;
+  glm::vec3 pre{0.f};
+  for (int i = 1; i <= 57; ++i) {
+    AppendPositionRecord(q, pre, glm::vec3(float(i), 0.f, 0.f), 0.02f);
+    ASSERT_EQ(q.size(), size_t(std::min(i, 10)));
+    ASSERT_EQ(q.back().position.x, float(i));
+    ASSERT_EQ(q.front().position.x, float(std::max(1, i - 9)));
+    float expected = q.front().position.x;
+    for (const Kova_Position_Record& r : q) EXPECT_EQ(r.position.x, expected++);
+    EXPECT_EQ(q[q.size() - 1].position.x, float(i));
   }
 }
 

@@ -37,7 +37,7 @@ class SimpleItems : public Kova_Item_Registry {
 
 struct ChoiceCase {
   const char* name;
-  std::vector<int32_t> candidates;
+  Kova_Id_List candidates;
   int32_t expected;
 };
 

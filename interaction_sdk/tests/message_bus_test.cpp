@@ -268,3 +268,48 @@ TEST(InteractionManager, PublishesOnItsBusOnlyWhileItExists) {
 }
 
 }  // namespace
+
+namespace {
+
+// Writes its name and the event's object into one shared log.
+struct NamedLog {
+  std::vector<std::string>* lines;
+  std::string name;
+  void OnEvent(std::string_view, const AppMessageParam& p1, const AppMessageParam&) {
+    auto* o = std::get_if<const Kova_Glove_Interaction_Object_Event_Data*>(&p1);
+    lines->push_back(name + ":" + (o != nullptr ? std::to_string((*o)->mObjectId) : "-"));
+  }
+};
+
+TEST(ApplicationBus, AnObjectsReceiversHearOnlyItsEventsInTheirTurnAmongTheOthers) {
+  using Key = Kova_Glove_Interaction_Message::Kova_MessageMessageKey;
+  Kova_Glove_Interaction_Message bus;
+  std::vector<std::string> lines;
+  NamedLog all1{&lines, "all1"}, for5{&lines, "for5"}, all2{&lines, "all2"}, for7{&lines, "for7"};
+  NamedLog for5again{&lines, "for5again"};
+  bus.RegisterMessage(&all1, &NamedLog::OnEvent, Key::messageObjectEvent);
+  bus.RegisterObjectMessage(&for5, &NamedLog::OnEvent, Key::messageObjectEvent, 5);
+  bus.RegisterMessage(&all2, &NamedLog::OnEvent, Key::messageObjectEvent);
+  bus.RegisterObjectMessage(&for7, &NamedLog::OnEvent, Key::messageObjectEvent, 7);
+  bus.RegisterObjectMessage(&for5again, &NamedLog::OnEvent, Key::messageObjectEvent, 5);
+  auto send = [&](int32_t id) {
+    const auto data = Kova_Glove_Interaction_Object_Event_Data::Instance(
+        id, EObject_Type::ECommon, EHandType::EHandLeft, EEventObjectType::EStatic);
+    bus.DispenseMessage(Key::messageObjectEvent, &data);
+  };
+  send(5);
+  EXPECT_THAT(lines, ElementsAre("all1:5", "for5:5", "all2:5", "for5again:5"));
+  lines.clear();
+  send(9);
+  EXPECT_THAT(lines, ElementsAre("all1:9", "all2:9"));
+  lines.clear();
+  bus.DispenseMessage(Key::messageObjectEvent);  // no record: only the key's receivers
+  EXPECT_THAT(lines, ElementsAre("all1:-", "all2:-"));
+  lines.clear();
+  bus.UnRegisterObjectMessage(&for5, &NamedLog::OnEvent, Key::messageObjectEvent, 5);
+  bus.UnRegisterObjectMessage(&for5again, &NamedLog::OnEvent, Key::messageObjectEvent, 7);
+  send(5);
+  EXPECT_THAT(lines, ElementsAre("all1:5", "all2:5", "for5again:5"));
+}
+
+}  // namespace

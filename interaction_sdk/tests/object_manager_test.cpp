@@ -215,6 +215,26 @@ TEST_F(ObjectManager, InteractionManagerFindsTheLastHandOfEachSideBelowIt) {
   EXPECT_EQ(interaction->mRightGlove.get(), right.hand);
 }
 
+TEST_F(ObjectManager, InteractionManagerFindsHandsThatArriveOrWakeLater) {
+  // The search looks again only when the hierarchy changes: a hand moved below the manager,
+  // or one below it enabled, frames after the last look, is still found.
+  BareHand left = AddHand(true, {0.f, 1.f, 0.f});
+  BareHand right = AddHand(false, {0.f, 1.f, 0.f});
+  right.root->transform().SetParent(&interaction->transform());
+  right.hand->SetEnabled(false);
+  world.RunFrames(3);
+  EXPECT_EQ(interaction->mLeftGlove.get(), nullptr);
+  EXPECT_EQ(interaction->mRightGlove.get(), nullptr);
+  left.root->transform().SetParent(&interaction->transform());
+  world.Frame();
+  EXPECT_EQ(interaction->mLeftGlove.get(), left.hand);
+  EXPECT_EQ(interaction->mRightGlove.get(), nullptr);
+  world.RunFrames(2);
+  right.hand->SetEnabled(true);
+  world.Frame();
+  EXPECT_EQ(interaction->mRightGlove.get(), right.hand);
+}
+
 }  // namespace
 
 namespace {

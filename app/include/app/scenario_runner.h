@@ -56,6 +56,8 @@ class ScenarioDriver {
   // Ctrl-C, after the frame in progress). Empty: never.
   std::function<bool()> stopRequested;
   bool Stopped() const { return stopRequested && stopRequested(); }
+  // Called before each frame, before the simulator's clock moves.
+  std::function<void(const engine::World&)> beforeFrame;
   // Frames until `done` holds or `limit` seconds of frame time have passed; true when done.
   bool FramesUntil(const std::function<bool()>& done, float limit);
   void Run(float seconds);
@@ -128,8 +130,10 @@ class ScenarioLog {
 
   std::ostream& err_;
   const bool showInfo_;
-  std::mutex mutex_;            // guards pending_
-  std::vector<Entry> pending_;  // written by any logging thread, taken by the printing one
+  std::mutex mutex_;             // guards pending_ and pendingCount_
+  std::vector<Entry> pending_;   // written by any logging thread, taken by the printing one
+  size_t pendingCount_ = 0;      // the lines in pending_, from its start
+  std::vector<Entry> flushing_;  // the printing thread's, swapped with pending_
 };
 
 // The services a scenario's steps share. A scenario derives from it, writes each step as a

@@ -33,6 +33,8 @@ struct TableScenarioOptions {
   // Asked before each frame: when it holds the run ends after the frame in progress, with the
   // steps that finished in the summary and the trace (marked incomplete); optional.
   std::function<bool()> stopRequested;
+  // Called before each frame; optional.
+  std::function<void(const engine::World&)> onFrameStart;
 };
 
 // Runs the scenario; returns 0 when every step gave its expected events, 1 naming the failing

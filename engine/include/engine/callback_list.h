@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -47,6 +49,8 @@ class CallbackKey {
 // Adding or removing during Invoke is safe and counts from the next invocation: an invocation
 // calls exactly the entries present when it began. Invoke allocates nothing.
 // Not thread-safe: one thread (the engine thread) uses a list; copies share entries until changed.
+// A change to entries that no copy or invocation shares is made in place, so registering is
+// amortised constant time; shared entries are copied first, which keeps every snapshot as it was.
 template <class... Args>
 class CallbackList {
  public:
@@ -109,12 +113,29 @@ class CallbackList {
   }
   void operator()(Args... args) const { Invoke(std::forward<Args>(args)...); }
 
+  // Calls the entries of two lists as one list would, in the order they were registered across
+  // both (a bus that keeps some receivers apart by what they listen for calls them with the
+  // rest in their usual order). Each list's entries are those present when the call began.
+  static void InvokeMerged(const CallbackList& a, const CallbackList& b, Args... args) {
+    std::shared_ptr<const Entries> x = a.entries_, y = b.entries_;
+    const size_t nx = x ? x->size() : 0, ny = y ? y->size() : 0;
+    for (size_t i = 0, j = 0; i < nx || j < ny;) {
+      if (j == ny || (i < nx && (*x)[i]->order < (*y)[j]->order)) {
+        (*x)[i++]->function(args...);
+      } else {
+        (*y)[j++]->function(args...);
+      }
+    }
+  }
+
  private:
   struct Entry {
     const void* receiver;
     CallbackKey key;
     Function function;
+    uint64_t order;  // registrations of this list type, counted from the start of the process
   };
+  static inline std::atomic<uint64_t> registrations_{0};
   using Entries = std::vector<std::shared_ptr<const Entry>>;
 
   // A receiver is identified by the address of its complete object, so that a pointer to a base
@@ -128,36 +149,46 @@ class CallbackList {
     }
   }
 
+  // The entries to change: in place when nothing else holds them, otherwise a copy that
+  // replaces them here (a snapshot keeps the old ones).
+  Entries& Writable() {
+    if (!entries_) {
+      entries_ = std::make_shared<Entries>();
+    } else if (entries_.use_count() != 1) {
+      entries_ = std::make_shared<Entries>(*entries_);
+    } else {
+      // The count was read alone: the release of the last other holder happens before this.
+      std::atomic_thread_fence(std::memory_order_acquire);
+    }
+    return *entries_;
+  }
   void Append(const void* receiver, CallbackKey key, Function f) {
-    auto next = entries_ ? std::make_shared<Entries>(*entries_) : std::make_shared<Entries>();
-    next->push_back(std::make_shared<const Entry>(Entry{receiver, std::move(key), std::move(f)}));
-    entries_ = std::move(next);
+    auto entry = std::make_shared<const Entry>(
+        Entry{receiver, std::move(key), std::move(f),
+              registrations_.fetch_add(1, std::memory_order_relaxed)});
+    Writable().push_back(std::move(entry));
   }
   bool Erase(const void* receiver, const CallbackKey& key) {
     if (!entries_) return false;
     for (size_t i = entries_->size(); i-- > 0;) {
       const Entry& e = *(*entries_)[i];
       if (e.receiver == receiver && e.key == key) {
-        auto next = std::make_shared<Entries>(*entries_);
-        next->erase(next->begin() + static_cast<std::ptrdiff_t>(i));
-        entries_ = std::move(next);
+        Entries& list = Writable();
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
         return true;
       }
     }
     return false;
   }
 
-  std::shared_ptr<const Entries> entries_;
+  // Shared with the copies and the invocations under way; changed in place only when not.
+  std::shared_ptr<Entries> entries_;
 };
 
 template <class... Args>
 void CallbackList<Args...>::RemoveAll(const void* receiver) {
   if (!entries_) return;
-  auto next = std::make_shared<Entries>();
-  for (const auto& e : *entries_) {
-    if (e->receiver != receiver) next->push_back(e);
-  }
-  entries_ = std::move(next);
+  std::erase_if(Writable(), [receiver](const auto& e) { return e->receiver == receiver; });
 }
 
 template <class... Args>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -26,8 +27,13 @@ class DebugDraw {
   // A line shown for `duration` seconds (0: this frame only).
   void DrawLine(const glm::vec3& from, const glm::vec3& to, const Color& color = colors::kWhite,
                 float duration = 0.0f);
-  // One line of overlay text; the overlay is rebuilt every frame by the OnDrawDebug hooks.
-  void DrawText(std::string text, const Color& color = colors::kWhite);
+  // One line of overlay text; the overlay is rebuilt every frame by the OnDrawDebug hooks. The
+  // texts keep their memory from frame to frame, so a steady overlay allocates nothing.
+  void DrawText(std::string_view text, const Color& color = colors::kWhite);
+
+  // Makes room for `count` overlay lines of up to `length` characters, so that an overlay of
+  // that size never allocates, even the first time it is drawn.
+  void ReserveTexts(size_t count, size_t length);
 
   const std::vector<Line>& lines() const { return lines_; }
   const std::vector<Text>& texts() const { return texts_; }
@@ -40,6 +46,7 @@ class DebugDraw {
   double now_ = 0;
   std::vector<Line> lines_;
   std::vector<Text> texts_;
+  std::vector<std::string> spareTexts_;  // the last overlay's strings, for the next one
 };
 
 }  // namespace engine

@@ -84,6 +84,10 @@ class World {
   T* FindObjectOfType(bool includeInactive = false) const;
   // The first active, enabled camera marked isMain, or nullptr.
   Camera* mainCamera() const;
+  // Moves on whenever a walk of the hierarchy could find something else: an object reparented,
+  // activated or deactivated, a component attached, destroyed, enabled or disabled. A search
+  // that remembers this count need not walk again while it stands still.
+  uint64_t hierarchyChanges() const;
 
   // --- Frame and time ---
   // One frame of the fixed frame time when one is set, otherwise of the real time since the

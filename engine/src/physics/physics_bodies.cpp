@@ -135,6 +135,10 @@ PhysicsBodyHandle PhysicsWorld::CreateBody(const PhysicsBodyDesc& desc) {
   } else {
     slot = static_cast<uint32_t>(m.bodies.size());
     m.bodies.push_back(std::make_unique<Impl::Body>());
+    // Any body may fall asleep later: its place in the list is made now.
+    if (m.sleepingTriggers.capacity() < m.bodies.size()) {
+      m.sleepingTriggers.reserve(2 * m.bodies.size());
+    }
   }
   Impl::Body& b = *m.bodies[slot];
   b.generation = b.generation + 1 == 0 ? 1 : b.generation + 1;

@@ -180,6 +180,8 @@ void PhysicsSystem::Register(Collider& c, Rigidbody* owner) {
   c.seenChange_ = c.transform().changeCount();
   c.slot_ = static_cast<int32_t>(colliders_.size());
   colliders_.push_back(&c);
+  // Room for the usual listeners now, so that the first contact allocates nothing.
+  c.listeners_.entries.reserve(4);
   TransformJournal::Follow(c.transform());
   ++layoutChanges_;
 }

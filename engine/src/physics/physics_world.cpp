@@ -103,6 +103,7 @@ void PhysicsWorld::Step(float dt) {
     m.moved.clear();
     return;
   }
+  m.WakeTriggersOfWokenBodies();
   m.FlushAabbs(true);
   // One internal step of exactly dt: the fixed-step accumulator is the caller's.
   m.world.stepSimulation(dt, 0, dt);

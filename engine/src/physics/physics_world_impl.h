@@ -305,6 +305,11 @@ struct PhysicsWorld::Impl {
   // Dynamic bodies awake after the last step, and those the last step may have moved (awake
   // after it, or before it: a body that fell asleep in it).
   std::vector<PhysicsBodyHandle> awake;
+  // Dynamic bodies put to sleep after a step, whose triggers sleep with them: a resting item's
+  // trigger is then not tested against the table under it every step (Bullet skips pairs of
+  // two sleeping objects and keeps their manifolds as they were). Woken before the next step
+  // in which their body is awake.
+  std::vector<PhysicsBodyHandle> sleepingTriggers;
   std::vector<PhysicsMovedBody> moved;
 
   std::vector<Pair> prevPairs, curPairs;
@@ -443,6 +448,28 @@ struct PhysicsWorld::Impl {
     b.inWorld = false;
   }
 
+  void SetTriggersAwake(const Body& b, bool awakeNow) {
+    for (uint32_t slot : b.triggers) {
+      btCollisionObject* o = colliders[slot]->object.get();
+      if (o == nullptr || o->isActive() == awakeNow) continue;
+      o->forceActivationState(awakeNow ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    }
+  }
+
+  // Before a step: the triggers of bodies woken since they went to sleep wake too.
+  void WakeTriggersOfWokenBodies() {
+    for (size_t i = 0; i < sleepingTriggers.size();) {
+      const Body* b = GetBody(sleepingTriggers[i]);
+      if (b != nullptr && b->inWorld && !b->rb->isActive() && !b->desc.kinematic) {
+        ++i;
+        continue;
+      }
+      if (b != nullptr) SetTriggersAwake(*b, true);
+      sleepingTriggers[i] = sleepingTriggers.back();
+      sleepingTriggers.pop_back();
+    }
+  }
+
   // After a step: the awake dynamic bodies carry their triggers along, and `moved` and
   // `awake` are brought up to date. Sleeping bodies are not visited.
   void FollowAwakeBodies() {
@@ -451,6 +478,10 @@ struct PhysicsWorld::Impl {
       const Body* b = GetBody(h);
       if (b != nullptr && !b->desc.kinematic && !b->rb->isActive()) {
         moved.push_back({h, b->desc.userData});
+        if (!b->triggers.empty()) {
+          SetTriggersAwake(*b, false);
+          sleepingTriggers.push_back(h);
+        }
       }
     }
     awake.clear();
@@ -462,6 +493,7 @@ struct PhysicsWorld::Impl {
       if (rec->role != ObjectRecord::Role::kBodySolids) continue;
       Body& b = *bodies[rec->body];
       SyncBodyTriggers(b);
+      SetTriggersAwake(b, true);  // woken by Bullet within the step
       const PhysicsBodyHandle h{rec->body, b.generation};
       awake.push_back(h);
       moved.push_back({h, b.desc.userData});

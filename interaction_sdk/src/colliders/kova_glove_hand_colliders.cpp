@@ -12,11 +12,11 @@ namespace Kova_Interaction_Core {
 
 namespace {
 
-void AddDistinct(std::vector<int32_t>& ids, int32_t id) {
+void AddDistinct(Kova_Id_List& ids, int32_t id) {
   if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
 }
 
-Kova_Id_Result OrNone(std::vector<int32_t>&& ids) {
+Kova_Id_Result OrNone(Kova_Id_List&& ids) {
   if (ids.empty()) return std::nullopt;
   return std::move(ids);
 }
@@ -50,7 +50,7 @@ bool Kova_Glove_Hand_Collider::IsPinch(Kova_Id_Result& collisions) const {
 }
 
 Kova_Id_Result Kova_Glove_Hand_Collider::GetObjectIdByCollider(const Kova_Trigger_List& colliders) {
-  std::vector<int32_t> ids;
+  Kova_Id_List ids;
   for (const auto& ref : colliders) {
     engine::Collider* c = ref.get();
     if (c == nullptr) continue;
@@ -68,7 +68,7 @@ bool Kova_Glove_Hand_Fly_Collider::IsFlyPinch(Kova_Id_Result& collisions) const 
 
 Kova_Id_Result Kova_Glove_Hand_Fly_Collider::GetObjectIdByCollider(
     const Kova_Trigger_List& colliders) {
-  std::vector<int32_t> ids;
+  Kova_Id_List ids;
   for (const auto& ref : colliders) {
     engine::Collider* c = ref.get();
     if (c == nullptr) continue;
@@ -82,7 +82,7 @@ Kova_Id_Result Kova_Glove_Hand_Fly_Collider::GetObjectIdByCollider(
   return OrNone(std::move(ids));
 }
 
-bool Kova_Glove_Hand_Fly_Collider::IsColliderSurround(std::vector<int32_t>& handList) const {
+bool Kova_Glove_Hand_Fly_Collider::IsColliderSurround(Kova_Id_List& handList) const {
   handList.clear();
   engine::Collider* own = OwnCollider();
   if (own == nullptr) return false;

@@ -24,6 +24,9 @@ void Kova_Glove_Interaction_Collider::OnEnable() {
   m_Triggers.clear();
   m_Colliders.clear();
   m_Others.clear();
+  // Room for the usual contacts, so that the first touches allocate nothing.
+  m_Triggers.reserve(16);
+  m_Colliders.reserve(2);
   Subscribe();
 }
 

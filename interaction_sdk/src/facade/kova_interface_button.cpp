@@ -18,7 +18,7 @@ void Kova_Interface_Button::OnDisable() {
 }
 
 void Kova_Interface_Button::OnUpdate() {
-  if (!isRegister) SubscribeObjectEvents(*this);
+  KeepObjectEventsSubscribed(*this);
   Kova_Glove_Interaction_Item_Base* item = ObjectItem();
   if (item == nullptr || GetObjectItemState() != E_Object_State::EStatic) return;
   if (auto* collider = item->GetComponentInChildren<Kova_Interaction_Item_Collider>()) {

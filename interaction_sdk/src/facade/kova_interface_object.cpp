@@ -11,7 +11,7 @@ void Kova_Interface_Object::OnDisable() {
   UnsubscribeObjectEvents(*this);
 }
 void Kova_Interface_Object::OnUpdate() {
-  if (!isRegister) SubscribeObjectEvents(*this);
+  KeepObjectEventsSubscribed(*this);
 }
 
 void Kova_Interface_Object::MessageFun(std::string_view messageKey, const AppMessageParam& param1,
@@ -29,7 +29,7 @@ void Kova_Interface_Simple_Object::OnDisable() {
   UnsubscribeObjectEvents(*this);
 }
 void Kova_Interface_Simple_Object::OnUpdate() {
-  if (!isRegister) SubscribeObjectEvents(*this);
+  KeepObjectEventsSubscribed(*this);
 }
 
 void Kova_Interface_Simple_Object::MessageFun(std::string_view messageKey,

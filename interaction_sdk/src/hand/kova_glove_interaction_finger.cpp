@@ -118,7 +118,7 @@ bool Kova_Glove_Interaction_Finger::IsPinch2Finger() const {
 Kova_Id_Result Kova_Glove_Interaction_Finger::GetObjectIdByCollider(
     const Kova_Trigger_List* colliders) {
   if (colliders == nullptr) return std::nullopt;
-  std::vector<int32_t> ids;
+  Kova_Id_List ids;
   for (const auto& ref : *colliders) {
     engine::Collider* c = ref.get();
     if (c == nullptr) continue;

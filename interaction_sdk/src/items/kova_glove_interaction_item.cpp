@@ -75,9 +75,15 @@ void Kova_Glove_Interaction_Item::Reset(std::string_view messageKey, const Messa
 }
 
 namespace {
+Kova_Interaction_Item_Collider* FullCollider(
+    const engine::Ref<Kova_Interaction_Item_Collider_Base>& ref) {
+  Kova_Interaction_Item_Collider_Base* c = ref.get();
+  return c != nullptr ? c->AsFullItemCollider() : nullptr;
+}
+
 bool AnyTriggerOnPlane(const std::vector<engine::Ref<Kova_Interaction_Item_Collider_Base>>& list) {
   for (const auto& ref : list) {
-    auto* c = dynamic_cast<Kova_Interaction_Item_Collider*>(ref.get());
+    Kova_Interaction_Item_Collider* c = FullCollider(ref);
     if (c == nullptr) continue;
     Kova_Glove_Interaction_Item_Trigger* t = c->trigger.get();
     if (t != nullptr && t->IsTrigger) return true;
@@ -150,7 +156,7 @@ bool Kova_Glove_Interaction_Item::IsTouchStaticObject(int32_t& ObjctID) const {
   ObjctID = kNoObjectId;
   const Kova_Item_Registry* manager = Kova_Item_Registry::fullObjects;
   for (const auto& ref : itemColliders) {
-    auto* c = dynamic_cast<Kova_Interaction_Item_Collider*>(ref.get());
+    Kova_Interaction_Item_Collider* c = FullCollider(ref);
     Kova_Glove_Interaction_Item_Trigger* t = c != nullptr ? c->trigger.get() : nullptr;
     if (t == nullptr || !t->IsTriggerObject || manager == nullptr) continue;
     auto* other = dynamic_cast<Kova_Glove_Interaction_Item*>(manager->GetItem(t->mTriggerObjectId));
@@ -166,7 +172,7 @@ bool Kova_Glove_Interaction_Item::IsTouchStaticObject(int32_t& ObjctID) const {
 
 bool Kova_Glove_Interaction_Item::IsInTouchSimpleObject() const {
   for (const auto& ref : itemColliders) {
-    auto* c = dynamic_cast<Kova_Interaction_Item_Collider*>(ref.get());
+    Kova_Interaction_Item_Collider* c = FullCollider(ref);
     if (c != nullptr && c->isInCollisionSimple) return true;
   }
   return false;
@@ -174,7 +180,7 @@ bool Kova_Glove_Interaction_Item::IsInTouchSimpleObject() const {
 
 bool Kova_Glove_Interaction_Item::IsInTouchItemObject() const {
   for (const auto& ref : itemColliders) {
-    auto* c = dynamic_cast<Kova_Interaction_Item_Collider*>(ref.get());
+    Kova_Interaction_Item_Collider* c = FullCollider(ref);
     if (c != nullptr && c->isInCollisionItem) return true;
   }
   return false;

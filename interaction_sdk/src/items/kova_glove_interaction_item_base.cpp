@@ -49,6 +49,13 @@ void Kova_Glove_Interaction_Item_Base::OnDisable() {
 
 std::vector<engine::Ref<engine::Collider>> Kova_Glove_Interaction_Item_Base::GetTriggers() const {
   std::vector<engine::Ref<engine::Collider>> all;
+  GetTriggers(all);
+  return all;
+}
+
+void Kova_Glove_Interaction_Item_Base::GetTriggers(
+    std::vector<engine::Ref<engine::Collider>>& all) const {
+  all.clear();
   for (const auto& ref : itemColliders) {
     Kova_Interaction_Item_Collider_Base* c = ref.get();
     if (c == nullptr) continue;
@@ -56,7 +63,6 @@ std::vector<engine::Ref<engine::Collider>> Kova_Glove_Interaction_Item_Base::Get
       if (std::find(all.begin(), all.end(), t) == all.end()) all.push_back(t);
     }
   }
-  return all;
 }
 
 bool Kova_Glove_Interaction_Item_Base::IsLiftTrigger() const {

@@ -62,6 +62,7 @@ void Kova_Glove_Interaction_Item_Trigger::OnTriggerEnd(engine::Collider& other) 
 
 void Kova_Glove_Interaction_Item_Trigger::OnUpdate() {
   if (!itemObject) return;
+  if (!IsPreNoTouchObject && !IsPreNoTouchPlane) return;  // nothing to watch: the usual case
   const float y = transform().position().y;
   if (IsPreNoTouchObject && std::abs(y - TouchObjectY) > kLeaveHeight) {
     IsTriggerObject = false;

@@ -35,7 +35,11 @@ void Kova_Interaction_Item_Collider::OnUpdate() {
   if (item == nullptr) return;
   if (!trigger) trigger = GetComponentInChildren<Kova_Glove_Interaction_Item_Trigger>();
   if (Kova_Glove_Interaction_Item_Trigger* t = trigger.get()) {
-    t->itemObject = dynamic_cast<Kova_Glove_Interaction_Item*>(item);
+    if (!(item->id() == pointedFor_)) {
+      pointedFor_ = item->id();
+      pointedItem_ = dynamic_cast<Kova_Glove_Interaction_Item*>(item);
+    }
+    if (t->itemObject.get() != pointedItem_) t->itemObject = pointedItem_;
   }
 }
 

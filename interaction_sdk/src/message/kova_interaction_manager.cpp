@@ -1,5 +1,6 @@
 #include "interaction_sdk/message/kova_interaction_manager.h"
 
+#include "engine/world.h"
 #include "interaction_sdk/hand/kova_glove_interaction_hand.h"
 
 namespace Kova_Interaction_Core {
@@ -13,8 +14,12 @@ void KovaInteractionManager::OnWake() {
 
 void KovaInteractionManager::OnUpdate() {
   if (mLeftGlove && mRightGlove) return;
+  const uint64_t changes = world().hierarchyChanges();
+  if (searched_ && changes == searchedAt_) return;
+  searched_ = true;
+  searchedAt_ = changes;
   // The last hand of each side wins, as when the scene lists them in order. The walk allocates
-  // nothing: it runs every frame while a hand is missing.
+  // nothing.
   Kova_Glove_Interaction_Hand* left = nullptr;
   Kova_Glove_Interaction_Hand* right = nullptr;
   auto visit = [&](auto& self, const engine::GameObject& object) -> void {

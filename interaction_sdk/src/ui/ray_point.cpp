@@ -18,10 +18,9 @@ void RayPoint::PlaceAt(const RayPointParam& e) {
   parentTransform = transform().parent();
   transform().SetPosition(e.hitPosition);
   if (engine::Transform* target = e.target.get()) {
-    // Under the target with no rotation of its own, the marker faces as the target does.
-    transform().SetParent(target);
-    transform().SetLocalRotation(glm::quat(1.f, 0.f, 0.f, 0.f));
-    transform().SetParent(parentTransform.get());
+    // The marker faces as the target does: what parenting it under the target with no
+    // rotation of its own would give, without changing the hierarchy every frame.
+    transform().SetRotation(target->rotation());
   }
 }
 

@@ -2,9 +2,11 @@
 // recent errors for an on-screen list.
 #pragma once
 
+#include <array>
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/component.h"
@@ -48,14 +50,25 @@ class OutLog : public engine::Component {
  private:
   static void Receive(const std::string& logString, const std::string& stackTrace,
                       engine::LogLevel type);
-  static void AddLine(std::string text);
+  static void AddLine(std::string_view text);
   void WritePending();
 
-  // Both lists are touched by whichever thread logs, so they share one lock.
+  static constexpr size_t kScreenLines = 21;
+
+  // Both lists are touched by whichever thread logs, so they share one lock. Their strings
+  // are kept and written over, so a line costs no allocation once they have grown to fit.
   static inline std::mutex lock_;
-  static inline std::vector<std::string> lines_;    // on screen, oldest first
-  static inline std::vector<std::string> pending_;  // not yet in the file, oldest first
+  // On screen: a ring of the newest lines, the oldest at lineStart_.
+  static inline std::array<std::string, kScreenLines> lines_;
+  static inline size_t lineStart_ = 0, lineCount_ = 0;
+  // Not yet in the file, oldest first: the first pendingCount_ entries.
+  static inline std::vector<std::string> pending_;
+  static inline size_t pendingCount_ = 0;
   bool listening_ = false;
+  // Engine thread: the entries being written (the first writingCount_), taken from pending_
+  // whole by a swap, so that the list and its strings change hands without a copy.
+  std::vector<std::string> writing_;
+  size_t writingCount_ = 0;
 };
 
 }  // namespace KOVA

@@ -7,6 +7,7 @@
 
 #include "engine/ref.h"
 #include "interaction_sdk/colliders/kova_glove_interaction_collider.h"
+#include "interaction_sdk/message/kova_id_list.h"
 
 namespace Kova_Interaction_Core {
 
@@ -20,7 +21,7 @@ class Kova_Glove_Collider_Finger : public Kova_Glove_Interaction_Collider {
   int32_t mBoneIndex = 0;  // 1..4
   Kova_Glove_Interaction_Finger_Type mFingerType = Kova_Glove_Interaction_Finger_Type::ENone;
   engine::Ref<Kova_Glove_Interaction_Finger> mFinger;
-  std::map<int32_t, int32_t> m_TriggerCount;  // item id -> contacts of that item
+  Kova_Id_Counts m_TriggerCount;  // item id -> contacts of that item
   bool isAttributeSet = false;
   bool isSetLayer = false;
 

@@ -14,7 +14,7 @@ class Kova_Glove_Hand_Fly_Collider : public Kova_Glove_Interaction_Collider {
   bool IsFlyPinch(Kova_Id_Result& collisions) const;
   // handList: ids of the managed items (full first, then simple) whose colliders overlap this
   // collider. The result is false without an own collider and otherwise not meaningful.
-  bool IsColliderSurround(std::vector<int32_t>& handList) const;
+  bool IsColliderSurround(Kova_Id_List& handList) const;
   static Kova_Id_Result GetObjectIdByCollider(const Kova_Trigger_List& colliders);
 };
 

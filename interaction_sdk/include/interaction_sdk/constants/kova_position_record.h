@@ -26,7 +26,8 @@ struct Kova_Position_Record {
 
 // First-in first-out queue of samples. Histories are short (ten samples) and sampled every
 // physics step of every item, so the queue keeps its storage: after the first samples it never
-// allocates, where a deque would take and free a block every few steps.
+// allocates, where a deque would take and free a block every few steps. Taking the oldest
+// sample only moves the start on; the samples move down when the storage is full.
 class Kova_Position_Queue {
  public:
   using value_type = Kova_Position_Record;
@@ -34,24 +35,40 @@ class Kova_Position_Queue {
 
   Kova_Position_Queue() { items_.reserve(kReserved); }
 
-  size_t size() const { return items_.size(); }
-  bool empty() const { return items_.empty(); }
-  void clear() { items_.clear(); }
-  void pop_front() { items_.erase(items_.begin()); }
+  size_t size() const { return items_.size() - head_; }
+  bool empty() const { return size() == 0; }
+  void clear() {
+    items_.clear();
+    head_ = 0;
+  }
+  void pop_front() {
+    if (++head_ == items_.size()) clear();
+  }
   template <class... Args>
   Kova_Position_Record& emplace_back(Args&&... args) {
+    MakeRoom();
     return items_.emplace_back(static_cast<Args&&>(args)...);
   }
-  void push_back(const Kova_Position_Record& record) { items_.push_back(record); }
-  const Kova_Position_Record& front() const { return items_.front(); }
+  void push_back(const Kova_Position_Record& record) {
+    MakeRoom();
+    items_.push_back(record);
+  }
+  const Kova_Position_Record& front() const { return items_[head_]; }
   const Kova_Position_Record& back() const { return items_.back(); }
-  const Kova_Position_Record& operator[](size_t i) const { return items_[i]; }
-  const_iterator begin() const { return items_.begin(); }
+  const Kova_Position_Record& operator[](size_t i) const { return items_[head_ + i]; }
+  const_iterator begin() const { return items_.begin() + static_cast<std::ptrdiff_t>(head_); }
   const_iterator end() const { return items_.end(); }
 
  private:
+  void MakeRoom() {
+    if (head_ == 0 || items_.size() < items_.capacity()) return;
+    items_.erase(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(head_));
+    head_ = 0;
+  }
+
   static constexpr size_t kReserved = 16;  // above the usual ten samples and a spare
   std::vector<Kova_Position_Record> items_;
+  size_t head_ = 0;  // the oldest sample's index in items_
 };
 
 // Anything that keeps a position history.

@@ -29,6 +29,17 @@ class Kova_Interface_Object_Base : public engine::Component {
   // The item's id, or -1000 without an item.
   int32_t GetObjectId();
 
+  // How the subscriber is registered: for its item's id alone (the events of other objects
+  // never reach it), or, without an item, for every object event. Kept for the removal.
+  bool mSubscribedById = false;
+  int32_t mSubscribedId = Kova_Interaction_Core::kNoObjectId;
+  // Whether the item's id has changed since the subscription (the subscriber then registers
+  // again under the new one).
+  bool SubscribedIdStale() {
+    Kova_Glove_Interaction_Item_Base* item = mSubscribedById ? ObjectItem() : nullptr;
+    return item != nullptr && item->idObject != mSubscribedId;
+  }
+
  protected:
   // The object event of param1 when it concerns this item, else nullptr.
   const Kova_Glove_Interaction_Object_Event_Data* OwnEvent(std::string_view messageKey,
@@ -37,24 +48,47 @@ class Kova_Interface_Object_Base : public engine::Component {
 
 // The object subscribers' shared steps on the application bus, for a subscriber type T with
 // a MessageFun handler and an isRegister flag.
+// A subscriber with an item registers for that item's id alone: its handler ignores every
+// other object's events, and a scene's items settling at once would otherwise call every
+// subscriber for every item.
 template <class T>
 void SubscribeObjectEvents(T& self) {
-  Kova_Interaction_Core::Kova_Glove_Interaction_Message* bus =
-      Kova_Interaction_Core::KovaInteractionManager::GetMessage();
+  using Bus = Kova_Interaction_Core::Kova_Glove_Interaction_Message;
+  Bus* bus = Kova_Interaction_Core::KovaInteractionManager::GetMessage();
   if (bus == nullptr) return;
-  bus->RegisterMessage(&self, &T::MessageFun,
-                       Kova_Interaction_Core::Kova_Glove_Interaction_Message::
-                           Kova_MessageMessageKey::messageObjectEvent);
+  constexpr std::string_view key = Bus::Kova_MessageMessageKey::messageObjectEvent;
+  if (Kova_Glove_Interaction_Item_Base* item = self.ObjectItem()) {
+    self.mSubscribedById = true;
+    self.mSubscribedId = item->idObject;
+    bus->RegisterObjectMessage(&self, &T::MessageFun, key, self.mSubscribedId);
+  } else {
+    self.mSubscribedById = false;
+    bus->RegisterMessage(&self, &T::MessageFun, key);
+  }
   self.isRegister = true;
 }
 template <class T>
 void UnsubscribeObjectEvents(T& self) {
-  if (auto* bus = Kova_Interaction_Core::KovaInteractionManager::GetMessage()) {
-    bus->UnRegisterMessage(&self, &T::MessageFun,
-                           Kova_Interaction_Core::Kova_Glove_Interaction_Message::
-                               Kova_MessageMessageKey::messageObjectEvent);
+  using Bus = Kova_Interaction_Core::Kova_Glove_Interaction_Message;
+  if (Bus* bus = Kova_Interaction_Core::KovaInteractionManager::GetMessage()) {
+    constexpr std::string_view key = Bus::Kova_MessageMessageKey::messageObjectEvent;
+    if (self.mSubscribedById) {
+      bus->UnRegisterObjectMessage(&self, &T::MessageFun, key, self.mSubscribedId);
+    } else {
+      bus->UnRegisterMessage(&self, &T::MessageFun, key);
+    }
   }
   self.isRegister = false;
+}
+// Every frame: subscribe once a manager exists; follow a change of the item's id, or an item
+// that arrived after a subscription for every object.
+template <class T>
+void KeepObjectEventsSubscribed(T& self) {
+  if (self.isRegister &&
+      (self.mSubscribedById ? self.SubscribedIdStale() : self.ObjectItem() != nullptr)) {
+    UnsubscribeObjectEvents(self);
+  }
+  if (!self.isRegister) SubscribeObjectEvents(self);
 }
 
 }  // namespace Kova_Interaction_Interface

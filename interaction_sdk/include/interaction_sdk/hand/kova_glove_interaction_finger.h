@@ -17,6 +17,7 @@
 #include "engine/physics/collider.h"
 #include "engine/ref.h"
 #include "engine/transform.h"
+#include "interaction_sdk/message/kova_id_list.h"
 #include "interaction_sdk/message/kova_interaction_enums.h"
 
 namespace Kova_Interaction_Core {
@@ -27,7 +28,7 @@ class Kova_Glove_Interaction_Message;
 
 using Kova_Trigger_List = std::vector<engine::Ref<engine::Collider>>;
 // A list of object ids; nullopt stands for "no list" where that differs from an empty one.
-using Kova_Id_Result = std::optional<std::vector<int32_t>>;
+using Kova_Id_Result = std::optional<Kova_Id_List>;
 
 class Kova_Glove_Interaction_Finger : public engine::Component {
  public:

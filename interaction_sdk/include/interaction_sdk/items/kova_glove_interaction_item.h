@@ -29,6 +29,7 @@ class Kova_Glove_Collider_Palm;
 class Kova_Glove_Interaction_Hand;
 class Kova_Glove_Interaction_Item_Trigger;
 class Kova_Object_Lift_Collider;
+class Kova_Object_State_Manager;
 
 class Kova_Glove_Interaction_Item : public Kova_Glove_Interaction_Item_Base {
  public:
@@ -103,6 +104,12 @@ class Kova_Glove_Interaction_Item : public Kova_Glove_Interaction_Item_Base {
   engine::Rigidbody* Body() const { return GetComponent<engine::Rigidbody>(); }
 
  private:
+  friend class Kova_Object_State_Manager;
+  // Kova_Object_State_Manager::Of's answer for the machine it was taken from: asked for every
+  // item every frame, it is worked out again only when mstatemanager changes.
+  mutable const Kova_Object_State_Part* machineKey_ = nullptr;
+  mutable Kova_Object_State_Manager* machine_ = nullptr;
+
   void Publish(EHandType handType, EEventObjectType event) const;
   // A poke by the hand behind a glove or visible finger collider.
   void PublishPoke(EHandType handType) const;

@@ -36,6 +36,8 @@ class Kova_Glove_Interaction_Item_Base : public engine::Component {
 
   // Union of the trigger lists of the item colliders, in collider order, without repeats.
   std::vector<engine::Ref<engine::Collider>> GetTriggers() const;
+  // The same into `out`, which keeps its memory: for the checks that run every frame.
+  void GetTriggers(std::vector<engine::Ref<engine::Collider>>& out) const;
   // A glove finger or palm collider is in one of those lists.
   bool IsLiftTrigger() const;
   // An item collider's bounds overlap or touch those of `colliderOther`.

@@ -14,6 +14,7 @@ class Kova_Fingertip_Contact;
 class Kova_Glove_Interaction_Item;
 class Kova_Glove_Interaction_Item_Base;
 class Kova_Glove_Interaction_Item_Trigger;
+class Kova_Interaction_Item_Collider;
 
 class Kova_Interaction_Item_Collider_Base : public Kova_Glove_Interaction_Collider {
  public:
@@ -22,6 +23,9 @@ class Kova_Interaction_Item_Collider_Base : public Kova_Glove_Interaction_Collid
 
   // Remembers the renderer's colour when the item allows colour feedback.
   void SetOrgColor();
+  // This collider as a full item's, or nullptr: asked for every item every frame, so without
+  // a dynamic_cast.
+  virtual Kova_Interaction_Item_Collider* AsFullItemCollider() { return nullptr; }
 };
 
 class Kova_Interaction_Item_Collider : public Kova_Interaction_Item_Collider_Base {
@@ -32,6 +36,7 @@ class Kova_Interaction_Item_Collider : public Kova_Interaction_Item_Collider_Bas
 
   // itemObject when it is a full item.
   Kova_Glove_Interaction_Item* ItemObject() const;
+  Kova_Interaction_Item_Collider* AsFullItemCollider() override { return this; }
 
   // The base wake does not run for a full item's collider.
   void OnWake() override {}
@@ -48,6 +53,11 @@ class Kova_Interaction_Item_Collider : public Kova_Interaction_Item_Collider_Bas
   void OnTriggerEnd(engine::Collider& other) override;
 
  private:
+  // The item the trigger was last pointed at, by id: the cast is made again only when it
+  // changes.
+  engine::ObjectId pointedFor_{};
+  Kova_Glove_Interaction_Item* pointedItem_ = nullptr;
+
   // The contact flags of a flying object touching other items.
   void UpdateFlightContacts(engine::GameObject* other, bool touching);
   static Kova_Fingertip_Contact* FindFingertip(engine::GameObject& object);

@@ -3,9 +3,11 @@
 // absent). Owned by the scene's KovaInteractionManager; same registration and dispatch rules
 // as the internal bus.
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 
 #include "engine/callback_list.h"
@@ -53,13 +55,31 @@ class Kova_Glove_Interaction_Message {
                          std::string_view messageKey) {
     if (AppMessageFun* list = Entry(messageKey, false)) list->Remove(receiver, name);
   }
+  // A receiver of the object events of one object id only (an object's facade): it hears what
+  // it would hear registered for the key, when the event names that id, in the same order
+  // among the key's receivers, without being called for every other object's events.
+  template <class T, class C>
+  void RegisterObjectMessage(T* receiver, Handler<C> handler, std::string_view messageKey,
+                             int32_t objectId) {
+    ObjectEntry(messageKey, objectId, true)->Add(receiver, handler);
+  }
+  template <class T, class C>
+  void UnRegisterObjectMessage(T* receiver, Handler<C> handler, std::string_view messageKey,
+                               int32_t objectId) {
+    if (AppMessageFun* list = ObjectEntry(messageKey, objectId, false)) {
+      list->Remove(receiver, handler);
+    }
+  }
   void DispenseMessage(std::string_view messageKey, const AppMessageParam& param1 = {},
                        const AppMessageParam& param2 = {});
 
  private:
   AppMessageFun* Entry(std::string_view messageKey, bool create);
+  AppMessageFun* ObjectEntry(std::string_view messageKey, int32_t objectId, bool create);
 
   std::map<std::string, AppMessageFun, std::less<>> dicMessage;
+  // The receivers of one object id's events, by key and id.
+  std::map<std::string, std::unordered_map<int32_t, AppMessageFun>, std::less<>> objectMessage_;
 };
 
 }  // namespace Kova_Interaction_Core

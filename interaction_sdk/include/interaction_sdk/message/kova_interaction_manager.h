@@ -36,6 +36,10 @@ class KovaInteractionManager : public engine::Component {
 
  private:
   static inline engine::Ref<KovaInteractionManager> current_;
+  // The world's hierarchy count at the last search for a missing hand: the items parent
+  // themselves here, so the subtree is large, and a search finds nothing new until it changes.
+  uint64_t searchedAt_ = 0;
+  bool searched_ = false;
 };
 
 }  // namespace Kova_Interaction_Core

@@ -9,13 +9,13 @@
 
 #include "engine/component.h"
 #include "engine/physics/collision.h"
+#include "interaction_sdk/message/kova_id_list.h"
 #include "interaction_sdk/message/kova_interaction_enums.h"
 
 namespace Kova_Interaction_Core {
 
 class Kova_Glove_Interaction_Item_Base;
 
-using Kova_Id_List = std::vector<int32_t>;
 using Kova_Item_List = std::vector<Kova_Glove_Interaction_Item_Base*>;
 
 // Borrowed references only: the bus dispatches synchronously, so they outlive the call.

@@ -31,7 +31,10 @@ bool Kova_Glove_State_Clap::IsRealese() const {
   Kova_Glove_Interaction_Item_Base* item = SimpleItem(objectId);
   Kova_Glove_Interaction_Hand* own = Hand();
   if (item == nullptr || own == nullptr) return false;
-  for (const auto& contact : item->GetTriggers()) {
+  // Asked every frame of a clap: the list keeps its memory.
+  static thread_local std::vector<engine::Ref<engine::Collider>> triggers;
+  item->GetTriggers(triggers);
+  for (const auto& contact : triggers) {
     const engine::Collider* collider = contact.get();
     if (collider == nullptr) continue;
     if (auto* finger = collider->GetComponent<Kova_Glove_Collider_Finger>()) {

@@ -25,7 +25,7 @@ namespace Kova_Interaction_Core {
 
 namespace {
 using F = Kova_Glove_Interaction_Finger_Type;
-using Ids = std::vector<int32_t>;
+using Ids = Kova_Id_List;
 
 constexpr float kNearestStart = 20.f;      // m; farther candidates are never chosen
 constexpr float kClapFacingDown = 45.f;    // degrees between palm up and scene up
@@ -76,7 +76,7 @@ Kova_Glove_Interaction_Finger* Kova_Object_JudgeMent::Finger(F type) const {
   return hand != nullptr ? hand->Finger(type) : nullptr;
 }
 
-int32_t Kova_Object_JudgeMent::NearestChoice(const std::vector<int32_t>& ids) const {
+int32_t Kova_Object_JudgeMent::NearestChoice(const Kova_Id_List& ids) const {
   Kova_Glove_Interaction_Hand* hand = Hand();
   Kova_Glove_Collider_Palm* palm = hand != nullptr ? hand->mPalm.get() : nullptr;
   const engine::Transform* palmTransform = palm != nullptr ? &palm->transform() : nullptr;
@@ -137,10 +137,10 @@ bool Kova_Object_JudgeMent::IsPinchOne(Kova_Id_Result& pinchs, int32_t& ObjectId
   Ids k;
   if (Kova_Glove_Collider_Palm* palm = hand->mPalm.get()) {
     for (int32_t id : c) {
-      Kova_Item_List found;
-      SendMessage(Kova_MessageKey::messageGetObjectById, id, &found);
-      if (!found.empty() && found.front() != nullptr &&
-          !palm->JudgeObjectHandInside(found.front()->transform())) {
+      found_.clear();
+      SendMessage(Kova_MessageKey::messageGetObjectById, id, &found_);
+      if (!found_.empty() && found_.front() != nullptr &&
+          !palm->JudgeObjectHandInside(found_.front()->transform())) {
         continue;
       }
       k.push_back(id);

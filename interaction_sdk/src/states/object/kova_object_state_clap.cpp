@@ -51,7 +51,10 @@ bool Kova_Object_State_Clap::IsReleased() const {
     return true;
   }
   const bool leftSide = handType == Kova_Object_Clap_Type::ELeft;
-  for (const auto& contact : item->GetTriggers()) {
+  // Asked every frame of a clap: the list keeps its memory.
+  static thread_local std::vector<engine::Ref<engine::Collider>> triggers;
+  item->GetTriggers(triggers);
+  for (const auto& contact : triggers) {
     const engine::Collider* collider = contact.get();
     if (collider != nullptr && TouchesFromSide(*collider, leftSide)) return false;
   }

@@ -28,8 +28,20 @@ const bool kInstalled = (InstallItemStates(), true);
 }  // namespace
 
 Kova_Object_State_Manager* Kova_Object_State_Manager::Of(const Kova_Glove_Interaction_Item* item) {
-  return item != nullptr ? dynamic_cast<Kova_Object_State_Manager*>(item->mstatemanager.get())
-                         : nullptr;
+  if (item == nullptr) return nullptr;
+  const Kova_Object_State_Part* part = item->mstatemanager.get();
+  if (part != item->machineKey_ || (part != nullptr && item->machine_ == nullptr)) {
+    item->machineKey_ = part;
+    item->machine_ = dynamic_cast<Kova_Object_State_Manager*>(item->mstatemanager.get());
+  }
+  return part != nullptr ? item->machine_ : nullptr;
+}
+
+Kova_Object_State_Manager::~Kova_Object_State_Manager() {
+  if (Kova_Glove_Interaction_Item* item = mItem.get(); item != nullptr && item->machine_ == this) {
+    item->machineKey_ = nullptr;
+    item->machine_ = nullptr;
+  }
 }
 
 std::unique_ptr<Kova_Object_State_Manager> Kova_Object_State_Manager::CreateState(
@@ -50,6 +62,7 @@ void Kova_Object_State_Manager::init(Kova_Glove_Interaction_Item* objectItem) {
   mDicState[E_Object_State::EClap] = std::make_unique<Kova_Object_State_Clap>();
   mDicState[E_Object_State::EPoke] = std::make_unique<Kova_Object_State_Poke>();
   for (auto& [value, state] : mDicState) state->Init(objectItem, this);
+  moveState_ = dynamic_cast<Kova_Object_State_Move*>(mDicState[E_Object_State::EMove].get());
   mCurrentState = mDicState[E_Object_State::EStatic].get();
   mState = E_Object_State::EStatic;
 }
@@ -84,8 +97,7 @@ Kova_Object_State_Fly_Lift* Kova_Object_State_Manager::GetFlyLiftState() const {
 }
 
 Kova_Object_Move* Kova_Object_State_Manager::GetMoveState() const {
-  auto* move = dynamic_cast<Kova_Object_State_Move*>(GetState(E_Object_State::EMove));
-  return move != nullptr ? move->Move() : nullptr;
+  return moveState_ != nullptr ? moveState_->Move() : nullptr;
 }
 
 void Kova_Object_State_Manager::StopThrowMove(bool isTouchObject) {

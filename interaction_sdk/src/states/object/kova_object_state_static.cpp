@@ -48,7 +48,8 @@ void Kova_Object_State_Static::Update(float deltaTime) {
 
   const glm::vec3 position = item->transform().position();
   int32_t touched = kNoObjectId;
-  if (!item->IsTouchPlane() && !item->IsTouchStaticObject(touched)) {
+  const bool onPlane = item->IsTouchPlane();  // asked once: nothing below changes it
+  if (!onPlane && !item->IsTouchStaticObject(touched)) {
     if (StartY && std::abs(Y - position.y) > kUnsupportedDrop) {
       SendMessage(Kova_MessageKey::messageObjectFreeMove, item->idObject, EHandType::ENone,
                   nullptr);
@@ -59,7 +60,7 @@ void Kova_Object_State_Static::Update(float deltaTime) {
       Y = position.y;
     }
   }
-  if (glm::distance(staticPosition, position) > kSlideDistance && item->IsTouchPlane()) {
+  if (glm::distance(staticPosition, position) > kSlideDistance && onPlane) {
     SendMessage(Kova_MessageKey::messageObjectchangePlaneMove, item->idObject, EHandType::EHandLeft,
                 nullptr);
   }

@@ -9,6 +9,7 @@
 #include "engine/ref.h"
 #include "interaction_sdk/hand/kova_glove_interaction_finger.h"
 #include "interaction_sdk/message/kova_interaction_enums.h"
+#include "interaction_sdk/message/kova_message_param.h"
 
 namespace Kova_Interaction_Core {
 
@@ -22,6 +23,8 @@ class Kova_Glove_Interaction_State;
 class Kova_Object_JudgeMent {
  public:
   using FingerList = std::optional<std::vector<Kova_Glove_Interaction_Finger*>>;
+
+  Kova_Object_JudgeMent() { found_.reserve(4); }
 
   engine::Ref<Kova_Glove_Interaction_Hand> mHand;
   Kova_Glove_Interaction_State* mStateManager = nullptr;
@@ -53,9 +56,12 @@ class Kova_Object_JudgeMent {
   bool IsGesturePinch2() const;
 
   // The candidate nearest the palm that may be pinched (earlier ids win ties), or -1000.
-  int32_t NearestChoice(const std::vector<int32_t>& ids) const;
+  int32_t NearestChoice(const Kova_Id_List& ids) const;
 
  private:
+  // The object lookups' answers, kept with their memory from one judgement to the next.
+  Kova_Item_List found_;
+
   Kova_Glove_Interaction_Finger* Finger(Kova_Glove_Interaction_Finger_Type type) const;
   bool AllFingers(std::initializer_list<Kova_Glove_Interaction_Finger_Type> types,
                   bool (Kova_Glove_Interaction_Finger::*test)() const) const;

@@ -24,6 +24,7 @@ class Kova_Object_State_Static;
 class Kova_Object_State_Pinch;
 class Kova_Object_State_Clap;
 class Kova_Object_State_Fly_Lift;
+class Kova_Object_State_Move;
 
 // Installs this state machine as the one every full item creates when it wakes (linking
 // this module does it too).
@@ -36,6 +37,8 @@ class Kova_Object_State_Manager final : public Kova_Object_State_Part {
  public:
   static std::unique_ptr<Kova_Object_State_Manager> CreateState(
       Kova_Glove_Interaction_Item* objectItem);
+  // Its item forgets it, so that a machine made later at the same address is looked at anew.
+  ~Kova_Object_State_Manager() override;
 
   std::map<E_Object_State, std::unique_ptr<Kova_Object_State_Base>> mDicState;
   Kova_Object_State_Base* mCurrentState = nullptr;
@@ -74,6 +77,11 @@ class Kova_Object_State_Manager final : public Kova_Object_State_Part {
 
   // The state machine of an item, or nullptr.
   static Kova_Object_State_Manager* Of(const Kova_Glove_Interaction_Item* item);
+
+ private:
+  // The move state of mDicState, taken when init fills it (only init does): its integrator is
+  // asked for by every item every frame.
+  Kova_Object_State_Move* moveState_ = nullptr;
 };
 
 }  // namespace Kova_Interaction_Core

@@ -1,6 +1,6 @@
-// Counts the heap allocations of a benchmark program: the whole process's count and the calling
-// thread's own. It replaces the global operator new and delete, so each benchmark program
-// includes it in its one source file only.
+// Counts the heap allocations of a program (a benchmark, a test executable): the whole
+// process's count and the calling thread's own. It replaces the global operator new and
+// delete, so a program includes it in one of its source files only.
 #pragma once
 
 #include <atomic>
