@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <sstream>
 
 #include <glm/geometric.hpp>
@@ -17,6 +18,7 @@
 #include "app/scenario_runner.h"
 #include "engine/world.h"
 #include "glove_sdk/device/kova_device.h"
+#include "interaction_sdk/constants/steady_grasp.h"
 #include "table_run.h"
 #include "trials_probe.h"
 #include "trials_report.h"
@@ -201,8 +203,11 @@ int RunTrials(const TrialOptions& options, std::ostream& out, std::ostream& err,
     err << "trials: no interaction is named \"" << options.only << "\"\n";
     return 2;
   }
+  const bool steadyBefore = Kova_Interaction_Core::SteadyGrasp();
+  Kova_Interaction_Core::SetSteadyGrasp(options.steadyGrasp);
   out << "kova_app trials: " << options.runs << " runs per interaction, seed " << options.seed
-      << ", jitter " << options.jitter << '\n';
+      << ", jitter " << options.jitter << ", grasp "
+      << (options.steadyGrasp ? "steady" : "as written") << '\n';
   std::vector<TrialRun> runs;
   for (const std::string& name : names) {
     for (int i = 0; i < options.runs; ++i) {
@@ -215,6 +220,8 @@ int RunTrials(const TrialOptions& options, std::ostream& out, std::ostream& err,
       }
     }
   }
+
+  Kova_Interaction_Core::SetSteadyGrasp(steadyBefore);
 
   std::vector<TrialSummary> summaries;
   bool all = true;
@@ -265,6 +272,11 @@ void AddTrialsCommand(CommandLine& line) {
   sub.add_option("--json", options->jsonFile, "every run's settings, outcome and events")
       ->type_name("FILE")
       ->check(NotEmpty());
+  sub.add_option("--grasp", options->steadyGrasp,
+                 "the interaction layer's grasp rules: steady (the program's) or as-written")
+      ->type_name("RULES")
+      ->transform(CLI::CheckedTransformer(
+          std::map<std::string, bool>{{"steady", true}, {"as-written", false}}));
   AddDataFolderOption(sub, *dataFolder);
 }
 

@@ -21,6 +21,9 @@ struct TrialOptions {
   float jitter = 1.0f;   // scale of every perturbation (0: the unperturbed table run)
   std::string only;      // one interaction by name; all when empty
   std::string jsonFile;  // every run's parameters and outcome
+
+  // The interaction layer's steady-grasp setting, as the program has it (false: as written).
+  bool steadyGrasp = true;
 };
 
 // What one run varies: the puppeteer's path settings and the two frame rates.

@@ -2,6 +2,10 @@
 
 #include <vector>
 
+#include "engine/time.h"
+#include "engine/world.h"
+#include "interaction_sdk/constants/steady_grasp.h"
+
 #include "interaction_sdk/gestures/kova_glove_gesture_recognition.h"
 #include "interaction_sdk/hand/kova_glove_interaction_finger.h"
 #include "interaction_sdk/hand/kova_glove_interaction_hand.h"
@@ -58,6 +62,20 @@ bool Kova_Glove_Decision::GestureBlocksPinch() const {
   const auto gesture = mHand->GetRecognitionState();
   return gesture == Kova_Glove_Gesture_Recognition_State::EFist ||
          gesture == Kova_Glove_Gesture_Recognition_State::EIndexPoint;
+}
+
+bool Kova_Glove_Decision::Pinch2Settled(int32_t id) {
+  const engine::Time& time = mHand->world().time();
+  const int64_t frame = time.frameCount();
+  // A new item, or a frame in between without the test holding, starts the wait again.
+  if (id != pinch2Candidate_ || (frame != pinch2LastFrame_ && frame != pinch2LastFrame_ + 1)) {
+    pinch2Candidate_ = id;
+    pinch2Since_ = time.sinceStart();
+  }
+  pinch2LastFrame_ = frame;
+  if (time.sinceStart() - pinch2Since_ < kPinch2SettleSeconds) return false;
+  pinch2Candidate_ = kNoObjectId;
+  return true;
 }
 
 bool Kova_Glove_Decision::IsPinch(int32_t& pinchId) {
@@ -121,6 +139,7 @@ bool Kova_Glove_Decision::IsPinch2(int32_t& pinchId) {
   } else {
     return false;
   }
+  if (SteadyGrasp() && !Pinch2Settled(id)) return false;
   for (Kova_Glove_Interaction_Finger* finger : *fingers) {
     if (finger != nullptr) finger->NotifyEnterPinch2State();
   }

@@ -2,6 +2,7 @@
 
 #include "interaction_sdk/colliders/item/kova_fingertip_contact.h"
 #include "interaction_sdk/colliders/kova_glove_collider_palm.h"
+#include "interaction_sdk/constants/steady_grasp.h"
 #include "interaction_sdk/hand/kova_glove_interaction_hand.h"
 #include "interaction_sdk/items/kova_glove_interaction_item.h"
 #include "interaction_sdk/states/object/kova_object_state_clap.h"
@@ -100,7 +101,11 @@ void Kova_Object_State_Manager::StopThrowMove(bool isTouchObject) {
                   isTouchObject);
     }
   }
-  if (mState == E_Object_State::EFlyLift) {
+  // Steady grasp: a lift is ended by a touch only once the palm has carried the item clear.
+  const auto* lift = GetFlyLiftState();
+
+  if (mState == E_Object_State::EFlyLift &&
+      (!SteadyGrasp() || (lift != nullptr && lift->ClearOfSupport()))) {
     SendMessage(Kova_MessageKey::messageObjectchangestaticTwo, id, EHandType::EHandLeft, false);
   }
 }

@@ -30,6 +30,13 @@ class Kova_Glove_Decision {
   // The hand's property, when it has one, allows the interaction.
   bool Allowed(bool (Kova_Glove_Property::*flag)() const) const;
   bool GestureBlocksPinch() const;
+  // Steady grasp: whether the two-finger pinch of `id`, whose test holds this frame, may start;
+  // false until the test has held on every frame for kPinch2SettleSeconds.
+  bool Pinch2Settled(int32_t id);
+
+  int32_t pinch2Candidate_ = -1000;  // item whose two-finger pinch test holds, steady grasp
+  int64_t pinch2LastFrame_ = -2;     // last frame it held
+  double pinch2Since_ = 0.0;         // s, world time it began to hold
 };
 
 }  // namespace Kova_Interaction_Core
