@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <glm/gtx/quaternion.hpp>
+#include <glm/vec2.hpp>
 
 #include "app/interaction_names.h"
 #include "app/scenario_runner.h"
@@ -45,6 +46,28 @@ inline const std::vector<std::string>& TableInteractionNames() {
   return names;
 }
 
+// What a run of the table may vary beyond the hands' path settings.
+struct TableRunChoice {
+  // The item the pinching and clapping interactions take (a TableItemId); -1: each its own.
+  int32_t item = -1;
+  // The throw: its speed at release (m/s) and the point of the table top it is aimed at
+  // (x, z); speed 0: the table run's own swing.
+  float throwSpeed = 0.0f;
+  glm::vec2 throwAim{0.0f};
+};
+
+// The item an interaction of the table run acts on, given the run's chosen item; -1 for the
+// gestures and the ray.
+inline int32_t TableRunItem(const std::string& interaction, int32_t chosen) {
+  if (interaction == "lift") return kFlatBox;
+  if (interaction == "poke") return kButton;
+  if (interaction == "gestures" || interaction == "ray button") return -1;
+  if (chosen >= 0) return chosen;
+  if (interaction == "two-finger pinch") return kCube4;
+  if (interaction == "clap") return kCube6;
+  return kCube5;
+}
+
 namespace table_run {
 
 using namespace Kova_Interaction_Core;
@@ -65,6 +88,7 @@ struct Expectation {
 struct StepResult {
   std::string name;
   bool passed = false;
+  bool ended = false;  // the hands played their paths to the end
   std::string why;
   size_t events = 0;
   double seconds = 0;
@@ -87,6 +111,9 @@ class TableRun : public ScenarioRunner {
   std::vector<StepResult> results;
   TableStepObserver onStep;  // told at the end of each step (pictures)
   const TableScene& scene() const { return scene_; }
+  void Choose(const TableRunChoice& choice) { choice_ = choice; }
+  // The events of the step playing now, as they come.
+  const std::vector<TableEvent>& liveEvents() const { return recorder_.events; }
   // The stage of the last table loaded (its player holds the hands' paths); null before one.
   TableStage* stage() const { return stage_.get(); }
 
@@ -94,66 +121,72 @@ class TableRun : public ScenarioRunner {
     using EH = EEventHandType;
     using EO = EEventObjectType;
     const EHandType L = EHandType::EHandLeft, R = EHandType::EHandRight;
+    const int32_t pinched = TableRunItem("pinch, carry and put down", choice_.item);
+    const int32_t thrown = TableRunItem("throw", choice_.item);
+    const int32_t tipped = TableRunItem("two-finger pinch", choice_.item);
+    const int32_t clapped = TableRunItem("clap", choice_.item);
+    const int32_t handed = TableRunItem("hand-over", choice_.item);
     Step("pinch, carry and put down",
-         [this] {
+         [this, pinched] {
            stage_->player().Play(Side::kLeft, stage_->puppeteer().PinchCarryPutDown(
-                                                  Side::kLeft, stage_->TargetOf(kCube5),
+                                                  Side::kLeft, stage_->SeenTargetOf(pinched),
                                                   {0.f, 0.2f, 0.f}, {0.f, 0.f, 0.3f}));
          },
-         {{ObjectEventOf(EO::EPinch, kCube5, L), HandEventOf(EH::EPinch, kCube5, L),
-           ObjectEventOf(EO::EStatic, kCube5, L), HandEventOf(EH::ERelease, kCube5, L)}});
+         {{ObjectEventOf(EO::EPinch, pinched, L), HandEventOf(EH::EPinch, pinched, L),
+           ObjectEventOf(EO::EStatic, pinched, L), HandEventOf(EH::ERelease, pinched, L)}});
     Step("throw",
-         [this] {
+         [this, thrown] {
            stage_->player().Play(
-               Side::kLeft, stage_->puppeteer().PinchThrow(Side::kLeft, stage_->TargetOf(kCube5),
-                                                           {0.f, 0.5f, 0.6f}));
+               Side::kLeft, stage_->puppeteer().PinchThrow(
+                                Side::kLeft, stage_->SeenTargetOf(thrown), ThrowVelocity(thrown)));
          },
-         {{ObjectEventOf(EO::EPinch, kCube5, L), HandEventOf(EH::EPinch, kCube5, L),
-           ObjectEventOf(EO::EMove, kCube5, L), HandEventOf(EH::EThrow, kCube5, L)},
+         {{ObjectEventOf(EO::EPinch, thrown, L), HandEventOf(EH::EPinch, thrown, L),
+           ObjectEventOf(EO::EMove, thrown, L), HandEventOf(EH::EThrow, thrown, L)},
           true,
-          kCube5});
+          thrown});
     Step("two-finger pinch",
-         [this] {
-           stage_->player().Play(
-               Side::kLeft, stage_->puppeteer().TipPinch(Side::kLeft, stage_->TargetOf(kCube4)));
+         [this, tipped] {
+           stage_->player().Play(Side::kLeft, stage_->puppeteer().TipPinch(
+                                                  Side::kLeft, stage_->SeenTargetOf(tipped)));
          },
-         {{HandEventOf(EH::EPinch, kCube4, L), ObjectEventOf(EO::EMove, kCube4, L),
-           HandEventOf(EH::EThrow, kCube4, L)},
+         {{HandEventOf(EH::EPinch, tipped, L), ObjectEventOf(EO::EMove, tipped, L),
+           HandEventOf(EH::EThrow, tipped, L)},
           true,
-          kCube4});
+          tipped});
     Step("lift",
          [this] {
-           stage_->player().Play(Side::kLeft,
-                                 stage_->puppeteer().Lift(Side::kLeft, stage_->TargetOf(kFlatBox)));
+           stage_->player().Play(
+               Side::kLeft, stage_->puppeteer().Lift(Side::kLeft, stage_->SeenTargetOf(kFlatBox)));
          },
          {{ObjectEventOf(EO::ELift, kFlatBox, L), HandEventOf(EH::ELift, kFlatBox, L),
            ObjectEventOf(EO::EMove, kFlatBox, L), HandEventOf(EH::ERelease, kFlatBox, L)},
           true,
           kFlatBox});
     Step("clap",
-         [this] {
+         [this, clapped] {
            stage_->player().Play(
-               Side::kRight, stage_->puppeteer().Clap(Side::kRight, stage_->TargetOf(kCube6), 0.1));
+               Side::kRight,
+               stage_->puppeteer().Clap(Side::kRight, stage_->SeenTargetOf(clapped), 0.1));
          },
-         {{ObjectEventOf(EO::EClap, kCube6, R), HandEventOf(EH::EClap, kCube6, R),
-           ObjectEventOf(EO::EStatic, kCube6, R), HandEventOf(EH::ERelease, kCube6, R)}});
+         {{ObjectEventOf(EO::EClap, clapped, R), HandEventOf(EH::EClap, clapped, R),
+           ObjectEventOf(EO::EStatic, clapped, R), HandEventOf(EH::ERelease, clapped, R)}});
     Step("poke",
          [this] {
            stage_->player().Play(
                Side::kRight,
-               stage_->puppeteer().Poke(Side::kRight, stage_->TargetOf(kButton), 2, 0.3));
+               stage_->puppeteer().Poke(Side::kRight, stage_->SeenTargetOf(kButton), 2, 0.3));
          },
          {{ObjectEventOf(EO::EPoke, kButton, R), ObjectEventOf(EO::EStatic, kButton, R),
            ObjectEventOf(EO::EPoke, kButton, R), ObjectEventOf(EO::EStatic, kButton, R)}});
     Step("hand-over",
-         [this] {
+         [this, handed] {
            auto [first, second] =
-               stage_->puppeteer().HandOver(Side::kLeft, stage_->TargetOf(kCube5));
+               stage_->puppeteer().HandOver(Side::kLeft, stage_->SeenTargetOf(handed));
            stage_->player().Play(Side::kLeft, first);
            stage_->player().Play(Side::kRight, second);
          },
-         {{ObjectEventOf(EO::EPinch, kCube5, L), HandEventOf(EH::EPinch, kCube5, L),
-           ObjectEventOf(EO::EPinch, kCube5, R), HandEventOf(EH::EPinch, kCube5, R)}});
+         {{ObjectEventOf(EO::EPinch, handed, L), HandEventOf(EH::EPinch, handed, L),
+           ObjectEventOf(EO::EPinch, handed, R), HandEventOf(EH::EPinch, handed, R)}});
     Step("gestures",
          [this] {
            // Fist, index point, OK and flat, one after the other on the right hand.
@@ -244,6 +277,7 @@ class TableRun : public ScenarioRunner {
     result.events = got.size();
     result.seconds = driver_.time() - start;
     result.why = Check(got, expected);
+    result.ended = ended;
     if (!ended) result.why = "the hands did not finish their paths";
     if (name == "gestures" && result.why.empty() && gesturesSeen_ != 4) {
       result.why = "saw " + std::to_string(gesturesSeen_) + " of the four gestures";
@@ -260,6 +294,16 @@ class TableRun : public ScenarioRunner {
     trace.insert(trace.end(), got.begin(), got.end());
     Line() << name << ": " << (result.passed ? "as expected" : "FAILED: " + result.why) << '\n';
     results.push_back(result);
+  }
+
+  // The throw's swing at release: the table run's own, or the chosen speed aimed from about
+  // where the hand opens (the item lifted and drawn back) at the chosen point of the table.
+  glm::vec3 ThrowVelocity(int32_t id) const {
+    if (!(choice_.throwSpeed > 0.0f)) return {0.f, 0.5f, 0.6f};
+    const kova_puppet::Target t = stage_->TargetOf(id);
+    const glm::vec3 from = t.centre + glm::vec3(0.f, 0.15f, -0.1f);
+    const glm::vec3 to{choice_.throwAim.x, kTableTop + 0.5f * t.size.y, choice_.throwAim.y};
+    return kova_puppet::HandPuppeteer::AimThrow(from, to, choice_.throwSpeed, 9.81f);
   }
 
   // The right index points at a button of the ray panel from a little way off, comes down onto
@@ -287,13 +331,16 @@ class TableRun : public ScenarioRunner {
     const glm::vec3 origin = back * (ray->transform().position() - held.position);
     const glm::vec3 along = back * glm::normalize(ray->transform().right());
     // Straight at the panel, turned by how far this hand's approach differs from the usual one.
-    const float pitch = params_.approachAngle - kova_puppet::PuppetParams{}.approachAngle;
-    const glm::vec3 aim = glm::angleAxis(glm::radians(params_.yaw), glm::vec3(0, 1, 0)) *
-                          glm::angleAxis(glm::radians(pitch), glm::vec3(1, 0, 0)) *
-                          glm::vec3(0, 0, 1);
+    const float pitch =
+        params_.approachAngle - kova_puppet::PuppetParams{}.approachAngle + params_.turn.x;
+    const glm::vec3 aim =
+        glm::angleAxis(glm::radians(params_.yaw + params_.turn.y), glm::vec3(0, 1, 0)) *
+        glm::angleAxis(glm::radians(pitch), glm::vec3(1, 0, 0)) * glm::vec3(0, 0, 1);
     kova_puppet::WristPose at;
     at.rotation = glm::rotation(rest.rotation * along, aim) * rest.rotation;
-    at.position = button->transform().position() - kDistance * aim - at.rotation * origin;
+    // Aimed where the person sees the button.
+    at.position = button->transform().position() + params_.seenOffset - kDistance * aim -
+                  at.rotation * origin;
     kova_puppet::WristPose above = at;
     above.position += params_.approachOffset;
     kova_puppet::HandPath path(feel, point);
@@ -425,6 +472,7 @@ class TableRun : public ScenarioRunner {
   const SimulatorLink& link_;
   kova_puppet::PuppetParams params_;
   std::string only_;  // the one interaction to play; all when empty
+  TableRunChoice choice_;
   TableScene scene_;
   std::unique_ptr<TableStage> stage_;
   TableEventRecorder recorder_;

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <sstream>
 
 #include <glm/geometric.hpp>
@@ -20,6 +21,9 @@
 #include "glove_sdk/device/kova_device.h"
 #include "interaction_sdk/constants/steady_grasp.h"
 #include "table_run.h"
+#include "trials_dice.h"
+#include "trials_outcome.h"
+#include "trials_person.h"
 #include "trials_probe.h"
 #include "trials_report.h"
 
@@ -28,28 +32,6 @@ namespace kova_app {
 namespace {
 
 using kova_puppet::Side;
-
-uint64_t SplitMix(uint64_t& state) {
-  uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-  return z ^ (z >> 31);
-}
-
-// Uniform numbers from our own generator, so that a seed gives the same run with any library.
-class Dice {
- public:
-  explicit Dice(uint64_t seed) : state_(seed) {}
-  float Uniform(float lo, float hi) {
-    const double u = static_cast<double>(SplitMix(state_) >> 11) * 0x1.0p-53;
-    return static_cast<float>(lo + (hi - lo) * u);
-  }
-  float Spread(float half) { return Uniform(-half, half); }
-  uint32_t Word() { return static_cast<uint32_t>(SplitMix(state_)); }
-
- private:
-  uint64_t state_;
-};
 
 // The simulator's per-hand frame rate, looked up in the library the session loaded.
 void SetGloveFrameRate(double hz) {
@@ -63,20 +45,34 @@ void SetGloveFrameRate(double hz) {
   if (set != nullptr) set(hz);
 }
 
+TableRunChoice ChoiceOf(const TrialSetting& s) {
+  TableRunChoice c;
+  c.item = s.item;
+  c.throwSpeed = s.throwSpeed;
+  c.throwAim = {s.throwAimX, s.throwAimZ};
+  return c;
+}
+
+void UpdateGap(FrameGap& gap, const kova_puppet::PuppetPlayer& player) {
+  double elapsed = 0.0, duration = 0.0;
+  for (Side side : {Side::kLeft, Side::kRight}) {
+    if (player.Elapsed(side) <= 0.0) continue;
+    elapsed = std::max(elapsed, player.Elapsed(side));
+    duration = std::max(duration, player.path(side).duration());
+  }
+  gap.Update(elapsed, duration);
+}
+
 // The run's figures from its events, the paths its hands played and what the probe saw.
 TrialFigures Figures(const std::string& interaction, const std::vector<TableEvent>& events,
                      TableRun& run, const TrialProbe& probe, const engine::World& world) {
   TrialFigures f;
-  HandOpening opening;
+  const HandOpening opening = OpeningOf(run, world);
   const kova_puppet::HandPath* paths[2] = {nullptr, nullptr};
   if (TableStage* stage = run.stage()) {
-    kova_puppet::PuppetPlayer& player = stage->player();
     for (Side side : {Side::kLeft, Side::kRight}) {
-      const kova_puppet::HandPath& path = player.path(side);
-      if (path.duration() <= 0.0) continue;
-      const double start = world.time().sinceStart() - player.Elapsed(side);
-      (side == Side::kLeft ? opening.left : opening.right) = PathOpening(path, start);
-      paths[side == Side::kLeft ? 0 : 1] = &path;
+      const kova_puppet::HandPath& path = stage->player().path(side);
+      if (path.duration() > 0.0) paths[side == Side::kLeft ? 0 : 1] = &path;
     }
   }
   f.unintendedReleases = CountUnintendedReleases(events, opening);
@@ -148,12 +144,22 @@ TrialSetting PerturbedSetting(uint64_t seed, float jitter) {
   return s;
 }
 
-TrialRun RunTrial(const std::string& interaction, int index, uint64_t seed, float jitter) {
+const char* TrialProfileName(TrialProfile profile) {
+  return profile == TrialProfile::kScripted ? "scripted" : "person";
+}
+
+TrialSetting ProfileSetting(TrialProfile profile, uint64_t seed, float jitter) {
+  return profile == TrialProfile::kScripted ? PerturbedSetting(seed, jitter)
+                                            : PersonSetting(seed, jitter);
+}
+
+TrialRun RunTrial(const std::string& interaction, int index, uint64_t seed, float jitter,
+                  TrialProfile profile) {
   TrialRun result;
   result.interaction = interaction;
   result.index = index;
   result.seed = seed;
-  result.setting = PerturbedSetting(seed, jitter);
+  result.setting = ProfileSetting(profile, seed, jitter);
 
   std::ostringstream lines, log;
   {
@@ -170,22 +176,27 @@ TrialRun RunTrial(const std::string& interaction, int index, uint64_t seed, floa
     ProgressLines progress(lines);
     TableRun run(driver, scenarioLog, progress, log, world, link, result.setting.params,
                  interaction);
+    run.Choose(ChoiceOf(result.setting));
     TrialProbe probe;
-    driver.afterFrame = [&](const engine::World&) { probe.AfterFrame(world, run.scene()); };
+    TrialWatch watch(TableRunItem(interaction, result.setting.item));
+    FrameGap gap(result.setting);
+    driver.afterFrame = [&](const engine::World&) {
+      probe.AfterFrame(world, run.scene());
+      watch.AfterFrame(world.time().sinceStart(), run.scene(), run.liveEvents());
+      if (TableStage* stage = run.stage()) UpdateGap(gap, stage->player());
+    };
     run.Run();
     driver.afterFrame = nullptr;
     result.events = run.trace;
+    result.figures = Figures(interaction, result.events, run, probe, world);
+    result.figures.frameGap = gap.happened();
+    result.eventSequence = run.results.empty() ? "" : run.results.front().why;
     if (run.results.empty()) {
       result.why = "no such interaction";
     } else {
-      result.passed = run.results.front().passed;
-      result.why = run.results.front().why;
-    }
-    result.figures = Figures(interaction, result.events, run, probe, world);
-    if (result.passed && result.figures.unintendedReleases > 0) {
-      result.passed = false;
-      result.why = std::to_string(result.figures.unintendedReleases) +
-                   " unintended release(s) during the carry";
+      const Verdict v = JudgeRun(interaction, result.setting, run, watch, world, result.figures);
+      result.passed = v.passed;
+      result.why = v.why;
     }
   }
   SetGloveFrameRate(120.0);
@@ -205,18 +216,21 @@ int RunTrials(const TrialOptions& options, std::ostream& out, std::ostream& err,
   }
   const bool steadyBefore = Kova_Interaction_Core::SteadyGrasp();
   Kova_Interaction_Core::SetSteadyGrasp(options.steadyGrasp);
-  out << "kova_app trials: " << options.runs << " runs per interaction, seed " << options.seed
-      << ", jitter " << options.jitter << ", grasp "
-      << (options.steadyGrasp ? "steady" : "as written") << '\n';
+  out << "kova_app trials: " << options.runs << " runs per interaction, profile "
+      << TrialProfileName(options.profile) << ", seed " << options.seed << ", jitter "
+      << options.jitter << ", grasp " << (options.steadyGrasp ? "steady" : "as written") << '\n';
   std::vector<TrialRun> runs;
   for (const std::string& name : names) {
     for (int i = 0; i < options.runs; ++i) {
-      runs.push_back(RunTrial(name, i, TrialSeed(options.seed, i), options.jitter));
+      runs.push_back(
+          RunTrial(name, i, TrialSeed(options.seed, i), options.jitter, options.profile));
       const TrialRun& r = runs.back();
       if (options.runs == 1) out << r.trace;
       if (!r.passed) {
         out << "  " << name << " run " << i << " failed: " << r.why << "  (replay: trials --only \""
-            << name << "\" --seed " << r.seed << " --runs 1 --jitter " << options.jitter << ")\n";
+            << name << "\" --profile " << TrialProfileName(options.profile) << " --seed " << r.seed
+            << " --runs 1 --jitter " << options.jitter
+            << (options.steadyGrasp ? "" : " --grasp as-written") << ")\n";
       }
     }
   }
@@ -257,6 +271,14 @@ void AddTrialsCommand(CommandLine& line) {
   CLI::App& sub =
       line.Add("trials", "every table interaction many times under a perturbed hand",
                [options, dataFolder] { return RunTrialsCommand(*options, *dataFolder); });
+  auto profile = std::make_shared<std::string>("person");
+  sub.add_option("--profile", *profile,
+                 "person: a person's hand (the default); scripted: the table run, jittered")
+      ->type_name("NAME")
+      ->check(OneOf({"person", "scripted"}))
+      ->each([options, profile](const std::string& name) {
+        options->profile = name == "scripted" ? TrialProfile::kScripted : TrialProfile::kPerson;
+      });
   sub.add_option("--runs", options->runs, "runs per interaction")
       ->type_name("N")
       ->transform(WholeNumber(1, 100000));

@@ -127,6 +127,19 @@ std::optional<glm::vec3> BallisticLanding(const ThrowStart& s, float height, dou
   return std::nullopt;
 }
 
+std::optional<glm::vec3> PlainBallisticLanding(const glm::vec3& from, const glm::vec3& velocity,
+                                               const glm::vec3& g, float height) {
+  // y(t) = y0 + vy t + g t^2 / 2 = height: the later root.
+  const double a = 0.5 * double(g.y), b = velocity.y, c = double(from.y) - double(height);
+  if (!(a < 0.0)) return std::nullopt;
+  const double disc = b * b - 4.0 * a * c;
+  if (disc < 0.0) return std::nullopt;
+  const double t = (-b - std::sqrt(disc)) / (2.0 * a);
+  if (!(t >= 0.0)) return std::nullopt;
+  const glm::dvec3 p = glm::dvec3(from) + glm::dvec3(velocity) * t + 0.5 * glm::dvec3(g) * t * t;
+  return glm::vec3(p.x, height, p.z);
+}
+
 double LandingErrorPercent(const glm::vec3& release, const glm::vec3& ballistic,
                            const glm::vec3& landed) {
   const auto flat = [](const glm::vec3& p) { return glm::vec2(p.x, p.z); };

@@ -90,6 +90,7 @@ void TrialProbe::AfterFrame(engine::World& world, const TableScene& scene) {
     if (body == nullptr) continue;
     const auto& data = *move->mMoveData;
     ThrowStart s;
+    s.time = world.time().sinceStart();
     s.position = item->transform().position();
     s.velocity = body->velocity();
     s.direction = data.mDirection;

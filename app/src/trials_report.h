@@ -19,8 +19,16 @@ struct TrialSummary {
   double graspP95 = kNoFigure;
   bool throws = false;            // landing figures apply
   int landings = 0;               // throws whose landing was measured
-  double landingMax = kNoFigure;  // % of the throw distance
+  double landingMax = kNoFigure;  // % of the throw distance, against the layer's integration
   double landingMedian = kNoFigure;
+  int chatter = 0;                  // releases and regrasps, summed
+  double putDownMaxCm = kNoFigure;  // the put-downs' largest error
+  int referenceLandings = 0;        // throws compared with the independent reference
+  int landingsMissing = 0;          // throws that did not land (or were not thrown)
+  double referenceMax = kNoFigure;  // % of the throw distance, against the reference
+  double referenceMedian = kNoFigure;
+  double speedRatioMedian = kNoFigure;  // the item's release speed / the hand's
+  double penetrationMaxMm = kNoFigure;  // deepest rendered finger bone in an item or table
 };
 
 TrialSummary Summarize(const std::string& name, const std::vector<TrialRun>& runs);

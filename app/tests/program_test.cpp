@@ -83,6 +83,7 @@ TEST(CommandLine, ABadOptionValueOrSubcommandEndsWithStatusTwoAndAMessageNamingI
       {"trials --seed -3", "--seed"},
       {"trials --jitter -1", "--jitter"},
       {"trials --jitter nan", "--jitter"},
+      {"trials --profile robot", "--profile"},
       {"trials --only juggle", "--only"},
       {"trials --json", "--json"},
       {"trials --fast", "--fast"},

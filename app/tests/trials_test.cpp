@@ -40,8 +40,10 @@ class Trials : public ::testing::Test {
     KOVA::SetDefaultWorkerWait(KOVA::WorkerWait::FixedSleep);
   }
   std::vector<TrialRun> Run(const std::string& only, int runs, uint64_t seed, float jitter,
-                            const std::string& json = "") {
+                            const std::string& json = "",
+                            kova_app::TrialProfile profile = kova_app::TrialProfile::kScripted) {
     kova_app::TrialOptions o;
+    o.profile = profile;
     o.only = only;
     o.runs = runs;
     o.seed = seed;
@@ -184,6 +186,51 @@ TEST_F(Trials, ASmallJitteredTrialFillsEveryRunsFigures) {
        {"\"unintended_releases\":", "\"grasp_time_median_s\":", "\"grasp_time_p95_s\":",
         "\"landing_error_percent_max\":", "\"grasp_time_s\":", "\"landing_error_percent\":"}) {
     EXPECT_THAT(text, ::testing::HasSubstr(member));
+  }
+}
+
+// The small CI trial: a few person runs of every interaction at a fixed seed, each judged by
+// its outcome. Every run that passes has no unintended release, no chatter, a put-down within
+// 1 cm and a throw that left as the hand opened and landed; a failing run names why. The runs
+// of this seed include a lift that loses its box and a put-down 1.4 cm off, so a verdict that
+// let either through fails here.
+TEST_F(Trials, ASmallPersonTrialIsJudgedByItsOutcome) {
+  const auto runs = Run("", 8, 1, 1.0f, "", kova_app::TrialProfile::kPerson);
+  ASSERT_EQ(runs.size(), 8u * 9u);  // nine interactions
+  for (const TrialRun& r : runs) {
+    const kova_app::TrialFigures& f = r.figures;
+    const std::string what = r.interaction + " run " + std::to_string(r.index) + ": " + r.why;
+    EXPECT_EQ(r.passed, r.why.empty()) << what;
+    EXPECT_TRUE(std::isfinite(f.visiblePenetrationMm)) << what;
+    // An item lost mid-hold is named as such, before the regrasp that may follow it; only a
+    // grasp that went wrong, events at odds with the item or unfinished hands come first.
+    if (f.unintendedReleases > 0) {
+      using ::testing::HasSubstr;
+      EXPECT_THAT(r.why, ::testing::AnyOf(HasSubstr("unintended release"), HasSubstr("was not"),
+                                          HasSubstr("instead of"), HasSubstr("was taken by"),
+                                          HasSubstr("took the"), HasSubstr("did not take"),
+                                          HasSubstr("event while"), HasSubstr("did not finish")))
+          << what;
+    }
+    if (!r.passed) continue;
+    EXPECT_EQ(f.unintendedReleases, 0) << what;
+    EXPECT_EQ(f.chatter, 0) << what;
+    if (r.interaction == "pinch, carry and put down") {
+      EXPECT_LE(f.putDownErrorCm, 1.0) << what;
+    }
+    if (r.interaction == "throw") {
+      ASSERT_TRUE(f.thrown.has_value()) << what;
+      EXPECT_TRUE(f.thrown->landed.has_value()) << what;
+      EXPECT_LE(f.thrown->leaveSeconds, 0.05) << what;
+      EXPECT_TRUE(std::isfinite(f.thrown->referenceErrorPercent)) << what;
+    }
+  }
+  // Today's grasps do not hold under every person's hand: the failures are reported, not
+  // hidden, and the clap and the gestures hold for every run of the seed.
+  for (const TrialRun& r : runs) {
+    if (r.interaction == "clap" || r.interaction == "gestures") {
+      EXPECT_TRUE(r.passed) << r.interaction << " run " << r.index << ": " << r.why;
+    }
   }
 }
 

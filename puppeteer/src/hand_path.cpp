@@ -41,6 +41,28 @@ double HandPath::MarkTime(const char* name) const {
   return -1.0;
 }
 
+KovaSimHandPose HandPath::PoseAt(double t) const {
+  if (fingers_.empty()) return {};
+  if (t <= fingers_.front().time) return fingers_.front().pose;
+  for (size_t i = 1; i < fingers_.size(); ++i) {
+    const KovaSimPoseKey& b = fingers_[i];
+    if (t > b.time) continue;
+    const KovaSimPoseKey& a = fingers_[i - 1];
+    const double span = b.time - a.time;
+    if (span <= 0.0) return b.pose;
+    const float u = static_cast<float>((t - a.time) / span);
+    KovaSimHandPose out{};
+    const float* x = &a.pose.finger[0].bend[0];
+    const float* y = &b.pose.finger[0].bend[0];
+    float* o = &out.finger[0].bend[0];
+    for (size_t k = 0; k < sizeof(KovaSimHandPose) / sizeof(float); ++k) {
+      o[k] = x[k] + (y[k] - x[k]) * u;
+    }
+    return out;
+  }
+  return fingers_.back().pose;
+}
+
 WristPose HandPath::WristAt(double t) const {
   if (wrist_.empty()) return {};
   if (t <= wrist_.front().time) return wrist_.front().pose;

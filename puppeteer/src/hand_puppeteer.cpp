@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 namespace kova_puppet {
@@ -115,7 +116,34 @@ glm::quat HandPuppeteer::GraspRotation(Side side, const KovaSimHandPose& grasp) 
   const glm::vec3 pads = pitch * (p.tip[2] - p.tip[1]);
   const float heading = glm::degrees(std::atan2(pads.x, pads.z));
   const float snapped = 90.0f + 180.0f * std::round((heading - 90.0f) / 180.0f);
-  return AroundY(snapped - heading + params_.yaw) * pitch;
+  return Turned(AroundY(snapped - heading + params_.yaw) * pitch);
+}
+
+glm::quat HandPuppeteer::Turned(const glm::quat& rotation) const {
+  const glm::vec3& t = params_.turn;
+  if (t == glm::vec3(0.0f)) return rotation;
+  return AroundY(t.y) * rotation * AroundX(t.x) * AroundZ(t.z);
+}
+
+Target HandPuppeteer::Seen(const Target& exact) const {
+  return {exact.centre + params_.seenOffset, exact.size * params_.seenScale};
+}
+
+glm::vec3 HandPuppeteer::AimThrow(const glm::vec3& from, const glm::vec3& to, float speed,
+                                  float g) {
+  const glm::vec3 across{to.x - from.x, 0.0f, to.z - from.z};
+  const float d = glm::length(across);
+  const glm::vec3 ahead = d > 1e-4f ? across / d : glm::vec3(0.0f, 0.0f, 1.0f);
+  // y = d tan(e) - g d^2 (1 + tan(e)^2) / (2 v^2), solved for tan(e).
+  const float a = g * d * d / (2.0f * speed * speed);
+  const float drop = to.y - from.y;
+  const float disc = d * d - 4.0f * a * (a + drop);
+  float elevation = glm::radians(45.0f);
+  if (disc >= 0.0f && a > 0.0f) {
+    const float low = std::atan((d - std::sqrt(disc)) / (2.0f * a));
+    elevation = low >= 0.0f ? low : std::atan((d + std::sqrt(disc)) / (2.0f * a));
+  }
+  return speed * (std::cos(elevation) * ahead + std::sin(elevation) * kUp);
 }
 
 WristPose HandPuppeteer::GripWrist(Side side, const KovaSimHandPose& grasp, const glm::vec3& point,
@@ -206,10 +234,13 @@ HandPath HandPuppeteer::PinchThrow(Side side, const Target& target,
   // Speed up to `velocity`, open at constant speed, slow down.
   constexpr double kSpeedUp = 0.2, kOpen = 0.1, kSlowDown = 0.2;
   const WristPose lifted = Shifted(grip, {0.0f, 0.15f, -0.1f});
-  const WristPose swing = Shifted(lifted, velocity * float(0.5 * kSpeedUp));
+  // A backswing draws the hand back across, not down towards the table.
+  const glm::vec3 across{velocity.x, 0.0f, velocity.z};
+  const WristPose back = Shifted(lifted, -params_.backswing * across * float(0.5 * kSpeedUp));
+  const WristPose swing = Shifted(back, velocity * float(0.5 * kSpeedUp));
   const WristPose opened = Shifted(swing, velocity * float(kOpen));
   const WristPose end = Shifted(opened, velocity * float(0.5 * kSlowDown));
-  path.MoveTo(lifted, params_.carrySeconds)
+  path.MoveTo(back, params_.carrySeconds)
       .Hold(params_.holdSeconds)
       .Mark("swing")
       .MoveTo(swing, kSpeedUp, Ease::kIn)
@@ -240,7 +271,7 @@ HandPath HandPuppeteer::TipPinch(Side side, const Target& target) const {
   const glm::vec3 axis = pitch * (p.tip[1] - p.tip[0]);
   const float heading = glm::degrees(std::atan2(axis.x, axis.z));
   const glm::quat rotation =
-      AroundY(90.0f * std::round(heading / 90.0f) - heading + params_.yaw) * pitch;
+      Turned(AroundY(90.0f * std::round(heading / 90.0f) - heading + params_.yaw) * pitch);
   const glm::vec3 grip = 0.5f * (p.tip[0] + p.tip[1]);
   const WristPose at{target.centre - rotation * grip, rotation};
   HandPath path(Rest(side), RestPose());
@@ -262,7 +293,7 @@ HandPath HandPuppeteer::Lift(Side side, const Target& target, const KovaSimHandP
   // Palm up, a little off level (a level palm does not count as carrying), the fingers
   // forward under the near end of the box.
   const float roll = 180.0f - params_.liftTilt;
-  const glm::quat up = AroundZ(side == Side::kLeft ? roll : -roll);
+  const glm::quat up = Turned(AroundZ(side == Side::kLeft ? roll : -roll));
   const ShapePoints p = feel_(side, carry);
   const glm::vec3 under{target.centre.x, target.centre.y - 0.5f * target.size.y,
                         target.centre.z - 0.5f * target.size.z + 0.035f};
@@ -296,7 +327,7 @@ HandPath HandPuppeteer::Clap(Side side, const Target& target, double stay,
   const ShapePoints p = feel_(side, flat);
   // The fingers a little down, as a slapping hand is: a palm exactly level does not count as
   // facing down.
-  const glm::quat level = AroundX(params_.slapTilt);
+  const glm::quat level = Turned(AroundX(params_.slapTilt));
   const glm::vec3 top = target.centre + glm::vec3(0.0f, 0.5f * target.size.y + 0.004f, 0.0f);
   const WristPose on{top - level * p.palm, level};
   HandPath path(Rest(side), RestPose());
@@ -312,7 +343,7 @@ HandPath HandPuppeteer::Clap(Side side, const Target& target, double stay,
 
 HandPath HandPuppeteer::Poke(Side side, const Target& target, int presses, double pause) const {
   const KovaSimHandPose point = sim_.Shape(KOVA_SIM_SHAPE_INDEX_POINT);
-  const glm::quat down = AroundX(60.0f);
+  const glm::quat down = Turned(AroundX(60.0f));
   const ShapePoints p = feel_(side, point);
   const glm::vec3 top = target.centre + glm::vec3(0.0f, 0.5f * target.size.y, 0.0f);
   const WristPose pressed{top - glm::vec3(0.0f, 0.004f, 0.0f) - down * p.tip[1], down};

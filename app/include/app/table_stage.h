@@ -29,6 +29,8 @@ class TableStage {
   const kova_puppet::SimulatorHands& simulator() const { return sim_; }
   // The world box of the item's solid collider.
   kova_puppet::Target TargetOf(int32_t id) const;
+  // The item as the puppeteer's person sees it: TargetOf off by the seen offset and scale.
+  kova_puppet::Target SeenTargetOf(int32_t id) const { return puppeteer_.Seen(TargetOf(id)); }
 
   // Plays the paths and runs frames until both hands are done (or `limit` seconds passed).
   bool PlayToEnd(float limit = 30.0f);

@@ -15,7 +15,14 @@
 
 namespace kova_app {
 
+// How the runs perturb the hand: a person's hand (what people do, the default), or the
+// table run's path with the small perturbations of a scripted hand.
+enum class TrialProfile { kPerson, kScripted };
+
+const char* TrialProfileName(TrialProfile profile);
+
 struct TrialOptions {
+  TrialProfile profile = TrialProfile::kPerson;
   int runs = 100;        // per interaction
   uint64_t seed = 1;     // run 0 plays with this seed, run i with TrialSeed(seed, i)
   float jitter = 1.0f;   // scale of every perturbation (0: the unperturbed table run)
@@ -26,11 +33,18 @@ struct TrialOptions {
   bool steadyGrasp = true;
 };
 
-// What one run varies: the puppeteer's path settings and the two frame rates.
+// What one run varies: the puppeteer's path settings, the two frame rates, and for a
+// person the item, the throw and a stretch without glove frames.
 struct TrialSetting {
   kova_puppet::PuppetParams params;
   float engineHz = 90.0f;
   float gloveHz = 120.0f;
+  int32_t item = -1;        // the item pinched, thrown or clapped (TableItemId); -1: the usual
+  float throwSpeed = 0.0f;  // at release (m/s); 0: the table run's own swing
+  float throwAimX = 0.0f;   // the point of the table top the throw is aimed at (m)
+  float throwAimZ = 0.0f;
+  double gapAt = -1.0;      // the glove frames stop at this share of the hands' paths; -1 never
+  double gapSeconds = 0.0;  // for this long
 };
 
 struct TrialRun {
@@ -39,7 +53,10 @@ struct TrialRun {
   uint64_t seed = 0;  // replays alone with --seed this --runs 1
   TrialSetting setting;
   bool passed = false;
-  std::string why;                 // the failure reason; empty when passed
+  std::string why;  // the failure reason; empty when passed
+  // The table run's check of the events against its scripted sequence; empty when they were
+  // exactly those (reported; the verdict goes by outcome).
+  std::string eventSequence;
   std::vector<TableEvent> events;  // the application events of the run
   TrialFigures figures;
   std::string trace;  // the run's progress lines
@@ -50,8 +67,12 @@ uint64_t TrialSeed(uint64_t seed, int index);
 // The perturbed setting a run seeded `seed` plays at `jitter`.
 TrialSetting PerturbedSetting(uint64_t seed, float jitter);
 
+// The setting a run seeded `seed` plays in the profile at `jitter`.
+TrialSetting ProfileSetting(TrialProfile profile, uint64_t seed, float jitter);
+
 // Plays one interaction once, on a fresh world and scene.
-TrialRun RunTrial(const std::string& interaction, int index, uint64_t seed, float jitter);
+TrialRun RunTrial(const std::string& interaction, int index, uint64_t seed, float jitter,
+                  TrialProfile profile = TrialProfile::kPerson);
 
 // Runs the trials and prints the summary; 0 when every run passed, 1 otherwise.
 int RunTrials(const TrialOptions& options, std::ostream& out, std::ostream& err,
@@ -59,7 +80,8 @@ int RunTrials(const TrialOptions& options, std::ostream& out, std::ostream& err,
 
 class CommandLine;
 
-// The subcommand "trials" ([--runs N] [--seed S] [--jitter SCALE] [--only NAME] [--json FILE]
+// The subcommand "trials" ([--profile person|scripted] [--runs N] [--seed S] [--jitter SCALE]
+// [--only NAME] [--json FILE]
 // [--data-dir DIR]).
 void AddTrialsCommand(CommandLine& line);
 

@@ -42,6 +42,7 @@ double Quantile(std::vector<double> values, double q);
 // A thrown item as it left the hand: what the layer's throw integrator holds on the first
 // frame it drives the item, and what the engine steps it with.
 struct ThrowStart {
+  double time = 0.0;               // scene time of the frame (s)
   glm::vec3 position{0.f};         // the item's centre (m)
   glm::vec3 velocity{0.f};         // the body's velocity as the engine will step it (m/s)
   glm::vec3 direction{0.f};        // the integrator's damped velocity; x and z are used (m/s)
@@ -69,12 +70,25 @@ std::optional<glm::vec3> BallisticLanding(const ThrowStart& start, float height,
 double LandingErrorPercent(const glm::vec3& release, const glm::vec3& ballistic,
                            const glm::vec3& landed);
 
+// Where a plain ballistic flight (gravity `g`, no drag) from `from` at `velocity` comes down
+// through `height`; nullopt if it never does.
+std::optional<glm::vec3> PlainBallisticLanding(const glm::vec3& from, const glm::vec3& velocity,
+                                               const glm::vec3& g, float height);
+
 struct ThrowFigures {
   ThrowStart start;
   std::optional<glm::vec3> landed;     // the centre when it first touched a support surface
   std::optional<glm::vec3> ballistic;  // where BallisticLanding puts it at that height
   double distance = kNoFigure;         // horizontal, release to ballistic point (m)
-  double errorPercent = kNoFigure;
+  double errorPercent = kNoFigure;     // against the layer's own integration (BallisticLanding)
+  // The independent reference: the hand's velocity at release, at the item's place in the hand,
+  // from the puppeteer's commanded path, and the plain ballistic flight from there.
+  glm::vec3 handVelocity{0.f};
+  std::optional<glm::vec3> reference;
+  double referenceDistance = kNoFigure;      // horizontal, release to reference point (m)
+  double referenceErrorPercent = kNoFigure;  // landing against the reference
+  double speedRatio = kNoFigure;             // release speed of the item / the hand's speed
+  double leaveSeconds = kNoFigure;           // from the hand's opening to the item's leaving
 };
 
 struct TrialFigures {
@@ -85,6 +99,11 @@ struct TrialFigures {
   // Seconds from the grasping hand's path start to where it has closed (its grasp mark).
   double pathClosingSeconds = kNoFigure;
   std::optional<ThrowFigures> thrown;
+  int chatter = 0;                        // releases and regrasps
+  double putDownErrorCm = kNoFigure;      // the put-down's rest against where it was set down
+  double putDownTiltDegrees = kNoFigure;  // its up axis at rest against at the pick-up
+  double visiblePenetrationMm = 0.0;      // deepest rendered finger bone in an item or the table
+  bool frameGap = false;                  // the glove's frames stopped for a while
 };
 
 }  // namespace kova_app

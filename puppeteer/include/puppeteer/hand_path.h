@@ -37,6 +37,8 @@ class HandPath {
   HandPath& Mark(const char* name);
 
   WristPose WristAt(double t) const;
+  // The fingers at time t, as the glove's script plays the keys (linear between them).
+  KovaSimHandPose PoseAt(double t) const;
   const std::vector<KovaSimPoseKey>& fingerKeys() const { return fingers_; }
   double duration() const { return wrist_.empty() ? 0.0 : wrist_.back().time; }
   double MarkTime(const char* name) const;  // -1 when there is no such mark

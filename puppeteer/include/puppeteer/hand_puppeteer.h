@@ -4,6 +4,7 @@
 // layer makes of that is up to the interaction layer.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -55,6 +56,27 @@ struct PuppetParams {
   float tremorAmplitude = 0.0f;  // wrist tremor (m)
   float tremorHz = 8.0f;
   uint32_t tremorSeed = 1;
+  // The rest are a person's: zero leaves a path exactly as the settings above make it.
+  // Turn of every approach (the grip, the lift's palm, the slap, the poke and the ray) in the
+  // hand's own frame: pitch about its side axis, yaw about up, roll about the fingers (degrees).
+  glm::vec3 turn{0.0f};
+  // Where the person sees an item: its centre this far off (m), its size times this.
+  glm::vec3 seenOffset{0.0f};
+  float seenScale = 1.0f;
+  // The wrist tremor as a sum of three sines about tremorHz (amplitude split between them),
+  // and its turn (degrees); one sine on position only when tremorVoices is 1.
+  int tremorVoices = 1;
+  float tremorDegrees = 0.0f;
+  // Every joint angle of the glove off its path by up to this much (degrees): two sines per
+  // joint, each of half of it, their frequencies (4 .. 10 Hz) and phases from fingerNoiseSeed.
+  float fingerNoiseDegrees = 0.0f;
+  uint32_t fingerNoiseSeed = 1;
+  // Each finger (thumb .. little) closes this much later (s; negative: earlier) than its path
+  // says, up to its grasp mark.
+  std::array<float, 5> fingerLag{};
+  // The throw's speed-up starts this share of its length across behind the lifted point (a
+  // backswing), so that the hand opens above where it lifted the item, not a swing ahead.
+  float backswing = 0.0f;
 };
 
 // Where a hand pose puts the fingertips and the palm's centre, in the wrist's frame (the hand
@@ -108,6 +130,15 @@ class HandPuppeteer {
   std::pair<HandPath, HandPath> HandOver(Side first, const Target& target) const;
   // The hand at rest takes a shape and holds it.
   HandPath HoldShape(Side side, const KovaSimHandPose& pose, double seconds) const;
+
+  // The velocity of a throw released at `from` that lands at `to` (gravity `g` m/s^2 down,
+  // no drag) at `speed`: aimed straight at it across, at the lower elevation that reaches it,
+  // the higher one when the lower would point down; 45 degrees when it is out of reach.
+  static glm::vec3 AimThrow(const glm::vec3& from, const glm::vec3& to, float speed, float g);
+  // The person's turn of an approach (params' turn) applied to `rotation`.
+  glm::quat Turned(const glm::quat& rotation) const;
+  // The target as the person sees it (params' seen offset and scale).
+  Target Seen(const Target& exact) const;
 
   // The wrist pose at which the grasp pose's grip point is at `point`.
   WristPose GripWrist(Side side, const KovaSimHandPose& grasp, const glm::vec3& point,

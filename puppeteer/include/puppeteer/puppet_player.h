@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "engine/world.h"
 #include "puppeteer/hand_path.h"
@@ -39,12 +40,17 @@ class PuppetPlayer {
   };
   static size_t Index(Side s) { return s == Side::kLeft ? 0 : 1; }
   void Apply(double worldTime, engine::PoseProvider& provider);
+  // The glove's keys for `path`: its own, or, for a person's hand (finger noise or lag), the
+  // path sampled densely with each finger's lag and every joint's noise added.
+  std::vector<KovaSimPoseKey> GloveKeys(const HandPath& path, Side side) const;
 
   engine::World& world_;
   SimulatorHands sim_;
   PuppetParams params_;
   std::array<Hand, 2> hands_;
   std::array<float, 6> tremorPhase_{};
+  // A person's tremor: three sines per axis of position and of turn, per hand.
+  std::array<float, 2 * 3 * 6> voicePhase_{};
 };
 
 }  // namespace kova_puppet
