@@ -8,6 +8,7 @@
 #include "app/tour_scenario.h"
 #include "app/trials.h"
 #include "glove_sdk/session/worker_wake.h"
+#include "interaction_sdk/constants/kova_interaction_const.h"
 #include "interaction_sdk/constants/steady_grasp.h"
 #ifdef KOVA_HAVE_VIEWER
 #include "view/view_command.h"
@@ -20,6 +21,8 @@ int main(int argc, char** argv) {
   // A person's ordinary variation in how a hand closes, shakes and lets go does not flip what it
   // holds, a held item stays on the table top, and a throw leaves with the hand's own speed.
   Kova_Interaction_Core::SetSteadyGrasp(true);
+  // The rendered fingers stop where they touch the item they hold, and at the table top.
+  Kova_Interaction_Core::Kova_Interaction_Const::IsUseVisibleHand = true;
   kova_app::CommandLine line("tour");
   kova_app::AddTourCommand(line);
   kova_app::AddCalibrateCommand(line);
