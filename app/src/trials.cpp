@@ -19,6 +19,7 @@
 #include "app/scenario_runner.h"
 #include "engine/world.h"
 #include "glove_sdk/device/kova_device.h"
+#include "interaction_sdk/constants/kova_interaction_const.h"
 #include "interaction_sdk/constants/steady_grasp.h"
 #include "table_run.h"
 #include "trials_dice.h"
@@ -214,8 +215,12 @@ int RunTrials(const TrialOptions& options, std::ostream& out, std::ostream& err,
     err << "trials: no interaction is named \"" << options.only << "\"\n";
     return 2;
   }
+  // As written: the library's defaults, also for the rendered fingers.
   const bool steadyBefore = Kova_Interaction_Core::SteadyGrasp();
+  const bool limitedBefore = Kova_Interaction_Core::Kova_Interaction_Const::IsUseVisibleHand;
   Kova_Interaction_Core::SetSteadyGrasp(options.steadyGrasp);
+  Kova_Interaction_Core::Kova_Interaction_Const::IsUseVisibleHand =
+      options.steadyGrasp && limitedBefore;
   out << "kova_app trials: " << options.runs << " runs per interaction, profile "
       << TrialProfileName(options.profile) << ", seed " << options.seed << ", jitter "
       << options.jitter << ", grasp " << (options.steadyGrasp ? "steady" : "as written") << '\n';
@@ -236,6 +241,7 @@ int RunTrials(const TrialOptions& options, std::ostream& out, std::ostream& err,
   }
 
   Kova_Interaction_Core::SetSteadyGrasp(steadyBefore);
+  Kova_Interaction_Core::Kova_Interaction_Const::IsUseVisibleHand = limitedBefore;
 
   std::vector<TrialSummary> summaries;
   bool all = true;
@@ -295,7 +301,8 @@ void AddTrialsCommand(CommandLine& line) {
       ->type_name("FILE")
       ->check(NotEmpty());
   sub.add_option("--grasp", options->steadyGrasp,
-                 "the interaction layer's grasp rules: steady (the program's) or as-written")
+                 "the interaction layer's rules: steady (the program's: steady grasp, fingers "
+                 "limited by what they touch) or as-written (the library's defaults)")
       ->type_name("RULES")
       ->transform(CLI::CheckedTransformer(
           std::map<std::string, bool>{{"steady", true}, {"as-written", false}}));
