@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "interaction_sdk/constants/steady_grasp.h"
 #include "interaction_sdk/movement/kova_object_move.h"
 #include "interaction_sdk/movement/kova_physics_calculate_utilities.h"
 #include "interaction_sdk/movement/kova_plane.h"
@@ -96,18 +97,25 @@ class Movement : public ObjectScene {
   }
 };
 
-TEST_F(Movement, ThrowKeepsHorizontalSpeedAndFallsWithReducedGravity) {
-  Item cube = AddItem(1, {0.f, 5.f, 0.f});
-  world.Frame();
-  Kova_Object_Move& move = Throw(cube, {1.f, 2.f, -0.5f});
-  ASSERT_EQ(move.mMoveType, KovaObjectMoveType::EThrowMove);
-  const float perFrame = -9.81f * 8.1f / 9.8f * 0.02f;
-  for (int frame = 1; frame <= 5; ++frame) {
+// As written a thrown object falls with 8.1/9.8 of the engine's gravity; with the steady grasp
+// it falls with the whole of it, so that it lands where a ballistic throw from the hand would.
+TEST_F(Movement, ThrowKeepsHorizontalSpeedAndFallsWithReducedGravityUnlessSteady) {
+  for (const bool steady : {false, true}) {
+    SetSteadyGrasp(steady);
+    Item cube = AddItem(steady ? 2 : 1, {steady ? 1.f : 0.f, 5.f, 0.f});
     world.Frame();
-    const glm::vec3 v = cube.body->velocity();
-    EXPECT_NEAR(v.x, 1.f, 1e-4f) << "frame " << frame;
-    EXPECT_NEAR(v.z, -0.5f, 1e-4f) << "frame " << frame;
-    EXPECT_NEAR(v.y, 2.f + perFrame * frame, 1e-4f) << "frame " << frame;
+    Kova_Object_Move& move = Throw(cube, {1.f, 2.f, -0.5f});
+    ASSERT_EQ(move.mMoveType, KovaObjectMoveType::EThrowMove);
+    const float perFrame = -9.81f * (steady ? 1.f : 8.1f / 9.8f) * 0.02f;
+    for (int frame = 1; frame <= 5; ++frame) {
+      world.Frame();
+      const glm::vec3 v = cube.body->velocity();
+      EXPECT_NEAR(v.x, 1.f, 1e-4f) << "frame " << frame << (steady ? " steady" : "");
+      EXPECT_NEAR(v.z, -0.5f, 1e-4f) << "frame " << frame << (steady ? " steady" : "");
+      EXPECT_NEAR(v.y, 2.f + perFrame * frame, 1e-4f)
+          << "frame " << frame << (steady ? " steady" : "");
+    }
+    SetSteadyGrasp(false);
   }
 }
 

@@ -170,7 +170,9 @@ void Kova_Object_Move::ThrowStep(float dt) {
   const float b = 1.f - mAirFrictionRate;
   data.mDirection *= b;
   const float gravityY = engine::Physics::gravity(item->world()).y;
-  data.ySpeed = (data.ySpeed + gravityY * kThrowGravityFactor * dt) * b;
+  // Steady grasp: the whole of gravity, so that it lands where a ballistic throw would.
+  const float share = SteadyGrasp() ? 1.f : kThrowGravityFactor;
+  data.ySpeed = (data.ySpeed + gravityY * share * dt) * b;
   if (std::isnan(data.mDirection.x) || std::isnan(data.ySpeed) || std::isnan(data.mDirection.z)) {
     return;
   }

@@ -10,7 +10,8 @@
 //   does not end it;
 // - a thrown item leaves with the held item's own velocity at the release, fitted to its path
 //   over the last kThrowFitSeconds, not the weighted average of its last records (which lags
-//   behind a hand that speeds up into the release);
+//   behind a hand that speeds up into the release), and falls with the engine's whole gravity
+//   rather than 8.1/9.8 of it, so it lands where a ballistic throw from the hand would;
 // - a pinched item does not sink into the support under it (the table pushes it up in the
 //   fingers).
 // kova_app turns it on; tests set it per case. Engine thread.
