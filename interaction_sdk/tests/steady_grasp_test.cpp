@@ -4,6 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
+
 #include "engine/physics/box_collider.h"
 #include "event_trace.h"
 #include "interaction_scene.h"
@@ -90,6 +93,32 @@ TEST_P(SteadyPinch, TheThumbAndIndexAloneStillMakeTheTwoFingerPinch) {
   EXPECT_EQ(cube.item->state, E_Object_State::EPinch);
   EXPECT_THAT(trace.events,
               ElementsAre(HandEvent(EEventHandType::EPinch, 1, EHandType::EHandLeft)));
+}
+
+// The thumb and index tips both in a wide box while they are farther apart than a two-finger
+// pinch holds: as written it starts and lets go on the next frame; steady, it does not start.
+TEST_P(SteadyPinch, TipsTooFarApartStartNoTwoFingerPinch) {
+  cube.object->SetActive(false);
+  Pose(Hand::LEFT, Shape(KOVA_SIM_SHAPE_PINCH_OBJECT, 0.08f));
+  const glm::vec3 thumb = TipPosition(*rig, 0);
+  const glm::vec3 index = TipPosition(*rig, 1);
+  ASSERT_GT(glm::distance(FingerOf(*rig, 0).GetTailPosition(), FingerOf(*rig, 1).GetTailPosition()),
+            0.08f);
+  TestItem wide = MakeItem(*world, 2, 0.5f * (thumb + index), glm::abs(thumb - index));
+  wide.object->AddComponent<Kova_Object_Property>();
+  // Longer than the two-finger pinch's wait.
+  const double until = world->time().sinceStart() + 3.0 * kPinch2SettleSeconds;
+  while (world->time().sinceStart() < until) world->Frame();
+  if (GetParam()) {
+    EXPECT_EQ(HandState(), E_Hand_State::ERelease);
+    EXPECT_THAT(trace.events, ::testing::IsEmpty());
+  } else {
+    EXPECT_THAT(trace.events,
+                ::testing::Contains(HandEvent(EEventHandType::EPinch, 2, EHandType::EHandLeft)));
+    EXPECT_THAT(trace.events,
+                ::testing::Contains(HandEvent(EEventHandType::EThrow, 2, EHandType::EHandLeft)))
+        << "let go as soon as it started";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Setting, SteadyPinch, ::testing::Values(false, true),

@@ -4,7 +4,8 @@
 // - a two-finger pinch starts only after its test has held for kPinch2SettleSeconds, so a
 //   hand whose thumb and index arrive before the middle finger gets the one-hand pinch (tried
 //   first), instead of a two-finger pinch that either keeps the item or lets go of it a frame
-//   later to the one-hand pinch;
+//   later to the one-hand pinch; and it never starts with the tips farther apart than its own
+//   release distance (it would let go on the next frame);
 // - a lifted item is put to rest by touching a support only once it has been carried
 //   kLiftClearance above where the lift took it from, so the palm's tremor just after the lift
 //   does not end it;

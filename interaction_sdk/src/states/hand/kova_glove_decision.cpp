@@ -2,7 +2,8 @@
 
 #include <vector>
 
-#include "engine/time.h"
+#include <glm/geometric.hpp>
+
 #include "engine/world.h"
 #include "interaction_sdk/constants/steady_grasp.h"
 
@@ -64,16 +65,23 @@ bool Kova_Glove_Decision::GestureBlocksPinch() const {
          gesture == Kova_Glove_Gesture_Recognition_State::EIndexPoint;
 }
 
-bool Kova_Glove_Decision::Pinch2Settled(int32_t id) {
-  const engine::Time& time = mHand->world().time();
-  const int64_t frame = time.frameCount();
-  // A new item, or a frame in between without the test holding, starts the wait again.
-  if (id != pinch2Candidate_ || (frame != pinch2LastFrame_ && frame != pinch2LastFrame_ + 1)) {
-    pinch2Candidate_ = id;
-    pinch2Since_ = time.sinceStart();
+bool Kova_Glove_Decision::Pinch2Settled(
+    int32_t id, const std::vector<Kova_Glove_Interaction_Finger*>& fingers) {
+  // Tips already farther apart than the two-finger pinch holds would let go on the next frame.
+  if (fingers.size() < 2 || fingers[0] == nullptr || fingers[1] == nullptr ||
+      glm::distance(fingers[0]->GetTailPosition(), fingers[1]->GetTailPosition()) >
+          kPinch2ReleaseDistance) {
+    return false;
   }
-  pinch2LastFrame_ = frame;
-  if (time.sinceStart() - pinch2Since_ < kPinch2SettleSeconds) return false;
+  const double now = mHand->world().time().sinceStart();
+  // A new item, or the test not holding for as long as the wait, starts the wait again; a
+  // contact flickering for a frame or two does not.
+  if (id != pinch2Candidate_ || now - pinch2LastHeld_ > kPinch2SettleSeconds) {
+    pinch2Candidate_ = id;
+    pinch2Since_ = now;
+  }
+  pinch2LastHeld_ = now;
+  if (now - pinch2Since_ < kPinch2SettleSeconds) return false;
   pinch2Candidate_ = kNoObjectId;
   return true;
 }
@@ -139,7 +147,7 @@ bool Kova_Glove_Decision::IsPinch2(int32_t& pinchId) {
   } else {
     return false;
   }
-  if (SteadyGrasp() && !Pinch2Settled(id)) return false;
+  if (SteadyGrasp() && !Pinch2Settled(id, *fingers)) return false;
   for (Kova_Glove_Interaction_Finger* finger : *fingers) {
     if (finger != nullptr) finger->NotifyEnterPinch2State();
   }
