@@ -48,6 +48,11 @@ glm::vec3 ThrowReleaseVelocity(const Kova_Position_Queue& records, const glm::ve
   return d * kFallbackThrowSpeed;
 }
 
+float ThrowGravityShare() {
+  // Steady grasp: the whole of gravity, so that a throw lands where a ballistic one would.
+  return SteadyGrasp() ? 1.f : kThrowGravityFactor;
+}
+
 std::optional<glm::vec3> FittedReleaseVelocity(const Kova_Position_Queue& records, float window) {
   // Least squares of p(t) = a + b t over the records of the last `window` seconds, t going back
   // from the newest record (0) by the recorded intervals; b is the velocity.
@@ -170,9 +175,7 @@ void Kova_Object_Move::ThrowStep(float dt) {
   const float b = 1.f - mAirFrictionRate;
   data.mDirection *= b;
   const float gravityY = engine::Physics::gravity(item->world()).y;
-  // Steady grasp: the whole of gravity, so that it lands where a ballistic throw would.
-  const float share = SteadyGrasp() ? 1.f : kThrowGravityFactor;
-  data.ySpeed = (data.ySpeed + gravityY * share * dt) * b;
+  data.ySpeed = (data.ySpeed + gravityY * ThrowGravityShare() * dt) * b;
   if (std::isnan(data.mDirection.x) || std::isnan(data.ySpeed) || std::isnan(data.mDirection.z)) {
     return;
   }

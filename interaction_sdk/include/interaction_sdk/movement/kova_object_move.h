@@ -24,6 +24,8 @@ inline constexpr float kFallbackThrowSpeed = 0.3998139f;
 
 // Share of the engine's gravity a thrown object falls with.
 inline constexpr float kThrowGravityFactor = 8.1f / 9.8f;
+// The share in force: kThrowGravityFactor, or the whole of gravity with the steady grasp.
+float ThrowGravityShare();
 
 // Release velocity of a throw: the weighted average of the recorded movement over the recorded
 // time (newest record weighs most), times ThrowSpeed; with fewer than two records, the fallback
