@@ -6,7 +6,6 @@
 
 #include "engine/world.h"
 #include "interaction_sdk/constants/steady_grasp.h"
-
 #include "interaction_sdk/gestures/kova_glove_gesture_recognition.h"
 #include "interaction_sdk/hand/kova_glove_interaction_finger.h"
 #include "interaction_sdk/hand/kova_glove_interaction_hand.h"

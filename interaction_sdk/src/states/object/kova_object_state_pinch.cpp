@@ -17,26 +17,29 @@
 namespace Kova_Interaction_Core {
 
 namespace {
-// How far the item's solids reach below the top of a support (a plane its trigger touches)
-// that they stand over; 0 when they do not.
+// How far the item's solids reach below the top of a support (a plane one of its colliders'
+// triggers touches) that they stand over; 0 when they do not.
 float DepthInSupport(const Kova_Glove_Interaction_Item& item) {
   float depth = 0.f;
   const int plane = Kova_Interaction_Const::PlaneLayer();
-  for (const engine::Ref<engine::Collider>& touched : item.GetTriggers()) {
-    const engine::Collider* support = touched.get();
-    if (support == nullptr || support->isTrigger() || support->gameObject().layer() != plane) {
-      continue;
-    }
-    const engine::Bounds s = support->bounds();
-    const float top = s.center.y + s.extents.y;
-    for (const auto& ref : item.itemColliders) {
-      const engine::Collider* own = ref.get() != nullptr ? ref->OwnCollider() : nullptr;
-      if (own == nullptr || own->isTrigger()) continue;
-      const engine::Bounds b = own->bounds();
-      // Over the top, not beside the support: an item pressed against its side is left alone.
-      const bool over = b.center.y > top && std::abs(b.center.x - s.center.x) < s.extents.x &&
-                        std::abs(b.center.z - s.center.z) < s.extents.z;
-      if (over) depth = std::max(depth, top - (b.center.y - b.extents.y));
+  for (const auto& holder : item.itemColliders) {
+    if (holder.get() == nullptr) continue;
+    for (const engine::Ref<engine::Collider>& touched : holder->m_Triggers) {
+      const engine::Collider* support = touched.get();
+      if (support == nullptr || support->isTrigger() || support->gameObject().layer() != plane) {
+        continue;
+      }
+      const engine::Bounds s = support->bounds();
+      const float top = s.center.y + s.extents.y;
+      for (const auto& ref : item.itemColliders) {
+        const engine::Collider* own = ref.get() != nullptr ? ref->OwnCollider() : nullptr;
+        if (own == nullptr || own->isTrigger()) continue;
+        const engine::Bounds b = own->bounds();
+        // Over the top, not beside the support: an item pressed against its side is left alone.
+        const bool over = b.center.y > top && std::abs(b.center.x - s.center.x) < s.extents.x &&
+                          std::abs(b.center.z - s.center.z) < s.extents.z;
+        if (over) depth = std::max(depth, top - (b.center.y - b.extents.y));
+      }
     }
   }
   return depth;
