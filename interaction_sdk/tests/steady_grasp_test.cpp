@@ -193,6 +193,28 @@ TEST_P(SteadyLift, ATremorDippingTheLiftedBoxOntoTheTableFlipsTheLiftOnlyAsWritt
   EXPECT_THAT(trace.events, ::testing::Contains(rest));
 }
 
+// Carried clear, the box's end brushes the edge of a ledge it is not over: as written that
+// ends the lift; steady, only setting the box down on a support does.
+TEST_P(SteadyLift, AnEndBrushingAnEdgeEndsTheLiftOnlyAsWritten) {
+  MoveHand({0.f, 0.03f, 0.f});
+  ASSERT_THAT(trace.events, ::testing::IsEmpty());
+  const engine::Bounds b = box.triggerBox->bounds();
+  engine::GameObject& ledge = world->CreateObject("Ledge");
+  ledge.SetLayer(Kova_Interaction_Const::PlaneLayer());
+  // 2 cm wide, its top 2 mm inside the trigger under the box's far end.
+  ledge.transform().SetPosition(
+      {b.center.x, b.center.y - b.extents.y + 0.002f - 0.01f, b.center.z + b.extents.z});
+  ledge.AddComponent<engine::BoxCollider>().SetSize({0.3f, 0.02f, 0.02f});
+  world->RunFrames(3);
+  const Event rest = ObjectEvent(EEventObjectType::EStatic, 5, EHandType::EHandLeft);
+  if (GetParam()) {
+    EXPECT_EQ(box.item->state, E_Object_State::EFlyLift);
+    EXPECT_THAT(trace.events, ::testing::IsEmpty());
+  } else {
+    EXPECT_THAT(trace.events, ::testing::Contains(rest));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Setting, SteadyLift, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Steady" : "AsWritten"; });
 

@@ -7,8 +7,9 @@
 //   later to the one-hand pinch; and it never starts with the tips farther apart than its own
 //   release distance (it would let go on the next frame);
 // - a lifted item is put to rest by touching a support only once it has been carried
-//   kLiftClearance above where the lift took it from, so the palm's tremor just after the lift
-//   does not end it;
+//   kLiftClearance above where the lift took it from, and then only when it is set down on it
+//   (its solid within kLiftSetDownHeight of the support's top), so neither the palm's tremor
+//   just after the lift nor an end brushing a table's edge ends it;
 // - a thrown item leaves with the held item's own velocity at the release, fitted to its path
 //   over the last kThrowFitSeconds, not the weighted average of its last records (which lags
 //   behind a hand that speeds up into the release), and falls with the engine's whole gravity
@@ -21,7 +22,8 @@
 namespace Kova_Interaction_Core {
 
 inline constexpr float kPinch2SettleSeconds = 0.1f;
-inline constexpr float kLiftClearance = 0.02f;  // m above the height the lift took it from
+inline constexpr float kLiftClearance = 0.02f;       // m above the height the lift took it from
+inline constexpr float kLiftSetDownHeight = 0.005f;  // m
 inline constexpr float kThrowFitSeconds = 0.05f;
 
 bool SteadyGrasp();

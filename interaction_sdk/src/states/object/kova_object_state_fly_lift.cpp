@@ -15,6 +15,7 @@
 #include "interaction_sdk/items/kova_glove_interaction_item.h"
 #include "interaction_sdk/items/kova_interaction_item_collider.h"
 #include "interaction_sdk/message/kova_interaction_manager.h"
+#include "interaction_sdk/states/object/kova_object_state_manager.h"
 #include "message_send.h"
 #include "states/object/object_support.h"
 
@@ -110,6 +111,13 @@ void Kova_Object_State_Fly_Lift::Update(float deltaTime) {
   (void)deltaTime;
   if (Kova_Glove_Interaction_Item* item = ObjectItem()) {
     if (item->transform().position().y > startHeight + kLiftClearance) clearOfSupport = true;
+    // Steady grasp: set down on a support after being carried clear, the lift ends (the touch
+    // that began it may have been reported before the support was listed).
+    if (SteadyGrasp() && clearOfSupport && mState != nullptr &&
+        HeightOverSupport(*item) < kLiftSetDownHeight) {
+      mState->StopThrowMove(true);
+      return;
+    }
   }
   if (!Kova_Interaction_Const::TestMoveCode) IsRealse();
 }

@@ -12,6 +12,7 @@
 #include "interaction_sdk/states/object/kova_object_state_poke.h"
 #include "interaction_sdk/states/object/kova_object_state_static.h"
 #include "message_send.h"
+#include "states/object/object_support.h"
 
 namespace Kova_Interaction_Core {
 
@@ -101,11 +102,12 @@ void Kova_Object_State_Manager::StopThrowMove(bool isTouchObject) {
                   isTouchObject);
     }
   }
-  // Steady grasp: a lift is ended by a touch only once the palm has carried the item clear.
+  // Steady grasp: a lift is ended by a touch only once the palm has carried the item clear, and
+  // then only with the item set down on the support (a tilted end brushing its edge is not).
   const auto* lift = GetFlyLiftState();
-
-  if (mState == E_Object_State::EFlyLift &&
-      (!SteadyGrasp() || (lift != nullptr && lift->ClearOfSupport()))) {
+  const bool setDown =
+      lift != nullptr && lift->ClearOfSupport() && HeightOverSupport(*item) < kLiftSetDownHeight;
+  if (mState == E_Object_State::EFlyLift && (!SteadyGrasp() || setDown)) {
     SendMessage(Kova_MessageKey::messageObjectchangestaticTwo, id, EHandType::EHandLeft, false);
   }
 }

@@ -1,50 +1,16 @@
 #include "interaction_sdk/states/object/kova_object_state_pinch.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/log.h"
-#include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "interaction_sdk/colliders/kova_glove_hand_collider.h"
-#include "interaction_sdk/constants/kova_interaction_const.h"
 #include "interaction_sdk/constants/steady_grasp.h"
 #include "interaction_sdk/hand/kova_glove_interaction_hand.h"
 #include "interaction_sdk/items/kova_glove_interaction_item.h"
-#include "interaction_sdk/items/kova_interaction_item_collider.h"
 #include "states/object/object_support.h"
 
 namespace Kova_Interaction_Core {
-
-namespace {
-// How far the item's solids reach below the top of a support (a plane one of its colliders'
-// triggers touches) that they stand over; 0 when they do not.
-float DepthInSupport(const Kova_Glove_Interaction_Item& item) {
-  float depth = 0.f;
-  const int plane = Kova_Interaction_Const::PlaneLayer();
-  for (const auto& holder : item.itemColliders) {
-    if (holder.get() == nullptr) continue;
-    for (const engine::Ref<engine::Collider>& touched : holder->m_Triggers) {
-      const engine::Collider* support = touched.get();
-      if (support == nullptr || support->isTrigger() || support->gameObject().layer() != plane) {
-        continue;
-      }
-      const engine::Bounds s = support->bounds();
-      const float top = s.center.y + s.extents.y;
-      for (const auto& ref : item.itemColliders) {
-        const engine::Collider* own = ref.get() != nullptr ? ref->OwnCollider() : nullptr;
-        if (own == nullptr || own->isTrigger()) continue;
-        const engine::Bounds b = own->bounds();
-        // Over the top, not beside the support: an item pressed against its side is left alone.
-        const bool over = b.center.y > top && std::abs(b.center.x - s.center.x) < s.extents.x &&
-                          std::abs(b.center.z - s.center.z) < s.extents.z;
-        if (over) depth = std::max(depth, top - (b.center.y - b.extents.y));
-      }
-    }
-  }
-  return depth;
-}
-}  // namespace
 
 void Kova_Object_State_Pinch::RecordPose() {
   Kova_Glove_Interaction_Item* item = ObjectItem();
@@ -75,7 +41,7 @@ void Kova_Object_State_Pinch::Update(float deltaTime) {
   // Steady grasp: a hand lowering the item into the table lets it slide up between the fingers,
   // as the table would push a real one, instead of sinking it.
   if (SteadyGrasp()) {
-    if (const float depth = DepthInSupport(*item); depth > 0.f) {
+    if (const float depth = -HeightOverSupport(*item); depth > 0.f) {
       item->transform().SetPosition(item->transform().position() + glm::vec3(0.f, depth, 0.f));
       pinchLocalPosition = item->transform().localPosition();
     }
