@@ -296,14 +296,22 @@ class TableRun : public ScenarioRunner {
     results.push_back(result);
   }
 
-  // The throw's swing at release: the table run's own, or the chosen speed aimed from about
-  // where the hand opens (the item lifted and drawn back) at the chosen point of the table.
+  // The throw's swing at release: the table run's own, or the chosen speed aimed at the chosen
+  // point of the table from where the item will leave the hand: lifted and drawn back, the
+  // swing rising by half its speed-up's height, and a few tens of ms into the opening.
   glm::vec3 ThrowVelocity(int32_t id) const {
     if (!(choice_.throwSpeed > 0.0f)) return {0.f, 0.5f, 0.6f};
+    constexpr float kLeaves = 0.045f;  // s into the opening, about when the layer lets go
     const kova_puppet::Target t = stage_->TargetOf(id);
-    const glm::vec3 from = t.centre + glm::vec3(0.f, 0.15f, -0.1f);
+    const glm::vec3 lifted = t.centre + glm::vec3(0.f, 0.15f, -0.1f);
     const glm::vec3 to{choice_.throwAim.x, kTableTop + 0.5f * t.size.y, choice_.throwAim.y};
-    return kova_puppet::HandPuppeteer::AimThrow(from, to, choice_.throwSpeed, 9.81f);
+    const float rise = 0.1f * params_.pace;  // half the speed-up's time (s)
+    glm::vec3 v = kova_puppet::HandPuppeteer::AimThrow(lifted, to, choice_.throwSpeed, 9.81f);
+    for (int i = 0; i < 3; ++i) {
+      const glm::vec3 from = lifted + glm::vec3(0.f, v.y * rise, 0.f) + v * kLeaves;
+      v = kova_puppet::HandPuppeteer::AimThrow(from, to, choice_.throwSpeed, 9.81f);
+    }
+    return v;
   }
 
   // The right index points at a button of the ray panel from a little way off, comes down onto

@@ -4,6 +4,7 @@
 
 #include "engine/game_object.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/sphere_collider.h"
 #include "glove_sdk/device/kova_device.h"
 #include "interaction_sdk/items/kova_glove_interaction_item.h"
 
@@ -81,6 +82,7 @@ kova_puppet::Target TableStage::TargetOf(int32_t id) const {
     const auto b = collider->bounds();
     t.centre = b.center;
     t.size = b.size();
+    t.round = dynamic_cast<engine::SphereCollider*>(collider) != nullptr;
   }
   return t;
 }

@@ -140,6 +140,14 @@ std::optional<glm::vec3> PlainBallisticLanding(const glm::vec3& from, const glm:
   return glm::vec3(p.x, height, p.z);
 }
 
+double DepthInBox(const glm::vec3& point, const glm::vec3& centre, const glm::quat& rotation,
+                  const glm::vec3& size) {
+  const glm::vec3 q = glm::inverse(rotation) * (point - centre);
+  double depth = 1e9;
+  for (int i = 0; i < 3; ++i) depth = std::min(depth, double(0.5f * size[i] - std::abs(q[i])));
+  return std::max(0.0, depth);
+}
+
 double LandingErrorPercent(const glm::vec3& release, const glm::vec3& ballistic,
                            const glm::vec3& landed) {
   const auto flat = [](const glm::vec3& p) { return glm::vec2(p.x, p.z); };

@@ -84,6 +84,7 @@ Verdict JudgeRun(const std::string& interaction, const TrialSetting& setting, Ta
   o.item = TableRunItem(interaction, setting.item);
   o.events = run.trace;
   o.opening = OpeningOf(run, world);
+  f.opening = o.opening;
   if (!run.results.empty()) {
     o.handsFinished = run.results.front().ended;
     o.sequence = run.results.front().why;
@@ -110,9 +111,12 @@ Verdict JudgeRun(const std::string& interaction, const TrialSetting& setting, Ta
       th.leaveSeconds = t.leaveSeconds;
       th.handVelocity =
           HandVelocityAt(run.stage()->player(), Side::kLeft, th.start.time, th.start.position);
+      // An item that flew off before the hand opened was dropped, not thrown: its flight says
+      // nothing of the throw, which then has no landing.
+      const bool asThrown = t.leaveSeconds >= 0.0;
       const float hand = glm::length(th.handVelocity);
-      if (hand > 0.0f) th.speedRatio = glm::length(th.start.releaseVelocity) / hand;
-      if (th.landed) {
+      if (asThrown && hand > 0.0f) th.speedRatio = glm::length(th.start.releaseVelocity) / hand;
+      if (asThrown && th.landed) {
         th.reference = PlainBallisticLanding(th.start.position, th.handVelocity,
                                              engine::Physics::gravity(world), th.landed->y);
       }

@@ -70,6 +70,8 @@ TrialSetting PersonSetting(uint64_t seed, float jitter, const PersonRanges& r) {
   p.backswing = 1.0f;
   s.engineHz = std::clamp(Scaled(dice, r.engineHz, j), 45.0f, 144.0f);
   s.gloveHz = std::clamp(Scaled(dice, r.gloveHz, j), 45.0f, 240.0f);
+  // Drawn last, so that the draws above stay those of earlier versions of the profile.
+  p.pace = 1.0f / Pace(dice, r.speed, j);
   return s;
 }
 

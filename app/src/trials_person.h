@@ -35,7 +35,8 @@ struct PersonRanges {
   std::array<float, 2> tremorHz{4.0f, 10.0f};
   std::array<float, 2> tremorPosition{0.0005f, 0.003f};  // m
   std::array<float, 2> tremorTurn{0.5f, 2.0f};           // degrees
-  // A person does each movement at their own pace, half to twice the usual speed.
+  // A person does each movement at their own pace, half to twice the usual speed (each path
+  // phase on its own; the throw's swing, the slap and the pauses between presses together).
   std::array<float, 2> speed{0.5f, 2.0f};
   // Optical tracking and the radio drop out now and then for a few frames to a third of a second.
   float gapShare = 0.1f;  // of the runs

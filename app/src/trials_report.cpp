@@ -7,6 +7,7 @@
 #include <iomanip>
 #include <map>
 #include <ostream>
+#include <regex>
 #include <sstream>
 #include <utility>
 
@@ -61,6 +62,14 @@ std::string Point(const std::optional<glm::vec3>& p) {
   return p ? Point(*p) : "null";
 }
 
+// A failure reason with its measures and counts as N, so that the reasons of one kind are
+// counted together (each run's own is in its line above the table and in the JSON).
+std::string ReasonKind(const std::string& why) {
+  std::string kind = std::regex_replace(why, std::regex("^[0-9]+ "), "N ");
+  kind = std::regex_replace(kind, std::regex("[0-9]+\\.[0-9]+"), "N");
+  return std::regex_replace(kind, std::regex("[0-9]+ (ms|degrees)"), "N $1");
+}
+
 // "1.23" or "-" for a missing figure.
 std::string Cell(double v, int decimals) {
   if (!std::isfinite(v)) return "-";
@@ -94,7 +103,8 @@ void WriteRun(std::ostream& os, const TrialRun& r) {
      << ",\"frame_gap\":" << (f.frameGap ? "true" : "false") << ",\"chatter\":" << f.chatter
      << ",\"put_down_error_cm\":" << Number(f.putDownErrorCm)
      << ",\"put_down_tilt_deg\":" << Number(f.putDownTiltDegrees)
-     << ",\"visible_penetration_mm\":" << Number(f.visiblePenetrationMm);
+     << ",\"visible_penetration_mm\":" << Number(f.visiblePenetrationMm) << ",\"opening_s\":["
+     << Number(f.opening.left) << ',' << Number(f.opening.right) << ']';
   if (f.thrown) {
     const ThrowFigures& t = *f.thrown;
     os << ",\"release_point\":" << Point(t.start.position)
@@ -138,8 +148,8 @@ TrialSummary Summarize(const std::string& name, const std::vector<TrialRun>& run
     if (s.throws) {
       const bool measured = f.thrown && std::isfinite(f.thrown->referenceErrorPercent);
       if (measured) references.push_back(f.thrown->referenceErrorPercent);
-      // Never dropped: a throw without a landing (or without a throw) is counted.
-      s.landingsMissing += !(f.thrown && f.thrown->landed);
+      // Never dropped: a run whose throw did not land (or was no throw) is counted.
+      s.landingsMissing += !measured;
       if (f.thrown) ratios.push_back(f.thrown->speedRatio);
     }
   }
@@ -189,7 +199,7 @@ void PrintTrialTable(std::ostream& out, const std::vector<TrialSummary>& summari
         << layer.str() << (s.throws ? Cell(s.speedRatioMedian, 2) : "-") << '\n';
     std::map<std::string, int> reasons;
     for (const TrialRun& r : runs) {
-      if (r.interaction == s.name && !r.passed) ++reasons[r.why];
+      if (r.interaction == s.name && !r.passed) ++reasons[ReasonKind(r.why)];
     }
     for (const auto& [why, count] : reasons) out << "    " << count << " x " << why << '\n';
   }

@@ -24,7 +24,8 @@ struct TrialSummary {
   int chatter = 0;                  // releases and regrasps, summed
   double putDownMaxCm = kNoFigure;  // the put-downs' largest error
   int referenceLandings = 0;        // throws compared with the independent reference
-  int landingsMissing = 0;          // throws that did not land (or were not thrown)
+  // Runs with no landing to compare: not thrown, dropped before the hand opened, never landed.
+  int landingsMissing = 0;
   double referenceMax = kNoFigure;  // % of the throw distance, against the reference
   double referenceMedian = kNoFigure;
   double speedRatioMedian = kNoFigure;  // the item's release speed / the hand's

@@ -58,14 +58,6 @@ double DeepestIn(const engine::GameObject& o, const std::vector<glm::vec3>& poin
 
 }  // namespace
 
-double DepthInBox(const glm::vec3& point, const glm::vec3& centre, const glm::quat& rotation,
-                  const glm::vec3& size) {
-  const glm::vec3 q = glm::inverse(rotation) * (point - centre);
-  double depth = 1e9;
-  for (int i = 0; i < 3; ++i) depth = std::min(depth, double(0.5f * size[i] - std::abs(q[i])));
-  return std::max(0.0, depth);
-}
-
 void TrialWatch::AfterFrame(double time, const TableScene& scene,
                             const std::vector<TableEvent>& events) {
   if (scene_ != &scene || events.size() < seen_) seen_ = 0;

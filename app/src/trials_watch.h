@@ -14,6 +14,7 @@
 
 #include "app/table_events.h"
 #include "app/table_scene.h"
+#include "app/trials_figures.h"
 
 namespace kova_app {
 
@@ -50,10 +51,5 @@ class TrialWatch {
   const void* scene_ = nullptr;
   std::vector<std::string> disagreements_;
 };
-
-// How deep (m) the point lies inside a box of `size` at `centre` turned by `rotation`; 0 when
-// outside.
-double DepthInBox(const glm::vec3& point, const glm::vec3& centre, const glm::quat& rotation,
-                  const glm::vec3& size);
 
 }  // namespace kova_app

@@ -1,6 +1,7 @@
-// kova_app trials: runs repeat for a seed, a run replays alone as it ran in a batch, no jitter
-// is the table scenario itself, every run carries its figures, and releases before the hand
-// opens count against it (its options are checked with the program's command line).
+// kova_app trials: runs repeat for a seed, a run replays alone as it ran in a batch (a person's
+// too, after a frame gap), no jitter is the table scenario itself, every run carries its
+// figures, releases before the hand opens count against it, and a small person trial is judged
+// by its outcome (its options are checked with the program's command line).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -95,8 +96,8 @@ TEST_F(Trials, ARunReplaysAloneAsItRanInItsBatch) {
   EXPECT_EQ(alone[0].setting.engineHz, batch[2].setting.engineHz);
 }
 
-// A few jittered runs of every interaction, each as a person's hand might play it: all
-// succeed. A change that makes a grasp fragile shows here first.
+// A few jittered runs of every interaction in the scripted profile (the table run's path,
+// perturbed a little): all succeed. A change that makes a grasp fragile shows here first.
 TEST_F(Trials, EveryInteractionSucceedsUnderAnImpreciseHand) {
   const auto runs = Run("", 4, 1, 1.0f);
   std::set<std::string> names;
@@ -121,6 +122,27 @@ TEST_F(Trials, ALaterRunInABatchPlaysAsItDoesAlone) {
   ASSERT_EQ(alone.size(), 1u);
   EXPECT_EQ(Timed(alone[0]), Timed(batch[1]));
   EXPECT_EQ(alone[0].trace, batch[1].trace);
+}
+
+// A person's run replays alone as it ran in its batch, also the run after one whose glove
+// frames stopped for a while (run 10 of seed 1): the frames run again for the next run.
+TEST_F(Trials, APersonsRunReplaysAloneAfterARunWithAFrameGap) {
+  const auto person = kova_app::TrialProfile::kPerson;
+  const auto batch = Run("throw", 12, 1, 1.0f, "", person);
+  ASSERT_EQ(batch.size(), 12u);
+  EXPECT_TRUE(batch[10].figures.frameGap);
+  EXPECT_FALSE(batch[11].figures.frameGap);
+  TearDown();
+  SetUp();
+  const auto alone = Run("throw", 1, batch[11].seed, 1.0f, "", person);
+  ASSERT_EQ(alone.size(), 1u);
+  EXPECT_EQ(alone[0].why, batch[11].why);
+  EXPECT_EQ(Timed(alone[0]), Timed(batch[11]));
+  EXPECT_EQ(alone[0].trace, batch[11].trace);
+  // Runs differ in what the person does, the item included.
+  std::set<int32_t> items;
+  for (const TrialRun& r : batch) items.insert(r.setting.item);
+  EXPECT_GE(items.size(), 3u);
 }
 
 // The application's hand events of a trace, without their times. (The object's last moves and

@@ -126,7 +126,7 @@ glm::quat HandPuppeteer::Turned(const glm::quat& rotation) const {
 }
 
 Target HandPuppeteer::Seen(const Target& exact) const {
-  return {exact.centre + params_.seenOffset, exact.size * params_.seenScale};
+  return {exact.centre + params_.seenOffset, exact.size * params_.seenScale, exact.round};
 }
 
 glm::vec3 HandPuppeteer::AimThrow(const glm::vec3& from, const glm::vec3& to, float speed,
@@ -178,6 +178,12 @@ KovaSimHandPose HandPuppeteer::Reaching(float width) const {
   return Blend(Grasp(width), Grasp(width + params_.openWidth), params_.reachOpening);
 }
 
+float HandPuppeteer::GripHeight(const Target& target) const {
+  // A ball is taken about its widest, where the pads meet it across its whole width.
+  if (target.round) return 0.0f;
+  return std::max(0.0f, 0.5f * target.size.y - params_.gripDepth);
+}
+
 HandPath HandPuppeteer::PinchFrom(Side side, const Target& target, const WristPose& from,
                                   WristPose& grip) const {
   const float width = std::min(target.size.x, target.size.z);
@@ -185,9 +191,7 @@ HandPath HandPuppeteer::PinchFrom(Side side, const Target& target, const WristPo
   const KovaSimHandPose open = Reaching(width);
   // The pads close on the upper part of the object, a finger's width below its top: the hand
   // meets the object at the end of its way down, not halfway.
-  const glm::vec3 point =
-      target.centre +
-      glm::vec3(0.0f, std::max(0.0f, 0.5f * target.size.y - params_.gripDepth), 0.0f);
+  const glm::vec3 point = target.centre + glm::vec3(0.0f, GripHeight(target), 0.0f);
   grip = GripWrist(side, touch, point, GraspRotation(side, touch));
   // Open on the way down, closing only once the hand is where it grips, so that the object is
   // taken where it stands.
@@ -232,7 +236,8 @@ HandPath HandPuppeteer::PinchThrow(Side side, const Target& target,
   HandPath path = PinchFrom(side, target, Rest(side), grip);
   const KovaSimHandPose open = OpenWide();
   // Speed up to `velocity`, open at constant speed, slow down.
-  constexpr double kSpeedUp = 0.2, kOpen = 0.1, kSlowDown = 0.2;
+  const double kSpeedUp = 0.2 * params_.pace, kOpen = 0.1 * params_.pace,
+               kSlowDown = 0.2 * params_.pace;
   const WristPose lifted = Shifted(grip, {0.0f, 0.15f, -0.1f});
   // A backswing draws the hand back across, not down towards the table.
   const glm::vec3 across{velocity.x, 0.0f, velocity.z};
@@ -332,7 +337,7 @@ HandPath HandPuppeteer::Clap(Side side, const Target& target, double stay,
   const WristPose on{top - level * p.palm, level};
   HandPath path(Rest(side), RestPose());
   path.MoveAndShape(Shifted(on, {0.0f, 0.1f, 0.0f}), flat, params_.reachSeconds)
-      .MoveTo(on, 0.15, Ease::kIn)
+      .MoveTo(on, 0.15 * params_.pace, Ease::kIn)
       .Mark("slapped")
       .Hold(stay)
       .MoveTo(Shifted(on, {0.0f, 0.1f, 0.0f}), params_.descendSeconds)
@@ -354,7 +359,9 @@ HandPath HandPuppeteer::Poke(Side side, const Target& target, int presses, doubl
   for (int i = 0; i < presses; ++i) {
     path.MoveTo(pressed, params_.descendSeconds * 0.5);
     if (i < 4) path.Mark(kMarks[i]);
-    path.Hold(params_.holdSeconds).MoveTo(above, params_.descendSeconds * 0.5).Hold(pause);
+    path.Hold(params_.holdSeconds)
+        .MoveTo(above, params_.descendSeconds * 0.5)
+        .Hold(pause * params_.pace);
   }
   return path;
 }
@@ -407,9 +414,7 @@ HandPath HandPuppeteer::ReachAndClose(Side side, const Target& target,
   // Where a pinch would take the object, but the hand comes down already in `closing`.
   const float width = std::min(target.size.x, target.size.z);
   const KovaSimHandPose touch = Grasp(width);
-  const glm::vec3 point =
-      target.centre +
-      glm::vec3(0.0f, std::max(0.0f, 0.5f * target.size.y - params_.gripDepth), 0.0f);
+  const glm::vec3 point = target.centre + glm::vec3(0.0f, GripHeight(target), 0.0f);
   const WristPose grip = GripWrist(side, touch, point, GraspRotation(side, touch));
   HandPath path(Rest(side), RestPose());
   path.MoveAndShape(Shifted(grip, params_.approachOffset), closing, params_.reachSeconds)

@@ -68,7 +68,7 @@ void PuppetPlayer::Play(Side side, HandPath path) {
   h.start = world_.time().sinceStart();
   h.playing = true;
   const GloveMod glove = side == Side::kLeft ? GloveMod::GM_LeftGlove : GloveMod::GM_RightGlove;
-  const std::vector<KovaSimPoseKey> keys = GloveKeys(h.path, side);
+  const std::vector<KovaSimPoseKey> keys = GloveKeys(h.path, params_, side);
   if (sim_.SetHandPoseScript != nullptr && !keys.empty()) {
     sim_.SetHandPoseScript(glove, keys.data(), static_cast<uint32_t>(keys.size()), 0);
   }
@@ -120,10 +120,10 @@ WristPose PuppetPlayer::Sample(Side side, double worldTime) const {
   return w;
 }
 
-std::vector<KovaSimPoseKey> PuppetPlayer::GloveKeys(const HandPath& path, Side side) const {
-  const auto& lag = params_.fingerLag;
+std::vector<KovaSimPoseKey> GloveKeys(const HandPath& path, const PuppetParams& params, Side side) {
+  const auto& lag = params.fingerLag;
   const bool lags = std::any_of(lag.begin(), lag.end(), [](float l) { return l != 0.0f; });
-  if (params_.fingerNoiseDegrees <= 0.0f && !lags) return path.fingerKeys();
+  if (params.fingerNoiseDegrees <= 0.0f && !lags) return path.fingerKeys();
   // Each finger runs late by its lag until it has closed: up to the grasp mark and as long
   // again as the largest lag, within the hold that follows the closing.
   double closed = path.MarkTime("closed");
@@ -132,7 +132,8 @@ std::vector<KovaSimPoseKey> PuppetPlayer::GloveKeys(const HandPath& path, Side s
   for (float l : lag) most = std::max(most, std::abs(l));
   const double lagUntil = closed >= 0.0 ? closed + most : -1.0;
   // Two sines per joint angle: frequencies 4 .. 10 Hz, phases, from the seed and the hand.
-  uint64_t state = 0x5851F42D4C957F2Dull ^ (uint64_t(params_.fingerNoiseSeed) << 1) ^ Index(side);
+  uint64_t state = 0x5851F42D4C957F2Dull ^ (uint64_t(params.fingerNoiseSeed) << 1) ^
+                   (side == Side::kLeft ? 0u : 1u);
   std::array<float, 2 * kAngles> hz{}, phase{};
   for (size_t i = 0; i < hz.size(); ++i) {
     hz[i] = 4.0f + 6.0f * Unit(state);
@@ -153,7 +154,7 @@ std::vector<KovaSimPoseKey> PuppetPlayer::GloveKeys(const HandPath& path, Side s
         angles[k] = (&late[size_t(FingerOfAngle(k))].finger[0].bend[0])[k];
       }
     }
-    const float half = 0.5f * params_.fingerNoiseDegrees;
+    const float half = 0.5f * params.fingerNoiseDegrees;
     for (size_t k = 0; k < kAngles && half > 0.0f; ++k) {
       const float a = kTwoPi * static_cast<float>(t);
       angles[k] += half * (std::sin(a * hz[2 * k] + phase[2 * k]) +

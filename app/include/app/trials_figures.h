@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 #include "app/table_events.h"
@@ -75,6 +76,11 @@ double LandingErrorPercent(const glm::vec3& release, const glm::vec3& ballistic,
 std::optional<glm::vec3> PlainBallisticLanding(const glm::vec3& from, const glm::vec3& velocity,
                                                const glm::vec3& g, float height);
 
+// How deep (m) the point lies inside a box of `size` at `centre` turned by `rotation`: its
+// distance to the nearest face; 0 when outside.
+double DepthInBox(const glm::vec3& point, const glm::vec3& centre, const glm::quat& rotation,
+                  const glm::vec3& size);
+
 struct ThrowFigures {
   ThrowStart start;
   std::optional<glm::vec3> landed;     // the centre when it first touched a support surface
@@ -104,6 +110,7 @@ struct TrialFigures {
   double putDownTiltDegrees = kNoFigure;  // its up axis at rest against at the pick-up
   double visiblePenetrationMm = 0.0;      // deepest rendered finger bone in an item or the table
   bool frameGap = false;                  // the glove's frames stopped for a while
+  HandOpening opening;                    // when each hand's path began to open (scene time)
 };
 
 }  // namespace kova_app

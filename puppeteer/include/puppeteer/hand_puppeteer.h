@@ -77,6 +77,9 @@ struct PuppetParams {
   // The throw's speed-up starts this share of its length across behind the lifted point (a
   // backswing), so that the hand opens above where it lifted the item, not a swing ahead.
   float backswing = 0.0f;
+  // The phases of fixed length (the throw's swing and opening, the slap, the pause between
+  // presses) take this many times their usual time.
+  float pace = 1.0f;
 };
 
 // Where a hand pose puts the fingertips and the palm's centre, in the wrist's frame (the hand
@@ -92,6 +95,7 @@ using FeelShape = std::function<ShapePoints(Side, const KovaSimHandPose&)>;
 struct Target {
   glm::vec3 centre{0.0f};
   glm::vec3 size{0.05f};
+  bool round = false;  // a ball: as wide as `size` only about its centre
 };
 
 class HandPuppeteer {
@@ -153,6 +157,9 @@ class HandPuppeteer {
 
  private:
   glm::quat GraspRotation(Side side, const KovaSimHandPose& grasp) const;
+  // How far above the target's centre the pads close: a finger's width below a box's top,
+  // about the middle of a ball.
+  float GripHeight(const Target& target) const;
   HandPath PinchFrom(Side side, const Target& target, const WristPose& from, WristPose& grip) const;
   // The grasp for an object `width` wide opened to come down around it.
   KovaSimHandPose Reaching(float width) const;

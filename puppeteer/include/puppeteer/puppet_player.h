@@ -13,6 +13,11 @@
 
 namespace kova_puppet {
 
+// The glove's keys for `path` on the hand `side`: the path's own, or, for a person's hand
+// (params' finger noise or lag), the path sampled at 120 Hz with each finger's lag up to its
+// grasp mark and every joint's noise added.
+std::vector<KovaSimPoseKey> GloveKeys(const HandPath& path, const PuppetParams& params, Side side);
+
 class PuppetPlayer {
  public:
   PuppetPlayer(engine::World& world, SimulatorHands sim, const PuppetParams& params = {});
@@ -40,9 +45,6 @@ class PuppetPlayer {
   };
   static size_t Index(Side s) { return s == Side::kLeft ? 0 : 1; }
   void Apply(double worldTime, engine::PoseProvider& provider);
-  // The glove's keys for `path`: its own, or, for a person's hand (finger noise or lag), the
-  // path sampled densely with each finger's lag and every joint's noise added.
-  std::vector<KovaSimPoseKey> GloveKeys(const HandPath& path, Side side) const;
 
   engine::World& world_;
   SimulatorHands sim_;
