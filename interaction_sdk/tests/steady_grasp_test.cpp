@@ -189,7 +189,7 @@ TEST_P(SteadyLift, ATremorDippingTheLiftedBoxOntoTheTableFlipsTheLiftOnlyAsWritt
   // Carried up clear of the table and set down on it again: that ends the lift.
   MoveHand({0.f, 0.03f, 0.f});
   EXPECT_THAT(trace.events, ::testing::IsEmpty());
-  MoveHand({0.f, -0.03f, 0.f});
+  MoveHand({0.f, -0.034f, 0.f});  // the box's solid 1 mm into the table: set down
   EXPECT_THAT(trace.events, ::testing::Contains(rest));
 }
 

@@ -23,7 +23,7 @@ namespace Kova_Interaction_Core {
 
 inline constexpr float kPinch2SettleSeconds = 0.1f;
 inline constexpr float kLiftClearance = 0.02f;       // m above the height the lift took it from
-inline constexpr float kLiftSetDownHeight = 0.005f;  // m
+inline constexpr float kLiftSetDownHeight = 0.002f;  // m
 inline constexpr float kThrowFitSeconds = 0.05f;
 
 bool SteadyGrasp();
