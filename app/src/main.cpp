@@ -8,6 +8,8 @@
 #include "app/tour_scenario.h"
 #include "app/trials.h"
 #include "glove_sdk/session/worker_wake.h"
+#include "interaction_sdk/constants/kova_interaction_const.h"
+#include "interaction_sdk/constants/steady_grasp.h"
 #ifdef KOVA_HAVE_VIEWER
 #include "view/view_command.h"
 #endif
@@ -16,6 +18,11 @@ int main(int argc, char** argv) {
   // The glove worker reads just before each engine frame takes the pose, instead of on its own
   // 17 ms clock: the pose the hands show is then at most about one glove frame old.
   KOVA::SetDefaultWorkerWait(KOVA::WorkerWait::LowLatency);
+  // A person's ordinary variation in how a hand closes, shakes and lets go does not flip what it
+  // holds, a held item stays on the table top, and a throw leaves with the hand's own speed.
+  Kova_Interaction_Core::SetSteadyGrasp(true);
+  // The rendered fingers stop where they touch the item they hold, and at the table top.
+  Kova_Interaction_Core::Kova_Interaction_Const::IsUseVisibleHand = true;
   kova_app::CommandLine line("tour");
   line.SetVersion("kova_app " KOVA_VERSION);
   kova_app::AddTourCommand(line);

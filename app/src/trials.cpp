@@ -14,7 +14,8 @@
 #include "app/scenario_runner.h"
 #include "engine/world.h"
 #include "glove_sdk/device/kova_device.h"
-#include "glove_sdk/session/kova_manager_thread.h"
+#include "interaction_sdk/constants/kova_interaction_const.h"
+#include "interaction_sdk/constants/steady_grasp.h"
 #include "table_run.h"
 #include "trials_dice.h"
 #include "trials_outcome.h"
@@ -161,6 +162,18 @@ TrialSetting PerturbedSetting(uint64_t seed, float jitter) {
   s.engineHz = std::clamp(90.0f + j * dice.Uniform(-18.0f, 30.0f), 45.0f, 144.0f);
   s.gloveHz = std::clamp(120.0f - j * dice.Uniform(0.0f, 30.0f), 45.0f, 240.0f);
   return s;
+}
+
+TrialGraspRules::TrialGraspRules(bool steady)
+    : steadyBefore_(Kova_Interaction_Core::SteadyGrasp()),
+      limitedBefore_(Kova_Interaction_Core::Kova_Interaction_Const::IsUseVisibleHand) {
+  Kova_Interaction_Core::SetSteadyGrasp(steady);
+  Kova_Interaction_Core::Kova_Interaction_Const::IsUseVisibleHand = steady && limitedBefore_;
+}
+
+TrialGraspRules::~TrialGraspRules() {
+  Kova_Interaction_Core::SetSteadyGrasp(steadyBefore_);
+  Kova_Interaction_Core::Kova_Interaction_Const::IsUseVisibleHand = limitedBefore_;
 }
 
 const char* TrialProfileName(TrialProfile profile) {

@@ -36,6 +36,7 @@ int RunTrials(const TrialOptions& options, std::ostream& out, std::ostream& err,
     }
   }
   PrintTrialHeader(out, options);
+  const TrialGraspRules rules(options.steadyGrasp);
   const std::vector<TrialJob> plan = TrialPlan(options);
   const bool terminal = &err == &std::cerr && ::isatty(STDERR_FILENO);
   TrialProgress progress(plan.size(), err, !options.quiet, terminal);
@@ -105,6 +106,16 @@ CLI::Validator ShardOf() {
 
 namespace {
 
+void AddGraspOption(CLI::App& sub, const std::shared_ptr<TrialOptions>& options) {
+  sub.add_option_function<std::string>(
+         "--grasp",
+         [options](const std::string& rules) { options->steadyGrasp = rules == "steady"; },
+         "the interaction layer's rules: steady (the program's: steady grasp, fingers limited by "
+         "what they touch) or as-written (the library's defaults)")
+      ->type_name("RULES")
+      ->check(OneOf({"steady", "as-written"}));
+}
+
 void AddProfileOption(CLI::App& sub, const std::shared_ptr<TrialOptions>& options) {
   sub.add_option_function<std::string>(
          "--profile",
@@ -125,6 +136,7 @@ void AddTrialsCommand(CommandLine& line) {
       line.Add("trials", "every table interaction many times under a perturbed hand",
                [options, dataFolder] { return RunTrialsCommand(*options, *dataFolder); });
   AddProfileOption(sub, options);
+  AddGraspOption(sub, options);
   sub.add_option("--runs", options->runs, "runs per interaction")
       ->type_name("N")
       ->transform(WholeNumber(1, 100000));
@@ -163,6 +175,7 @@ void AddTrialsCommand(CommandLine& line) {
   hidden.group("");  // the trials start it; not for users
   hidden.add_option("--jitter", worker->jitter)->required();
   AddProfileOption(hidden, worker);
+  AddGraspOption(hidden, worker);
   hidden.add_option("--data-dir", *workerFolder)->required();
 }
 

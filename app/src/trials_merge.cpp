@@ -55,20 +55,22 @@ bool ReadShardFile(const std::string& file, ShardFile& shard, std::string& error
   TrialOptions& o = shard.options;
   const JsonValue *complete = json->Find("complete"), *only = json->Find("only"),
                   *part = json->Find("shard"), *interactions = json->Find("interactions"),
-                  *profile = json->Find("profile");
+                  *profile = json->Find("profile"), *grasp = json->Find("grasp");
   if (!NumberOf(json->Find("seed"), o.seed) || !NumberOf(json->Find("jitter"), o.jitter) ||
       !NumberOf(json->Find("runs_per_interaction"), o.runs) || complete == nullptr ||
       complete->kind != JsonValue::Kind::kBool || only == nullptr ||
       only->kind != JsonValue::Kind::kString || part == nullptr ||
       part->kind != JsonValue::Kind::kString || interactions == nullptr ||
       interactions->kind != JsonValue::Kind::kArray || profile == nullptr ||
-      (profile->text != "person" && profile->text != "scripted")) {
+      (profile->text != "person" && profile->text != "scripted") || grasp == nullptr ||
+      (grasp->text != "steady" && grasp->text != "as-written")) {
     error =
-        "is not a JSON file of kova_app trials (it lacks their profile, seed, jitter, "
+        "is not a JSON file of kova_app trials (it lacks their profile, grasp, seed, jitter, "
         "runs_per_interaction, only, shard, complete or interactions)";
     return false;
   }
   o.profile = profile->text == "scripted" ? TrialProfile::kScripted : TrialProfile::kPerson;
+  o.steadyGrasp = grasp->text == "steady";
   shard.complete = complete->boolean;
   o.only = only->text;
   char slash = 0, rest = 0;
@@ -100,6 +102,9 @@ std::string Difference(const TrialOptions& a, const TrialOptions& b) {
   std::ostringstream d;
   if (a.profile != b.profile)
     d << "profile " << TrialProfileName(b.profile) << " against " << TrialProfileName(a.profile);
+  else if (a.steadyGrasp != b.steadyGrasp)
+    d << "grasp " << (b.steadyGrasp ? "steady" : "as-written") << " against "
+      << (a.steadyGrasp ? "steady" : "as-written");
   else if (a.seed != b.seed)
     d << "seed " << b.seed << " against " << a.seed;
   else if (a.jitter != b.jitter)
@@ -237,8 +242,9 @@ void AddTrialsMergeCommand(CommandLine& line) {
       ->check(NotEmpty());
   sub.footer(
       "Prints the summary of the whole trial and writes its JSON file, the same byte for byte\n"
-      "as one process playing every run. Files of different trials (profile, seed, jitter,\n"
-      "runs, --only, shard count) or runs in two files end with status 2. Missing runs (a shard "
+      "as one process playing every run. Files of different trials (profile, grasp, seed,\n"
+      "jitter, runs, --only, shard count) or runs in two files end with status 2. Missing runs (a "
+      "shard "
       "not given, or\n"
       "one that was interrupted) are listed; the rest is merged, its JSON marked \"complete\":\n"
       "false, with status 1.");

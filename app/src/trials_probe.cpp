@@ -96,6 +96,7 @@ void TrialProbe::AfterFrame(engine::World& world, const TableScene& scene) {
     s.direction = data.mDirection;
     s.ySpeed = data.ySpeed;
     s.airFrictionRate = move->mAirFrictionRate;
+    s.gravityFactor = Kova_Interaction_Core::ThrowGravityShare();
     s.gravity = engine::Physics::gravity(world);
     s.useGravity = body->useGravity();
     s.drag = body->drag();

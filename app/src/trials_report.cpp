@@ -140,9 +140,11 @@ void PrintTrialTable(std::ostream& out, const std::vector<TrialSummary>& summari
 void WriteTrialJson(std::ostream& os, const std::vector<TrialSummary>& summaries,
                     const std::vector<TrialRun>& runs, const TrialOptions& o, bool complete) {
   os << "{\"complete\":" << (complete ? "true" : "false") << ",\"profile\":\""
-     << TrialProfileName(o.profile) << "\",\"seed\":" << o.seed << ",\"jitter\":" << o.jitter
-     << ",\"runs_per_interaction\":" << o.runs << ",\"only\":" << JsonString(o.only)
-     << ",\"shard\":\"" << o.shard << '/' << o.shards << "\",\"interactions\":[";
+     << TrialProfileName(o.profile) << "\",\"grasp\":\""
+     << (o.steadyGrasp ? "steady" : "as-written") << "\",\"seed\":" << o.seed
+     << ",\"jitter\":" << o.jitter << ",\"runs_per_interaction\":" << o.runs
+     << ",\"only\":" << JsonString(o.only) << ",\"shard\":\"" << o.shard << '/' << o.shards
+     << "\",\"interactions\":[";
   bool firstName = true;
   for (const TrialSummary& s : summaries) {
     if (s.runs == 0) continue;
@@ -177,7 +179,8 @@ void WriteTrialJson(std::ostream& os, const std::vector<TrialSummary>& summaries
 
 void PrintTrialHeader(std::ostream& out, const TrialOptions& o) {
   out << "kova_app trials: " << o.runs << " runs per interaction, profile "
-      << TrialProfileName(o.profile) << ", seed " << o.seed << ", jitter " << o.jitter;
+      << TrialProfileName(o.profile) << ", seed " << o.seed << ", jitter " << o.jitter << ", grasp "
+      << (o.steadyGrasp ? "steady" : "as written");
   if (o.shards > 1) out << ", shard " << o.shard << " of " << o.shards;
   out << '\n';
 }
@@ -188,7 +191,7 @@ void PrintRunLines(std::ostream& out, const TrialRun& r, const TrialOptions& o) 
     out << "  " << r.interaction << " run " << r.index << " failed: " << r.why
         << "  (replay: trials --only \"" << r.interaction << "\" --profile "
         << TrialProfileName(o.profile) << " --seed " << r.seed << " --runs 1 --jitter " << o.jitter
-        << ")\n";
+        << (o.steadyGrasp ? "" : " --grasp as-written") << ")\n";
   }
 }
 

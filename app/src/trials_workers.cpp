@@ -91,6 +91,7 @@ class WorkerPool {
     args_ = {"kova_app",   "trials-worker",
              "--jitter",   jitter,
              "--profile",  TrialProfileName(options.profile),
+             "--grasp",    options.steadyGrasp ? "steady" : "as-written",
              "--data-dir", engine::Application::persistentDataPath()};
   }
 
@@ -332,6 +333,7 @@ int RunTrialWorker(const TrialOptions& options, const std::string& dataFolder) {
   }
   const std::string crash = TestCrash();
   if (crash == "start") return 3;
+  const TrialGraspRules rules(options.steadyGrasp);
   std::string line;
   while (std::getline(std::cin, line)) {
     std::istringstream fields(line);

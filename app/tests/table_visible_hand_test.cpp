@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
+#include "engine/physics/box_collider.h"
+#include "interaction_sdk/colliders/kova_hand_collider_visible_finger.h"
 #include "interaction_sdk/constants/kova_interaction_const.h"
 #include "table_test_support.h"
 
@@ -118,6 +121,67 @@ TEST_F(SolidHandTest, EachPressOnTheCubesSidePokesItEvenInsideTheProtectionTime)
   EXPECT_THAT(events, Contains(HandEventOf(EEventHandType::EPoke, id, EHandType::EHandRight)));
   EXPECT_EQ(Item(id).state, E_Object_State::EStatic);
 }
+
+// The deepest point of a rendered finger bone's box below the table top, over the table (m).
+float DeepestInTable(const kova_app::TableScene& scene) {
+  float deepest = 0.f;
+  for (KOVA::Hand side : {KOVA::Hand::LEFT, KOVA::Hand::RIGHT}) {
+    for (const auto& finger : scene.VisibleRig(side).colliders) {
+      for (const auto& bone : finger) {
+        if (bone.get() == nullptr) continue;
+        const auto* box = bone->GetComponent<engine::BoxCollider>();
+        const engine::Transform& t = bone->transform();
+        const glm::vec3 half = 0.5f * box->size() * t.lossyScale();
+        for (int i = 0; i < 8; ++i) {
+          const glm::vec3 corner =
+              t.position() +
+              t.rotation() * (half * glm::vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1));
+          const bool over = std::abs(corner.x - kova_app::kTableCentre.x) < 0.6f &&
+                            std::abs(corner.z - kova_app::kTableCentre.z) < 0.3f;
+          if (over) deepest = std::max(deepest, kova_app::kTableTop - corner.y);
+        }
+      }
+    }
+  }
+  return deepest;
+}
+
+// A hand that sees the cube 2 cm lower than it is, its fingers pointing steeply down, reaches
+// into the table to take it and to set it down. The rendered fingers go into the table with it,
+// unless the collision-limited fingers are on: then the rendered hand stays on the table top.
+class FingersAtTheTable : public TableSceneTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    Kova_Interaction_Const::IsUseVisibleHand = GetParam();
+    TableSceneTest::SetUp();
+  }
+  void TearDown() override {
+    TableSceneTest::TearDown();
+    Kova_Interaction_Const::IsUseVisibleHand = false;
+  }
+};
+
+TEST_P(FingersAtTheTable, TheRenderedFingersStopAtTheTableTop) {
+  const int32_t id = kova_app::kCube5;
+  kova_puppet::Target seen = stage->TargetOf(id);
+  seen.centre.y -= 0.02f;
+  puppeteer().params().approachAngle = 60.0f;
+  player().Play(Side::kLeft, puppeteer().PinchCarryPutDown(Side::kLeft, seen, {0.0f, 0.2f, 0.0f},
+                                                           {0.0f, 0.0f, 0.3f}));
+  float deepest = 0.f;
+  while (!player().Done(Side::kLeft)) {
+    driver->Frame();
+    deepest = std::max(deepest, DeepestInTable(scene));
+  }
+  if (GetParam()) {
+    EXPECT_LT(deepest, 0.0015f);
+  } else {
+    EXPECT_GT(deepest, 0.01f);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Setting, FingersAtTheTable, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Limited" : "Following"; });
 
 }  // namespace
 }  // namespace table_test

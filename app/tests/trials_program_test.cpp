@@ -174,6 +174,8 @@ TEST_F(TrialsProgram, AMergeRefusesFilesOfOtherTrialsAndRunsTwiceAndMarksMissing
       Run("trials --quiet --runs 2 --only throw --shard 2/2 --json " + File("person.json")).status,
       2)
       << Errors();
+  ASSERT_NE(Run(trial + "2/2 --grasp as-written --json " + File("written.json")).status, 2)
+      << Errors();
   ASSERT_EQ(
       Run("trials --quiet --profile scripted --runs 2 --only throw --json " + File("whole.json"))
           .status,
@@ -187,6 +189,7 @@ TEST_F(TrialsProgram, AMergeRefusesFilesOfOtherTrialsAndRunsTwiceAndMarksMissing
        "other.json is not of the trial of " + File("s1.json") + ": seed 9 against 1"},
       {"s1.json s1.json", 2, "throw run 0 is in both"},
       {"s1.json person.json", 2, "profile person against scripted"},
+      {"s1.json written.json", 2, "grasp as-written against steady"},
       {"s1.json whole.json", 2, "1 shards against 2"},
       {"s2.json", 1, "1 of 2 runs are missing (no file of shard 1 of 2):\n  throw: run 0\n"},
   };

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "interaction_sdk/constants/steady_grasp.h"
 #include "interaction_sdk/movement/kova_object_move.h"
 #include "interaction_sdk/movement/kova_physics_calculate_utilities.h"
 #include "interaction_sdk/movement/kova_plane.h"
@@ -54,6 +55,37 @@ TEST(ThrowReleaseVelocity, WeightedAverageOfTheRecordsOrTheFallback) {
   EXPECT_EQ(ThrowReleaseVelocity({}, palm, palm), glm::vec3(0.f)) << "no direction to fall back on";
 }
 
+// A hand speeding up into the release: ten steps of 20 ms, the speed rising by 0.1 m/s a step
+// up to 1 m/s. The weighted average lags behind (about 0.7 m/s); the line fitted to the last
+// 50 ms (the last three records) follows the speed of those steps.
+TEST(FittedReleaseVelocity, FollowsTheSpeedOfTheLastFiftyMilliseconds) {
+  Kova_Position_Queue rising;
+  glm::vec3 at{0.f};
+  for (int i = 1; i <= 10; ++i) {
+    const glm::vec3 next = at + glm::vec3(0.f, 0.f, 0.1f * float(i) * 0.02f);
+    rising.emplace_back(next, at, 0.02f);
+    at = next;
+  }
+  const std::optional<glm::vec3> fitted = FittedReleaseVelocity(rising, 0.05f);
+  ASSERT_TRUE(fitted.has_value());
+  // Positions of the last three records, 20 ms apart, moved 0.018 and then 0.02 m: slope 0.95.
+  EXPECT_NEAR(fitted->z, 0.95f, 1e-4f);
+  EXPECT_NEAR(fitted->x, 0.f, 1e-6f);
+  EXPECT_LT(ThrowReleaseVelocity(rising, {}, {}).z, 0.75f) << "the weighted average lags";
+
+  const std::optional<glm::vec3> steady =
+      FittedReleaseVelocity(Records(10, {0.01f, 0.02f, -0.004f}, 0.02f), 0.05f);
+  ASSERT_TRUE(steady.has_value());
+  EXPECT_NEAR(steady->x, 0.5f, 1e-4f);
+  EXPECT_NEAR(steady->y, 1.f, 1e-4f);
+  EXPECT_NEAR(steady->z, -0.2f, 1e-4f);
+
+  // Too few records in the window, or none of any duration: no fit (the caller falls back).
+  EXPECT_FALSE(FittedReleaseVelocity(Records(2, {0.01f, 0.f, 0.f}, 0.02f), 0.05f));
+  EXPECT_FALSE(FittedReleaseVelocity(Records(10, {0.01f, 0.f, 0.f}, 0.04f), 0.05f));
+  EXPECT_FALSE(FittedReleaseVelocity(Records(5, {0.1f, 0.f, 0.f}, 0.f), 0.05f));
+}
+
 class Movement : public ObjectScene {
  protected:
   // A cube high in the air, thrown with `velocity` (set through ten identical records).
@@ -65,18 +97,25 @@ class Movement : public ObjectScene {
   }
 };
 
-TEST_F(Movement, ThrowKeepsHorizontalSpeedAndFallsWithReducedGravity) {
-  Item cube = AddItem(1, {0.f, 5.f, 0.f});
-  world.Frame();
-  Kova_Object_Move& move = Throw(cube, {1.f, 2.f, -0.5f});
-  ASSERT_EQ(move.mMoveType, KovaObjectMoveType::EThrowMove);
-  const float perFrame = -9.81f * 8.1f / 9.8f * 0.02f;
-  for (int frame = 1; frame <= 5; ++frame) {
+// As written a thrown object falls with 8.1/9.8 of the engine's gravity; with the steady grasp
+// it falls with the whole of it, so that it lands where a ballistic throw from the hand would.
+TEST_F(Movement, ThrowKeepsHorizontalSpeedAndFallsWithReducedGravityUnlessSteady) {
+  for (const bool steady : {false, true}) {
+    SetSteadyGrasp(steady);
+    Item cube = AddItem(steady ? 2 : 1, {steady ? 1.f : 0.f, 5.f, 0.f});
     world.Frame();
-    const glm::vec3 v = cube.body->velocity();
-    EXPECT_NEAR(v.x, 1.f, 1e-4f) << "frame " << frame;
-    EXPECT_NEAR(v.z, -0.5f, 1e-4f) << "frame " << frame;
-    EXPECT_NEAR(v.y, 2.f + perFrame * frame, 1e-4f) << "frame " << frame;
+    Kova_Object_Move& move = Throw(cube, {1.f, 2.f, -0.5f});
+    ASSERT_EQ(move.mMoveType, KovaObjectMoveType::EThrowMove);
+    const float perFrame = -9.81f * (steady ? 1.f : 8.1f / 9.8f) * 0.02f;
+    for (int frame = 1; frame <= 5; ++frame) {
+      world.Frame();
+      const glm::vec3 v = cube.body->velocity();
+      EXPECT_NEAR(v.x, 1.f, 1e-4f) << "frame " << frame << (steady ? " steady" : "");
+      EXPECT_NEAR(v.z, -0.5f, 1e-4f) << "frame " << frame << (steady ? " steady" : "");
+      EXPECT_NEAR(v.y, 2.f + perFrame * frame, 1e-4f)
+          << "frame " << frame << (steady ? " steady" : "");
+    }
+    SetSteadyGrasp(false);
   }
 }
 

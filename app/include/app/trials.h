@@ -32,6 +32,9 @@ struct TrialOptions {
   bool quiet = false;    // no progress line on the error stream
   int shard = 1;         // plays the shard-th of `shards` disjoint slices of the runs
   int shards = 1;
+
+  // The interaction layer's steady-grasp setting, as the program has it (false: as written).
+  bool steadyGrasp = true;
 };
 
 // What one run varies: the puppeteer's path settings, the two frame rates, and for a
@@ -61,6 +64,21 @@ struct TrialRun {
   std::vector<TableEvent> events;  // the application events of the run
   TrialFigures figures;
   std::string trace;  // the run's progress lines
+};
+
+// The interaction layer's rules a trial plays with, for as long as it lives: the steady-grasp
+// setting and the rendered fingers limited by what they touch, as the program has them, or
+// (steady false) the library's defaults; the rules before are restored at its end.
+class TrialGraspRules {
+ public:
+  explicit TrialGraspRules(bool steady);
+  ~TrialGraspRules();
+  TrialGraspRules(const TrialGraspRules&) = delete;
+  TrialGraspRules& operator=(const TrialGraspRules&) = delete;
+
+ private:
+  bool steadyBefore_;
+  bool limitedBefore_;
 };
 
 // The seed of run `index` of a trial seeded `seed` (the seed itself for run 0).

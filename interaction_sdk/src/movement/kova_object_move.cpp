@@ -3,11 +3,13 @@
 #include <cmath>
 
 #include <glm/geometric.hpp>
+#include <glm/vec3.hpp>
 
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 #include "interaction_sdk/colliders/kova_glove_collider_palm.h"
 #include "interaction_sdk/constants/kova_interaction_const.h"
+#include "interaction_sdk/constants/steady_grasp.h"
 #include "interaction_sdk/hand/kova_glove_interaction_hand.h"
 #include "interaction_sdk/items/kova_glove_interaction_item.h"
 #include "interaction_sdk/items/kova_object_property.h"
@@ -44,6 +46,34 @@ glm::vec3 ThrowReleaseVelocity(const Kova_Position_Queue& records, const glm::ve
   const float length = glm::length(d);
   d = length > 0.00001f ? d / length : glm::vec3{0.f};
   return d * kFallbackThrowSpeed;
+}
+
+float ThrowGravityShare() {
+  // Steady grasp: the whole of gravity, so that a throw lands where a ballistic one would.
+  return SteadyGrasp() ? 1.f : kThrowGravityFactor;
+}
+
+std::optional<glm::vec3> FittedReleaseVelocity(const Kova_Position_Queue& records, float window) {
+  // Least squares of p(t) = a + b t over the records of the last `window` seconds, t going back
+  // from the newest record (0) by the recorded intervals; b is the velocity.
+  double n = 0.0, st = 0.0, stt = 0.0;
+  glm::dvec3 sp{0.0}, stp{0.0};
+  double age = 0.0;
+  for (size_t i = records.size(); i-- > 0;) {
+    if (age > double(window) + 1e-6) break;
+    const double t = -age;
+    const glm::dvec3 p(records[i].position);
+    n += 1.0;
+    st += t;
+    stt += t * t;
+    sp += p;
+    stp += t * p;
+    age += double(records[i].mIntervalTime);
+  }
+  const double d = n * stt - st * st;
+  // Records of no spread in time (zero intervals) fit no velocity.
+  if (n < 3.0 || d < 1e-12) return std::nullopt;
+  return glm::vec3((n * stp - st * sp) / d);
 }
 
 Kova_Object_Move::Kova_Object_Move(Kova_Glove_Interaction_Item* item,
@@ -105,7 +135,9 @@ void Kova_Object_Move::CalculateThrowMove(const Kova_Position_Queue& records,
     auto* a = hand->MoveAnchor.get();
     anchor = a != nullptr ? a->position() : palm;
   }
-  const glm::vec3 velocity = ThrowReleaseVelocity(records, palm, anchor);
+  std::optional<glm::vec3> fitted;
+  if (SteadyGrasp()) fitted = FittedReleaseVelocity(records, kThrowFitSeconds);
+  const glm::vec3 velocity = fitted ? *fitted : ThrowReleaseVelocity(records, palm, anchor);
   ObjectMoveData data;
   data.mDirection = velocity;
   data.y = data.ySpeed = velocity.y;
@@ -143,7 +175,7 @@ void Kova_Object_Move::ThrowStep(float dt) {
   const float b = 1.f - mAirFrictionRate;
   data.mDirection *= b;
   const float gravityY = engine::Physics::gravity(item->world()).y;
-  data.ySpeed = (data.ySpeed + gravityY * kThrowGravityFactor * dt) * b;
+  data.ySpeed = (data.ySpeed + gravityY * ThrowGravityShare() * dt) * b;
   if (std::isnan(data.mDirection.x) || std::isnan(data.ySpeed) || std::isnan(data.mDirection.z)) {
     return;
   }

@@ -86,6 +86,10 @@ class Kova_Hand_Visible_Hand : public engine::Component {
 
  private:
   void Register();
+  // How far the lower corners of the finger bones' boxes reach below the top of a support (a
+  // collider on the plane layer) under them; 0 when none does. With IsUseVisibleHand the
+  // rendered hand is raised by it every frame.
+  float DepthInSupport() const;
 };
 
 }  // namespace Kova_Interaction_Core

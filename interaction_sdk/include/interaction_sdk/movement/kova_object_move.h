@@ -24,12 +24,18 @@ inline constexpr float kFallbackThrowSpeed = 0.3998139f;
 
 // Share of the engine's gravity a thrown object falls with.
 inline constexpr float kThrowGravityFactor = 8.1f / 9.8f;
+// The share in force: kThrowGravityFactor, or the whole of gravity with the steady grasp.
+float ThrowGravityShare();
 
 // Release velocity of a throw: the weighted average of the recorded movement over the recorded
 // time (newest record weighs most), times ThrowSpeed; with fewer than two records, the fallback
 // speed along the direction from `palm` to `anchor`. Records are oldest first.
 glm::vec3 ThrowReleaseVelocity(const Kova_Position_Queue& records, const glm::vec3& palm,
                                const glm::vec3& anchor);
+// Steady grasp's release velocity: the slope of a straight line fitted, by least squares, to the
+// recorded positions of the last `window` seconds; nothing with fewer than three records in the
+// window.
+std::optional<glm::vec3> FittedReleaseVelocity(const Kova_Position_Queue& records, float window);
 
 // Drives a full item while it is in the move state: a throw (velocity set every frame), a
 // free flight (the physics moves it) or a slide on a plane, and asks for the static state when

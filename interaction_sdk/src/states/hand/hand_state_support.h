@@ -7,6 +7,9 @@
 
 namespace Kova_Interaction_Core {
 
+// Fingertips of a two-finger pinch farther apart than this let go (m).
+inline constexpr float kPinch2ReleaseDistance = 0.08f;
+
 class Kova_Glove_Interaction_Hand;
 class Kova_Glove_Interaction_Item;
 class Kova_Glove_Interaction_Item_Base;

@@ -2,6 +2,10 @@
 
 #include <vector>
 
+#include <glm/geometric.hpp>
+
+#include "engine/world.h"
+#include "interaction_sdk/constants/steady_grasp.h"
 #include "interaction_sdk/gestures/kova_glove_gesture_recognition.h"
 #include "interaction_sdk/hand/kova_glove_interaction_finger.h"
 #include "interaction_sdk/hand/kova_glove_interaction_hand.h"
@@ -58,6 +62,27 @@ bool Kova_Glove_Decision::GestureBlocksPinch() const {
   const auto gesture = mHand->GetRecognitionState();
   return gesture == Kova_Glove_Gesture_Recognition_State::EFist ||
          gesture == Kova_Glove_Gesture_Recognition_State::EIndexPoint;
+}
+
+bool Kova_Glove_Decision::Pinch2Settled(
+    int32_t id, const std::vector<Kova_Glove_Interaction_Finger*>& fingers) {
+  // Tips already farther apart than the two-finger pinch holds would let go on the next frame.
+  if (fingers.size() < 2 || fingers[0] == nullptr || fingers[1] == nullptr ||
+      glm::distance(fingers[0]->GetTailPosition(), fingers[1]->GetTailPosition()) >
+          kPinch2ReleaseDistance) {
+    return false;
+  }
+  const double now = mHand->world().time().sinceStart();
+  // A new item, or the test not holding for as long as the wait, starts the wait again; a
+  // contact flickering for a frame or two does not.
+  if (id != pinch2Candidate_ || now - pinch2LastHeld_ > kPinch2SettleSeconds) {
+    pinch2Candidate_ = id;
+    pinch2Since_ = now;
+  }
+  pinch2LastHeld_ = now;
+  if (now - pinch2Since_ < kPinch2SettleSeconds) return false;
+  pinch2Candidate_ = kNoObjectId;
+  return true;
 }
 
 bool Kova_Glove_Decision::IsPinch(int32_t& pinchId) {
@@ -121,6 +146,7 @@ bool Kova_Glove_Decision::IsPinch2(int32_t& pinchId) {
   } else {
     return false;
   }
+  if (SteadyGrasp() && !Pinch2Settled(id, *fingers)) return false;
   for (Kova_Glove_Interaction_Finger* finger : *fingers) {
     if (finger != nullptr) finger->NotifyEnterPinch2State();
   }

@@ -13,8 +13,6 @@ namespace Kova_Interaction_Core {
 
 namespace {
 using F = Kova_Glove_Interaction_Finger_Type;
-// Fingertips of a two-finger pinch farther apart than this let go (m).
-constexpr float kPinch2ReleaseDistance = 0.08f;
 
 void ReleasePinch(Kova_Glove_Interaction_State& machine, Kova_Glove_Interaction_Hand& hand) {
   machine.ChangeState(E_Hand_State::ERelease);

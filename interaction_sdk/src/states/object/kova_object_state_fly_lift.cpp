@@ -10,10 +10,12 @@
 #include "interaction_sdk/colliders/kova_glove_collider_palm.h"
 #include "interaction_sdk/constants/kova_angle.h"
 #include "interaction_sdk/constants/kova_interaction_const.h"
+#include "interaction_sdk/constants/steady_grasp.h"
 #include "interaction_sdk/hand/kova_glove_interaction_hand.h"
 #include "interaction_sdk/items/kova_glove_interaction_item.h"
 #include "interaction_sdk/items/kova_interaction_item_collider.h"
 #include "interaction_sdk/message/kova_interaction_manager.h"
+#include "interaction_sdk/states/object/kova_object_state_manager.h"
 #include "message_send.h"
 #include "states/object/object_support.h"
 
@@ -72,6 +74,9 @@ void Kova_Object_State_Fly_Lift::Start() {
   Kova_Glove_Interaction_Item* item = ObjectItem();
   Kova_Glove_Interaction_Hand* lifting = hand.get();
   if (item == nullptr) return;
+  // Where it rested: the palm may take it from a little below and set it on itself.
+  startHeight = item->transform().position().y;
+  clearOfSupport = false;
   auto* body = item->GetComponent<engine::Rigidbody>();
   item->SetIsKinematic(true);
   if (body != nullptr) body->Sleep();
@@ -104,6 +109,16 @@ void Kova_Object_State_Fly_Lift::Start() {
 
 void Kova_Object_State_Fly_Lift::Update(float deltaTime) {
   (void)deltaTime;
+  if (Kova_Glove_Interaction_Item* item = ObjectItem()) {
+    if (item->transform().position().y > startHeight + kLiftClearance) clearOfSupport = true;
+    // Steady grasp: set down on a support after being carried clear, the lift ends (the touch
+    // that began it may have been reported before the support was listed).
+    if (SteadyGrasp() && clearOfSupport && mState != nullptr &&
+        HeightOverSupport(*item) < kLiftSetDownHeight) {
+      mState->StopThrowMove(true);
+      return;
+    }
+  }
   if (!Kova_Interaction_Const::TestMoveCode) IsRealse();
 }
 

@@ -2,6 +2,7 @@
 
 #include "interaction_sdk/colliders/item/kova_fingertip_contact.h"
 #include "interaction_sdk/colliders/kova_glove_collider_palm.h"
+#include "interaction_sdk/constants/steady_grasp.h"
 #include "interaction_sdk/hand/kova_glove_interaction_hand.h"
 #include "interaction_sdk/items/kova_glove_interaction_item.h"
 #include "interaction_sdk/states/object/kova_object_state_clap.h"
@@ -11,6 +12,7 @@
 #include "interaction_sdk/states/object/kova_object_state_poke.h"
 #include "interaction_sdk/states/object/kova_object_state_static.h"
 #include "message_send.h"
+#include "states/object/object_support.h"
 
 namespace Kova_Interaction_Core {
 
@@ -112,7 +114,12 @@ void Kova_Object_State_Manager::StopThrowMove(bool isTouchObject) {
                   isTouchObject);
     }
   }
-  if (mState == E_Object_State::EFlyLift) {
+  // Steady grasp: a lift is ended by a touch only once the palm has carried the item clear, and
+  // then only with the item set down on the support (a tilted end brushing its edge is not).
+  const auto* lift = GetFlyLiftState();
+  const bool setDown =
+      lift != nullptr && lift->ClearOfSupport() && HeightOverSupport(*item) < kLiftSetDownHeight;
+  if (mState == E_Object_State::EFlyLift && (!SteadyGrasp() || setDown)) {
     SendMessage(Kova_MessageKey::messageObjectchangestaticTwo, id, EHandType::EHandLeft, false);
   }
 }

@@ -5,6 +5,7 @@
 #include "engine/log.h"
 #include "engine/physics/rigidbody.h"
 #include "interaction_sdk/colliders/kova_glove_hand_collider.h"
+#include "interaction_sdk/constants/steady_grasp.h"
 #include "interaction_sdk/hand/kova_glove_interaction_hand.h"
 #include "interaction_sdk/items/kova_glove_interaction_item.h"
 #include "states/object/object_support.h"
@@ -37,6 +38,14 @@ void Kova_Object_State_Pinch::Update(float deltaTime) {
   if (item->transform().parent() != pinchParent.get()) RecordPose();
   item->transform().SetLocalPosition(pinchLocalPosition);
   item->transform().SetLocalRotation(pinchLocalRotation);
+  // Steady grasp: a hand lowering the item into the table lets it slide up between the fingers,
+  // as the table would push a real one, instead of sinking it.
+  if (SteadyGrasp()) {
+    if (const float depth = -HeightOverSupport(*item); depth > 0.f) {
+      item->transform().SetPosition(item->transform().position() + glm::vec3(0.f, depth, 0.f));
+      pinchLocalPosition = item->transform().localPosition();
+    }
+  }
   item->SetIsKinematic(true);
 }
 

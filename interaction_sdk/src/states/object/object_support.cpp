@@ -1,9 +1,16 @@
 #include "states/object/object_support.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/physics/collider.h"
+
 #include "interaction_sdk/colliders/kova_glove_collider_palm.h"
+#include "interaction_sdk/constants/kova_interaction_const.h"
 #include "interaction_sdk/hand/kova_glove_interaction_hand.h"
 #include "interaction_sdk/hand/kova_hand_visible_hand.h"
 #include "interaction_sdk/items/kova_glove_interaction_item.h"
+#include "interaction_sdk/items/kova_interaction_item_collider.h"
 #include "interaction_sdk/managers/kova_interaction_object_manager.h"
 
 namespace Kova_Interaction_Core {
@@ -27,6 +34,32 @@ engine::Transform* PinchParentOf(const Kova_Glove_Interaction_Hand& hand) {
   // collider, which follows the glove-driven palm.
   auto* palm = hand.mPalm.get();
   return palm != nullptr ? &palm->transform() : nullptr;
+}
+
+float HeightOverSupport(const Kova_Glove_Interaction_Item& item) {
+  float height = kNoSupport;
+  const int plane = Kova_Interaction_Const::PlaneLayer();
+  for (const auto& holder : item.itemColliders) {
+    if (holder.get() == nullptr) continue;
+    for (const engine::Ref<engine::Collider>& touched : holder->m_Triggers) {
+      const engine::Collider* support = touched.get();
+      if (support == nullptr || support->isTrigger() || support->gameObject().layer() != plane) {
+        continue;
+      }
+      const engine::Bounds s = support->bounds();
+      const float top = s.center.y + s.extents.y;
+      for (const auto& ref : item.itemColliders) {
+        const engine::Collider* own = ref.get() != nullptr ? ref->OwnCollider() : nullptr;
+        if (own == nullptr || own->isTrigger()) continue;
+        const engine::Bounds b = own->bounds();
+        // Over the top, not beside the support: an item pressed against its side is left alone.
+        const bool over = b.center.y > top && std::abs(b.center.x - s.center.x) < s.extents.x &&
+                          std::abs(b.center.z - s.center.z) < s.extents.z;
+        if (over) height = std::min(height, (b.center.y - b.extents.y) - top);
+      }
+    }
+  }
+  return height;
 }
 
 }  // namespace Kova_Interaction_Core

@@ -25,4 +25,10 @@ glm::vec3 SceneUp();
 // the hand has no visible hand.
 engine::Transform* PinchParentOf(const Kova_Glove_Interaction_Hand& hand);
 
+// How high the lowest point of the item's solids stands above the top of a support (a plane
+// one of its colliders' triggers touches) that they are over: negative when they reach into
+// it; kNoSupport when they are over no such support.
+inline constexpr float kNoSupport = 1e9f;
+float HeightOverSupport(const Kova_Glove_Interaction_Item& item);
+
 }  // namespace Kova_Interaction_Core

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace Kova_Interaction_Core {
 
+class Kova_Glove_Interaction_Finger;
 class Kova_Glove_Interaction_Hand;
 class Kova_Glove_Property;
 class Kova_Glove_Interaction_State;
@@ -30,6 +32,14 @@ class Kova_Glove_Decision {
   // The hand's property, when it has one, allows the interaction.
   bool Allowed(bool (Kova_Glove_Property::*flag)() const) const;
   bool GestureBlocksPinch() const;
+  // Steady grasp: whether the two-finger pinch of `id` by `fingers` (thumb first), whose test
+  // holds this frame, may start: never with the tips beyond its release distance, and only once
+  // the test has held, with no break as long as that, for kPinch2SettleSeconds.
+  bool Pinch2Settled(int32_t id, const std::vector<Kova_Glove_Interaction_Finger*>& fingers);
+
+  int32_t pinch2Candidate_ = -1000;  // item whose two-finger pinch test holds, steady grasp
+  double pinch2LastHeld_ = -1e9;     // s, world time it last held
+  double pinch2Since_ = 0.0;         // s, world time it began to hold
 };
 
 }  // namespace Kova_Interaction_Core

@@ -31,6 +31,8 @@ class Kova_Object_State_Fly_Lift final : public Kova_Object_State_Base {
 
   engine::Ref<Kova_Glove_Interaction_Hand> hand;
   engine::RigidbodyConstraints preConstraints = engine::RigidbodyConstraints::kNone;
+  float startHeight = 0.f;  // m, the item's height when the lift began
+  bool clearOfSupport = false;
 
   void Start() override;
   void Update(float deltaTime) override;
@@ -38,6 +40,9 @@ class Kova_Object_State_Fly_Lift final : public Kova_Object_State_Base {
   // True (and the object let go into free flight) once the object is more than
   // liftChangeMoveDistance from the palm or the palm tips more than 40 degrees from facing up.
   bool IsRealse();
+  // Whether the item has been carried kLiftClearance above the height it had when the lift
+  // began (tracked every frame of the lift).
+  bool ClearOfSupport() const { return clearOfSupport; }
   // The object axis closest to the palm's up (ties in the order up, down, right, left, forward,
   // back) and in q the object's world rotation turned so that this axis points along it.
   static ELift_Director Rotation(const engine::Transform& other,

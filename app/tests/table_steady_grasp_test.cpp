@@ -1,0 +1,109 @@
+// The steady-grasp setting on the table against the rules as written, on hands that vary as a
+// person's do: turned away as they close, swinging into a throw, lowering the held cube too far.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include <glm/geometric.hpp>
+#include <glm/vec2.hpp>
+
+#include "engine/physics/box_collider.h"
+#include "engine/physics/rigidbody.h"
+#include "interaction_sdk/constants/steady_grasp.h"
+#include "table_test_support.h"
+
+namespace table_test {
+namespace {
+
+class SteadyGrasp : public TableSceneTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    SetSteadyGrasp(GetParam());
+    TableSceneTest::SetUp();
+  }
+  void TearDown() override {
+    TableSceneTest::TearDown();
+    SetSteadyGrasp(false);
+  }
+};
+
+// A hand turned 12 degrees away as it closes: the thumb's tip and the index finger reach the
+// cube before the middle finger, their tips still farther apart than a two-finger pinch holds.
+// As written the two-finger pinch starts, lets go on the next frame, and the one-hand pinch
+// takes the cube a frame later; with the steady grasp the two-finger pinch waits and only the
+// one-hand pinch starts.
+TEST_P(SteadyGrasp, AHandTurnedAwayStartsNoTwoFingerPinchThatLetsGoAtOnce) {
+  const int32_t id = kova_app::kCube5;
+  const EHandType left = EHandType::EHandLeft;
+  puppeteer().params().yaw = -12.0f;
+  player().Play(Side::kLeft, puppeteer().PinchCarryPutDown(Side::kLeft, stage->TargetOf(id),
+                                                           {0.0f, 0.2f, 0.0f}, {0.0f, 0.0f, 0.3f}));
+  ASSERT_TRUE(stage->PlayToEnd());
+  driver->Run(0.5f);
+  const std::vector<kova_app::TableEvent> held{ObjectEventOf(EEventObjectType::EPinch, id, left),
+                                               HandEventOf(EEventHandType::EPinch, id, left),
+                                               ObjectEventOf(EEventObjectType::EStatic, id, left),
+                                               HandEventOf(EEventHandType::ERelease, id, left)};
+  if (GetParam()) {
+    EXPECT_EQ(events, held);
+    return;
+  }
+  std::vector<kova_app::TableEvent> flipped{HandEventOf(EEventHandType::EPinch, id, left),
+                                            ObjectEventOf(EEventObjectType::EStatic, id, left),
+                                            HandEventOf(EEventHandType::ERelease, id, left)};
+  flipped.insert(flipped.end(), held.begin(), held.end());
+  EXPECT_EQ(events, flipped);
+  ASSERT_GE(events.size(), 4u);
+  EXPECT_LT(events[3].time - events[0].time, 0.05) << "let go and taken again within frames";
+}
+
+// A swing at 0.78 m/s (0.5 up, 0.6 forward) that opens the hand at full speed. With the steady
+// grasp the cube leaves with the hand's speed; as written the weighted average of its last ten
+// records, which reach back into the hand speeding up, gives it about three quarters of it.
+TEST_P(SteadyGrasp, AThrownCubeLeavesWithTheSpeedOfTheSwing) {
+  const int32_t id = kova_app::kCube5;
+  const glm::vec3 swing{0.0f, 0.5f, 0.6f};
+  player().Play(Side::kLeft, puppeteer().PinchThrow(Side::kLeft, stage->TargetOf(id), swing));
+  ASSERT_TRUE(stage->RunTo(Side::kLeft, "swing"));
+  ASSERT_EQ(Item(id).state, E_Object_State::EPinch);
+  ASSERT_TRUE(driver->FramesUntil([&] { return Item(id).state == E_Object_State::EMove; }, 2.0f));
+  driver->Frame();  // the first throw step sets the body's velocity
+  const glm::vec3 v = scene.ItemObject(id)->GetComponent<engine::Rigidbody>()->velocity();
+  const float across = glm::length(glm::vec2(v.x, v.z));
+  if (GetParam()) {
+    EXPECT_NEAR(across, 0.6f, 0.06f);
+    EXPECT_NEAR(glm::length(v), glm::length(swing), 0.1f * glm::length(swing));
+  } else {
+    EXPECT_LT(across, 0.5f);
+  }
+}
+
+// Pick-up and put-down lower the held cube as far as the hand comes down: as written it goes
+// into the table; with the steady grasp it stops on the table top (within the frame the hand
+// moves ahead of it).
+TEST_P(SteadyGrasp, TheHeldCubeDoesNotSinkIntoTheTable) {
+  const int32_t id = kova_app::kCube5;
+  player().Play(Side::kLeft, puppeteer().PinchCarryPutDown(Side::kLeft, stage->TargetOf(id),
+                                                           {0.0f, 0.2f, 0.0f}, {0.0f, 0.0f, 0.3f}));
+  float deepest = 0.f;
+  const auto& solid = *scene.ItemObject(id)->GetComponent<engine::BoxCollider>();
+  while (!player().Done(Side::kLeft)) {
+    driver->Frame();
+    if (Item(id).state != E_Object_State::EPinch) continue;
+    const engine::Bounds b = solid.bounds();
+    deepest = std::max(deepest, kova_app::kTableTop - (b.center.y - b.extents.y));
+  }
+  if (GetParam()) {
+    EXPECT_LT(deepest, 0.0015f);
+  } else {
+    EXPECT_GT(deepest, 0.0025f);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Setting, SteadyGrasp, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Steady" : "AsWritten"; });
+
+}  // namespace
+}  // namespace table_test

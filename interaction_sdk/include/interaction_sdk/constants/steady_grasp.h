@@ -1,0 +1,32 @@
+// The steady-grasp setting of the interaction layer. Off (the default), the hands and items
+// follow their rules exactly as written. On, a few of those rules are mended where a person's
+// ordinary variation would flip a held object:
+// - a two-finger pinch starts only after its test has held for kPinch2SettleSeconds, so a
+//   hand whose thumb and index arrive before the middle finger gets the one-hand pinch (tried
+//   first), instead of a two-finger pinch that either keeps the item or lets go of it a frame
+//   later to the one-hand pinch; and it never starts with the tips farther apart than its own
+//   release distance (it would let go on the next frame);
+// - a lifted item is put to rest by touching a support only once it has been carried
+//   kLiftClearance above where the lift took it from, and then only when it is set down on it
+//   (its solid within kLiftSetDownHeight of the support's top), so neither the palm's tremor
+//   just after the lift nor an end brushing a table's edge ends it;
+// - a thrown item leaves with the held item's own velocity at the release, fitted to its path
+//   over the last kThrowFitSeconds, not the weighted average of its last records (which lags
+//   behind a hand that speeds up into the release), and falls with the engine's whole gravity
+//   rather than 8.1/9.8 of it, so it lands where a ballistic throw from the hand would;
+// - a pinched item does not sink into the support under it (the table pushes it up in the
+//   fingers).
+// kova_app turns it on; tests set it per case. Engine thread.
+#pragma once
+
+namespace Kova_Interaction_Core {
+
+inline constexpr float kPinch2SettleSeconds = 0.1f;
+inline constexpr float kLiftClearance = 0.02f;       // m above the height the lift took it from
+inline constexpr float kLiftSetDownHeight = 0.002f;  // m
+inline constexpr float kThrowFitSeconds = 0.05f;
+
+bool SteadyGrasp();
+void SetSteadyGrasp(bool on);
+
+}  // namespace Kova_Interaction_Core
