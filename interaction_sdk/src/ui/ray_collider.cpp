@@ -46,7 +46,7 @@ void RayCollider::LeavePrevious() {
 void RayCollider::OnUpdate() {
   raycast.origin = transform().position();
   raycast.direction = glm::normalize(transform().right());
-  const bool isHit = engine::Physics::Raycast(world(), raycast, hit, kRayLength);
+  const bool isHit = engine::Physics::Raycast(world(), raycast, hit, kRayLength, layerMask);
   RayPoint* marker = rayPoint.get();
   engine::Transform* hitTransform = isHit ? hit.transform() : nullptr;
   const bool onButton = On<KovaUIButton>(hitTransform) != nullptr;

@@ -44,6 +44,9 @@ class RayCollider : public engine::Component {
   float dist = kNoHitDistance;  // last hit distance within a frame's step
   engine::Ray raycast;
   engine::Ref<Kova_Glove_Interaction_Finger> mFinger;  // supplies the pointing weight
+  // The layers the ray is cast against. A scene leaves out the layers of the hand's own
+  // sensing volumes, which reach ahead of the fingertips and would catch the ray.
+  uint32_t layerMask = engine::Physics::kDefaultRaycastLayers;
 
   void OnWake() override;
   void OnUpdate() override;
