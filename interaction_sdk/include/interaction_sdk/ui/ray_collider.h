@@ -54,6 +54,11 @@ class RayCollider : public engine::Component {
  private:
   RayPointParam Param(bool isButton) const;
   void LeavePrevious();
+  // Steady grasp: whether the ray, off its button onto no other button, is still within the
+  // grace time in which the button keeps its fill.
+  bool SlipsOff(const engine::Transform* hitTransform, bool onButton);
+
+  float offButtonSeconds_ = 0.f;
 };
 
 }  // namespace Kova_Interaction_Core
