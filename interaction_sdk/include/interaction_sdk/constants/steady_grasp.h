@@ -27,7 +27,7 @@ inline constexpr float kPinch2SettleSeconds = 0.1f;
 inline constexpr float kLiftClearance = 0.02f;  // m above the height the lift took it from
 inline constexpr float kThrowFitSeconds = 0.05f;
 inline constexpr float kRayButtonGraceSeconds = 0.15f;  // s, over half a 4 Hz tremor
-inline constexpr float kPokeRearmMargin = 0.01f;        // m, over a person's fingertip tremor
+inline constexpr float kPokeRearmMargin = 0.02f;        // m, twice a fingertip's tremor
 
 bool SteadyGrasp();
 void SetSteadyGrasp(bool on);
