@@ -111,6 +111,11 @@ engine::Ref<RayCollider> BuildIndexRay(engine::World& world, const InteractionHa
   point.AddComponent<RayPoint>().m_Selection = &ring;
   auto& collider = ray.AddComponent<RayCollider>();
   collider.mFinger = index;
+  // Not the hands' palm, hand and fly volumes: the fly volume reaches past the fingertips, and
+  // a ray along a pointing finger would clip it.
+  if (const int volume = engine::Physics::NameToLayer("KovaHandVolume"); volume >= 0) {
+    collider.layerMask &= ~(1u << volume);
+  }
   ray.SetActive(true);
   return &collider;
 }

@@ -338,12 +338,23 @@ class TableRun : public ScenarioRunner {
     // that the ray fills no button meanwhile and comes down onto the panel from above.
     const kova_puppet::WristPose feel{
         rest.position, glm::angleAxis(glm::radians(-90.f), glm::vec3(1, 0, 0)) * rest.rotation};
+    // A person sees the ray and aims where it lands on average, not where one shake of the
+    // finger put it: felt over a third of a second, a few cycles of the tremor and noise.
     player.Play(Side::kRight, kova_puppet::HandPath(feel, point));
-    driver_.Run(0.6f);
-    const kova_puppet::WristPose held = player.Sample(Side::kRight, world_.time().sinceStart());
-    const glm::quat back = glm::inverse(held.rotation);
-    const glm::vec3 origin = back * (ray->transform().position() - held.position);
-    const glm::vec3 along = back * glm::normalize(ray->transform().right());
+    driver_.Run(0.3f);
+    glm::vec3 origin{0.f}, along{0.f};
+    const double feltFrom = driver_.time();
+    int felt = 0;
+    while (driver_.time() - feltFrom < 0.3 || felt == 0) {
+      driver_.Frame();
+      const kova_puppet::WristPose held = player.Sample(Side::kRight, world_.time().sinceStart());
+      const glm::quat back = glm::inverse(held.rotation);
+      origin += back * (ray->transform().position() - held.position);
+      along += back * glm::normalize(ray->transform().right());
+      ++felt;
+    }
+    origin /= float(felt);
+    along = glm::normalize(along);
     // Straight at the panel, turned by how far this hand's approach differs from the usual one.
     const float pitch =
         params_.approachAngle - kova_puppet::PuppetParams{}.approachAngle + params_.turn.x;
@@ -357,6 +368,8 @@ class TableRun : public ScenarioRunner {
                   at.rotation * origin;
     kova_puppet::WristPose above = at;
     above.position += params_.approachOffset;
+    // It holds until the ring fills and the person sees it (LeaveRayButton); a ring that does
+    // not fill in the time a full one takes at a weight of 100, it gives up on.
     kova_puppet::HandPath path(feel, point);
     path.MoveTo(above, params_.reachSeconds)
         .MoveTo(at, params_.descendSeconds)
@@ -365,6 +378,22 @@ class TableRun : public ScenarioRunner {
         .Mark("held")
         .MoveAndShape(rest, stage_->puppeteer().RestPose(), params_.reachSeconds);
     player.Play(Side::kRight, path);
+    rayPointing_ = true;
+  }
+
+  // A reaction time after the ring has filled, the pointing hand goes back to rest from where
+  // it is, as a person does who has seen the button complete.
+  void LeaveRayButton() {
+    constexpr double kReaction = 0.25;  // s, a person's simple visual reaction time
+    const double now = world_.time().sinceStart();
+    if (!rayPointing_ || rayCompletedAt_ < 0.0 || now < rayCompletedAt_ + kReaction) return;
+    rayPointing_ = false;
+    kova_puppet::PuppetPlayer& player = stage_->player();
+    const KovaSimHandPose point = stage_->simulator().Shape(KOVA_SIM_SHAPE_INDEX_POINT);
+    player.Play(Side::kRight,
+                kova_puppet::HandPath(player.Sample(Side::kRight, now), point)
+                    .MoveAndShape(kova_puppet::HandPuppeteer::Rest(Side::kRight),
+                                  stage_->puppeteer().RestPose(), params_.reachSeconds));
   }
 
   // Counts the right ray's completions: its marker leaves the filling state with the ring full
@@ -373,6 +402,8 @@ class TableRun : public ScenarioRunner {
     if (reset) {
       rayFilling_ = false;
       rayCompletions_.fill(0);
+      rayPointing_ = false;
+      rayCompletedAt_ = -1.0;
     }
     const RayCollider* ray = scene_.controls.rightRay.get();
     const RayPoint* marker = ray != nullptr ? ray->rayPoint.get() : nullptr;
@@ -393,8 +424,10 @@ class TableRun : public ScenarioRunner {
         ring->fillAmount() >= 1.f) {
       Line() << "ray button " << on + 1 << ": completed\n";
       ++rayCompletions_[size_t(on)];
+      if (rayCompletedAt_ < 0.0) rayCompletedAt_ = world_.time().sinceStart();
     }
     rayFilling_ = marker->IsInButton;
+    if (stage_) LeaveRayButton();
   }
 
   static std::string Check(const std::vector<TableEvent>& got, const Expectation& e) {
@@ -499,6 +532,8 @@ class TableRun : public ScenarioRunner {
   static constexpr int kRayButton = 1;  // the middle button of the ray panel
   bool rayFilling_ = false;
   std::array<int, 3> rayCompletions_{};
+  bool rayPointing_ = false;      // the right hand points at the ray button, waiting for its fill
+  double rayCompletedAt_ = -1.0;  // s, world time of the run's first ray completion
 };
 
 }  // namespace table_run

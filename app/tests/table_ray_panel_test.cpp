@@ -5,6 +5,8 @@
 
 #include <glm/gtx/quaternion.hpp>
 
+#include "engine/physics/box_collider.h"
+#include "interaction_sdk/colliders/kova_glove_hand_fly_collider.h"
 #include "interaction_sdk/ui/kova_ui_button.h"
 #include "interaction_sdk/ui/ray_collider.h"
 #include "interaction_sdk/ui/ray_point.h"
@@ -89,6 +91,25 @@ TEST_F(TableRayPanel, AnIndexPointingAtAButtonFillsItsRingUntilItCompletes) {
   EXPECT_FLOAT_EQ(marker.m_Selection->fillAmount(), 1.f);
   driver->Run(0.5f);
   EXPECT_FALSE(marker.IsInButton) << "no second fill without leaving";
+}
+
+// The hand's fly volume reaches ahead of the fingertips; a pointing finger bent down a little
+// puts it across its own ray. The ray passes through the hand's own volumes to the button.
+TEST_F(TableRayPanel, TheRayIsNotCaughtByItsOwnHandsVolumes) {
+  KovaUIButton& button = *scene.controls.panelButtons[1];
+  RayCollider& ray = *scene.controls.rightRay;
+  PointAt(button.transform().position(), 0.3f, KOVA_SIM_SHAPE_INDEX_POINT);
+  ASSERT_EQ(ray.previousContact.get(), &button.transform());
+
+  // The volume (18 cm along the hand) moved to start a few centimetres ahead of the tip.
+  auto& fly = *scene.rightHand.flyCollider->GetComponent<engine::BoxCollider>();
+  const glm::vec3 ahead = ray.transform().position() + 0.12f * ray.transform().right();
+  fly.SetCenter(fly.transform().InverseTransformPoint(ahead));
+  driver->Frame();
+  ASSERT_TRUE(fly.bounds().Contains(ahead));
+  ASSERT_FALSE(fly.bounds().Contains(ray.transform().position()));
+  EXPECT_EQ(ray.hit.transform(), &button.transform());
+  EXPECT_EQ(ray.previousContact.get(), &button.transform()) << "the button is not left";
 }
 
 }  // namespace

@@ -186,6 +186,33 @@ TEST_F(Trials, WithoutJitterEveryInteractionGivesTheTableScenariosEvents) {
   EXPECT_LT(thrown.figures.thrown->errorPercent, 2.0);
 }
 
+// The time of the first progress line after `after` (s) that holds `text`; -1 when none.
+double LineTime(const std::string& trace, const std::string& text, double after = -1.0) {
+  static const std::regex stamped(R"(\[\s*([0-9.]+) s\] (.*))");
+  std::istringstream lines(trace);
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch m;
+    if (!std::regex_match(line, m, stamped)) continue;
+    const double t = std::stod(m[1].str());
+    if (t > after && m[2].str().find(text) != std::string::npos) return t;
+  }
+  return -1.0;
+}
+
+// A person holds the ray on the button until its ring is full, then takes the hand away: the
+// pointing hand leaves a reaction time after the completion, not after the two seconds a ring
+// takes at a weight of 100 (a straight index points at about 350, the ring fills in 0.6 s).
+TEST_F(Trials, TheRayHandLeavesOnceTheRingHasFilled) {
+  const auto runs = Run("ray button", 1, 77, 0.0f);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_TRUE(runs[0].passed) << runs[0].why;
+  const double completed = LineTime(runs[0].trace, "ray button 2: completed");
+  ASSERT_GT(completed, 0.0) << runs[0].trace;
+  const double away = LineTime(runs[0].trace, "right hand gesture: none", completed);
+  ASSERT_GT(away, 0.0) << runs[0].trace;
+  EXPECT_LT(away - completed, 0.8);
+}
+
 // Those with a grasp take it after the first touch and before the path has closed; a throw
 // has its landing measured; the JSON file holds the figures per interaction and per run.
 TEST_F(Trials, ASmallJitteredTrialFillsEveryRunsFigures) {

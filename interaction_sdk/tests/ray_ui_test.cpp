@@ -14,6 +14,7 @@
 #include "engine/ui_image.h"
 #include "engine/world.h"
 #include "interaction_sdk/constants/kova_interaction_const.h"
+#include "interaction_sdk/constants/steady_grasp.h"
 #include "interaction_sdk/hand/kova_glove_interaction_finger.h"
 #include "interaction_sdk/ui/kova_ui_button.h"
 #include "interaction_sdk/ui/laser_pointer.h"
@@ -174,6 +175,68 @@ TEST_F(RayScene, MovingFromOneButtonToAnotherLeavesTheFirstInTheSameFrame) {
   EXPECT_EQ(ray.previousContact.get(), &b.transform());
   EXPECT_NEAR(marker->transform().position().z, 0.5f, 1e-4f);
 }
+
+// A tremor that takes the ray off the button's edge for a few frames. As written the button is
+// left and its fill starts again; with the steady grasp it keeps its fill through a slip
+// shorter than the grace time, and a longer stay off the button still leaves it.
+class RaySlip : public RayScene, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    SetSteadyGrasp(GetParam());
+    RayScene::SetUp();
+  }
+  void TearDown() override { SetSteadyGrasp(false); }
+  // The ray beside the button, on the panel behind it, for `frames` frames; then back.
+  void SlipOff(int frames) {
+    rayObject->transform().SetPosition({0.f, 0.f, 0.5f});
+    world->RunFrames(frames);
+    rayObject->transform().SetPosition({0.f, 0.f, 0.f});
+    world->Frame();
+  }
+};
+
+TEST_P(RaySlip, AMomentOffTheEdgeRestartsTheFillOnlyAsWritten) {
+  engine::GameObject& button = Panel(1.f, 0.f, true);
+  Panel(1.1f, 0.5f, false);
+  Kova_Glove_Interaction_Finger& finger = PointingFinger(100.f);
+  Ray(&finger);
+  world->RunFrames(25);
+  ASSERT_NEAR(marker->cd, 0.5f, 1e-3f);
+
+  const int slip = int(kRayButtonGraceSeconds / 0.02f) - 2;  // frames, within the grace
+  SlipOff(slip);
+  EXPECT_TRUE(marker->IsInButton);
+  if (!GetParam()) {
+    EXPECT_NEAR(marker->cd, 0.02f, 1e-3f) << "entered afresh";
+    return;
+  }
+  EXPECT_NEAR(marker->cd, 0.52f, 1e-3f) << "the fill waited while the ray was off";
+  EXPECT_EQ(Colour(button), kStay);
+
+  // Off for longer than the grace time: the button is left and fills afresh on return.
+  rayObject->transform().SetPosition({0.f, 0.f, 0.5f});
+  world->RunFrames(int(kRayButtonGraceSeconds / 0.02f) + 1);
+  EXPECT_FALSE(marker->IsInButton);
+  EXPECT_EQ(Colour(button), kFace);
+  rayObject->transform().SetPosition({0.f, 0.f, 0.f});
+  world->Frame();
+  EXPECT_NEAR(marker->cd, 0.02f, 1e-3f);
+}
+
+TEST_P(RaySlip, AnotherButtonIsEnteredAtOnce) {
+  engine::GameObject& a = Panel(1.f, 0.f, true);
+  engine::GameObject& b = Panel(1.f, 0.5f, true);
+  Kova_Glove_Interaction_Finger& finger = PointingFinger(100.f);
+  Ray(&finger);
+  world->RunFrames(10);
+  rayObject->transform().SetPosition({0.f, 0.f, 0.5f});
+  world->Frame();
+  EXPECT_EQ(Colour(a), kFace);
+  EXPECT_EQ(marker->target.get(), &b.transform());
+}
+
+INSTANTIATE_TEST_SUITE_P(Setting, RaySlip, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Steady" : "AsWritten"; });
 
 TEST_F(RayScene, AFarSurfaceHidesTheMarkerAndKeepsTheLineLength) {
   Panel(1.f, 0.f, false);

@@ -31,6 +31,7 @@ void Kova_Interaction_Item_Collider::CloseCollider() {
 }
 
 void Kova_Interaction_Item_Collider::OnUpdate() {
+  RearmPoke();
   Kova_Glove_Interaction_Item_Base* item = itemObject.get();
   if (item == nullptr) return;
   if (!trigger) trigger = GetComponentInChildren<Kova_Glove_Interaction_Item_Trigger>();

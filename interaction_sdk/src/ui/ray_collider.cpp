@@ -3,6 +3,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/world.h"
+#include "interaction_sdk/constants/steady_grasp.h"
 #include "interaction_sdk/hand/kova_glove_interaction_finger.h"
 #include "interaction_sdk/ui/kova_ui_button.h"
 #include "interaction_sdk/ui/ray_line.h"
@@ -43,14 +44,34 @@ void RayCollider::LeavePrevious() {
   previousContact.reset();
 }
 
+bool RayCollider::SlipsOff(const engine::Transform* hitTransform, bool onButton) {
+  if (!SteadyGrasp() || !rayPoint || onButton || hitTransform == previousContact.get() ||
+      On<KovaUIButton>(previousContact.get()) == nullptr) {
+    offButtonSeconds_ = 0.f;
+    return false;
+  }
+  offButtonSeconds_ += world().deltaTime();
+  return offButtonSeconds_ < kRayButtonGraceSeconds;
+}
+
 void RayCollider::OnUpdate() {
   raycast.origin = transform().position();
   raycast.direction = glm::normalize(transform().right());
-  const bool isHit = engine::Physics::Raycast(world(), raycast, hit, kRayLength);
+  const bool isHit = engine::Physics::Raycast(world(), raycast, hit, kRayLength, layerMask);
   RayPoint* marker = rayPoint.get();
   engine::Transform* hitTransform = isHit ? hit.transform() : nullptr;
   const bool onButton = On<KovaUIButton>(hitTransform) != nullptr;
   const bool onSurface = On<KovaUIBase>(hitTransform) != nullptr;
+
+  // A tremor that takes the ray over the button's edge for a moment neither leaves the button
+  // nor restarts its fill: the marker and the fill wait where they were.
+  if (SlipsOff(hitTransform, onButton)) {
+    if (isHit && hit.distance < kNoHitDistance) {
+      if (RayLine* line = rayline.get()) line->SetDist(hit.distance);
+    }
+    dist = kNoHitDistance;
+    return;
+  }
 
   // Leaving one button for another: out of the old one before into the new one.
   if (isHit && marker != nullptr && onButton && previousContact &&

@@ -16,6 +16,10 @@
 //   rather than 8.1/9.8 of it, so it lands where a ballistic throw from the hand would;
 // - a pinched item does not sink into the support under it (the table pushes it up in the
 //   fingers).
+// - a finger ray off its button, onto no other button, for less than kRayButtonGraceSeconds
+//   keeps the button and its fill, so a tremor over the button's edge does not restart it.
+// - a fingertip that left a button pokes it again only once it has gone kPokeRearmMargin clear
+//   of it, so a tremor lifting the pressing fingertip out and back is not a second poke.
 // kova_app turns it on; tests set it per case. Engine thread.
 #pragma once
 
@@ -25,6 +29,8 @@ inline constexpr float kPinch2SettleSeconds = 0.1f;
 inline constexpr float kLiftClearance = 0.02f;       // m above the height the lift took it from
 inline constexpr float kLiftSetDownHeight = 0.002f;  // m
 inline constexpr float kThrowFitSeconds = 0.05f;
+inline constexpr float kRayButtonGraceSeconds = 0.15f;  // s, over half a 4 Hz tremor
+inline constexpr float kPokeRearmMargin = 0.02f;        // m, twice a fingertip's tremor
 
 bool SteadyGrasp();
 void SetSteadyGrasp(bool on);

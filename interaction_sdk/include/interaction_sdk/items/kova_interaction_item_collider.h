@@ -61,6 +61,12 @@ class Kova_Interaction_Item_Collider : public Kova_Interaction_Item_Collider_Bas
   // The contact flags of a flying object touching other items.
   void UpdateFlightContacts(engine::GameObject* other, bool touching);
   static Kova_Fingertip_Contact* FindFingertip(engine::GameObject& object);
+  // Steady grasp: forgets the fingertip that last left the button once it is
+  // kPokeRearmMargin clear of it.
+  void RearmPoke();
+
+  // The fingertip that last left the button, until it has gone clear of it.
+  engine::Ref<engine::Collider> leftFingertip_;
 };
 
 class Kova_Interaction_Item_Simple_Collider : public Kova_Interaction_Item_Collider_Base {};

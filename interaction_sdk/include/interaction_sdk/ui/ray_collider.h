@@ -44,6 +44,9 @@ class RayCollider : public engine::Component {
   float dist = kNoHitDistance;  // last hit distance within a frame's step
   engine::Ray raycast;
   engine::Ref<Kova_Glove_Interaction_Finger> mFinger;  // supplies the pointing weight
+  // The layers the ray is cast against. A scene leaves out the layers of the hand's own
+  // sensing volumes, which reach ahead of the fingertips and would catch the ray.
+  uint32_t layerMask = engine::Physics::kDefaultRaycastLayers;
 
   void OnWake() override;
   void OnUpdate() override;
@@ -51,6 +54,11 @@ class RayCollider : public engine::Component {
  private:
   RayPointParam Param(bool isButton) const;
   void LeavePrevious();
+  // Steady grasp: whether the ray, off its button onto no other button, is still within the
+  // grace time in which the button keeps its fill.
+  bool SlipsOff(const engine::Transform* hitTransform, bool onButton);
+
+  float offButtonSeconds_ = 0.f;
 };
 
 }  // namespace Kova_Interaction_Core

@@ -1,6 +1,7 @@
 // How a full item's collider reacts to contacts: landing on a resting object, pushes and pokes
 // by fingertips, and a fingertip pressing or leaving a button.
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/geometric.hpp>
@@ -11,6 +12,7 @@
 #include "interaction_sdk/colliders/kova_glove_collider_finger.h"
 #include "interaction_sdk/constants/kova_angle.h"
 #include "interaction_sdk/constants/kova_interaction_const.h"
+#include "interaction_sdk/constants/steady_grasp.h"
 #include "interaction_sdk/hand/kova_glove_interaction_finger.h"
 #include "interaction_sdk/hand/kova_glove_interaction_hand.h"
 #include "interaction_sdk/items/kova_glove_interaction_item.h"
@@ -160,6 +162,9 @@ void Kova_Interaction_Item_Collider::OnTriggerBegin(engine::Collider& other) {
   Kova_Glove_Interaction_Hand* hand = GloveFingertipHand(other);
   if (item == nullptr || hand == nullptr) return;
   if (item->mObjectType == EObject_Type::EButton && item->state == S::EStatic) {
+    // Steady: a fingertip back before it went clear of the button is the same press, shaken
+    // out and in by tremor.
+    if (SteadyGrasp() && leftFingertip_.get() == &other) return;
     SendMessage(K::messageObjectchangePoke, item->idObject, hand);
   }
 }
@@ -170,12 +175,27 @@ void Kova_Interaction_Item_Collider::OnTriggerEnd(engine::Collider& other) {
   Kova_Glove_Interaction_Hand* hand = GloveFingertipHand(other);
   if (item == nullptr || hand == nullptr) return;
   if (item->mObjectType == EObject_Type::EButton) {
+    leftFingertip_ = &other;
     if (item->state == S::EPoke) {
       SendMessage(K::messageObjectStatic, item->idObject, hand->HandType(), false);
     }
   } else {
     item->IsPokeInLoop = false;
   }
+}
+
+void Kova_Interaction_Item_Collider::RearmPoke() {
+  const engine::Collider* tip = leftFingertip_.get();
+  if (tip == nullptr) return;
+  const engine::Collider* own = OwnCollider();
+  if (own == nullptr) {
+    leftFingertip_.reset();
+    return;
+  }
+  // The gap between the two boxes along the axis they are farthest apart on.
+  const engine::Bounds a = own->bounds(), b = tip->bounds();
+  const glm::vec3 gap = glm::abs(a.center - b.center) - (a.extents + b.extents);
+  if (std::max({gap.x, gap.y, gap.z}) > kPokeRearmMargin) leftFingertip_.reset();
 }
 
 Kova_Fingertip_Contact* FindFingertipContact(engine::GameObject& object) {
