@@ -44,6 +44,11 @@ KovaSimHandPose Blend(const KovaSimHandPose& from, const KovaSimHandPose& to, fl
   return out;
 }
 
+// A finger held out of a precision pinch: bent at the knuckle as at rest, its outer joints
+// nearly straight (degrees), far from the curl of a finger that holds.
+constexpr float kExtendedMiddleJoint = 10.0f;
+constexpr float kExtendedEndJoint = 5.0f;
+
 float PinchWidth(float width) {
   return std::clamp(width, KOVA_SIM_PINCH_WIDTH_MIN, KOVA_SIM_PINCH_WIDTH_MAX);
 }
@@ -262,7 +267,13 @@ HandPath HandPuppeteer::TipPinch(Side side, const Target& target) const {
   // clear of the object (not rolled into a fist, which with a straight index points).
   const KovaSimHandPose rest = RestPose();
   auto tipsOnly = [&](KovaSimHandPose pose) {
-    for (int f : {KOVA_SIM_MIDDLE, KOVA_SIM_RING, KOVA_SIM_PINKY}) pose.finger[f] = rest.finger[f];
+    for (int f : {KOVA_SIM_MIDDLE, KOVA_SIM_RING, KOVA_SIM_PINKY}) {
+      pose.finger[f] = rest.finger[f];
+      if (params_.tipPinchExtended) {
+        pose.finger[f].bend[1] = kExtendedMiddleJoint;
+        pose.finger[f].bend[2] = kExtendedEndJoint;
+      }
+    }
     return pose;
   };
   const KovaSimHandPose touch = tipsOnly(sim_.Shape(KOVA_SIM_SHAPE_PINCH_OBJECT, width));
