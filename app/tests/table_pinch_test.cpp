@@ -42,8 +42,8 @@ TEST_F(TableSceneTest, TipPinchHoldsTheCubeUntilTheTipsPartThenItFallsBackToRest
   EXPECT_NEAR(PositionOf(id).x, start.x, 0.03f);
 }
 
-// A person's precision pinch holds the middle, ring and little finger out of the way. Loosely
-// bent as at rest beside the tips, the middle finger curls against a wide cube when the hand
+// A person's precision pinch holds the middle finger out of the way. Loosely bent as at rest
+// beside the tips, it curls against a wide cube when the hand
 // closes short of where the cube is (seen nearer or larger than it is, the hand turned), and
 // while the two-finger pinch waits for its test to settle the one-hand pinch takes the cube.
 // Held out, it stays the tips' pinch on every cube within a person's range.
@@ -84,6 +84,9 @@ TEST_P(TipPinchHeldOut, APersonsTipPinchStaysTheTwoFingerPinch) {
   ASSERT_TRUE(stage->RunTo(Side::kLeft, "lifted"));
   EXPECT_EQ(Item(c.item).state, E_Object_State::EPinch);
   EXPECT_THAT(events, ElementsAre(HandEventOf(EEventHandType::EPinch, c.item, left)));
+  // Only the middle finger is held out: the pinching hand does not read as a flat hand.
+  EXPECT_NE(scene.leftHand.hand->GetRecognitionState(),
+            Kova_Glove_Gesture_Recognition_State::EHandPlane);
   ASSERT_TRUE(stage->PlayToEnd());
   EXPECT_THAT(events, ElementsAre(HandEventOf(EEventHandType::EPinch, c.item, left),
                                   ObjectEventOf(EEventObjectType::EMove, c.item, left),

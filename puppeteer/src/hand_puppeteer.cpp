@@ -44,8 +44,9 @@ KovaSimHandPose Blend(const KovaSimHandPose& from, const KovaSimHandPose& to, fl
   return out;
 }
 
-// A finger held out of a precision pinch: bent at the knuckle as at rest, its outer joints
-// nearly straight (degrees), far from the curl of a finger that holds.
+// The middle finger held out of a precision pinch: bent at the knuckle as at rest, its outer
+// joints nearly straight (degrees), far from the curl of a finger that holds. The ring and
+// little finger stay loosely bent, so that the hand does not read as flat.
 constexpr float kExtendedMiddleJoint = 10.0f;
 constexpr float kExtendedEndJoint = 5.0f;
 
@@ -267,12 +268,10 @@ HandPath HandPuppeteer::TipPinch(Side side, const Target& target) const {
   // clear of the object (not rolled into a fist, which with a straight index points).
   const KovaSimHandPose rest = RestPose();
   auto tipsOnly = [&](KovaSimHandPose pose) {
-    for (int f : {KOVA_SIM_MIDDLE, KOVA_SIM_RING, KOVA_SIM_PINKY}) {
-      pose.finger[f] = rest.finger[f];
-      if (params_.tipPinchExtended) {
-        pose.finger[f].bend[1] = kExtendedMiddleJoint;
-        pose.finger[f].bend[2] = kExtendedEndJoint;
-      }
+    for (int f : {KOVA_SIM_MIDDLE, KOVA_SIM_RING, KOVA_SIM_PINKY}) pose.finger[f] = rest.finger[f];
+    if (params_.tipPinchExtended) {
+      pose.finger[KOVA_SIM_MIDDLE].bend[1] = kExtendedMiddleJoint;
+      pose.finger[KOVA_SIM_MIDDLE].bend[2] = kExtendedEndJoint;
     }
     return pose;
   };
