@@ -43,10 +43,10 @@ TEST_F(TableSceneTest, TipPinchHoldsTheCubeUntilTheTipsPartThenItFallsBackToRest
 }
 
 // A person's precision pinch holds the middle finger out of the way. Loosely bent as at rest
-// beside the tips, it curls against a wide cube when the hand
-// closes short of where the cube is (seen nearer or larger than it is, the hand turned), and
-// while the two-finger pinch waits for its test to settle the one-hand pinch takes the cube.
-// Held out, it stays the tips' pinch on every cube within a person's range.
+// beside the tips, it curls against a wide cube when the hand closes short of where the cube is
+// (seen nearer or larger than it is, the hand turned), and the one-hand pinch takes the cube
+// instead of the two-finger pinch (with the steady grasp or without it). Held out, it stays the
+// tips' pinch on every cube within a person's range.
 struct TipPinchCase {
   int32_t item;
   float seenNearer;  // m, the seen centre towards the person
@@ -60,7 +60,7 @@ void PrintTo(const TipPinchCase& c, std::ostream* os) {
 
 class TipPinchHeldOut : public TableSceneTest, public ::testing::WithParamInterface<TipPinchCase> {
  protected:
-  // As kova_app plays: the steady grasp's two-finger pinch waits for its test to settle.
+  // As kova_app plays, with the steady grasp.
   void SetUp() override {
     SetSteadyGrasp(true);
     TableSceneTest::SetUp();
