@@ -68,6 +68,8 @@ TrialSetting PersonSetting(uint64_t seed, float jitter, const PersonRanges& r) {
   s.throwAimX = dice.Uniform(-0.5f, 0.5f);
   s.throwAimZ = dice.Uniform(kTableCentre.z + 0.05f, kTableCentre.z + 0.27f);
   p.backswing = 1.0f;
+  // A person's precision pinch holds the middle finger out of the way.
+  p.tipPinchExtended = true;
   s.engineHz = std::clamp(Scaled(dice, r.engineHz, j), 45.0f, 144.0f);
   s.gloveHz = std::clamp(Scaled(dice, r.gloveHz, j), 45.0f, 240.0f);
   // Drawn last, so that the draws above stay those of earlier versions of the profile.

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "interaction_sdk/constants/steady_grasp.h"
 #include "table_test_support.h"
 
 namespace table_test {
@@ -40,6 +41,67 @@ TEST_F(TableSceneTest, TipPinchHoldsTheCubeUntilTheTipsPartThenItFallsBackToRest
   EXPECT_NEAR(PositionOf(id).y, start.y, 0.004f);
   EXPECT_NEAR(PositionOf(id).x, start.x, 0.03f);
 }
+
+// A person's precision pinch holds the middle finger out of the way. Loosely bent as at rest
+// beside the tips, it curls against a wide cube when the hand closes short of where the cube is
+// (seen nearer or larger than it is, the hand turned), and the one-hand pinch takes the cube
+// instead of the two-finger pinch (with the steady grasp or without it). Held out, it stays the
+// tips' pinch on every cube within a person's range.
+struct TipPinchCase {
+  int32_t item;
+  float seenNearer;  // m, the seen centre towards the person
+  float seenScale;
+  float yaw;  // degrees
+};
+void PrintTo(const TipPinchCase& c, std::ostream* os) {
+  *os << "item " << c.item << ", seen " << c.seenNearer << " m nearer, x " << c.seenScale
+      << ", yaw " << c.yaw;
+}
+
+class TipPinchHeldOut : public TableSceneTest, public ::testing::WithParamInterface<TipPinchCase> {
+ protected:
+  // As kova_app plays, with the steady grasp.
+  void SetUp() override {
+    SetSteadyGrasp(true);
+    TableSceneTest::SetUp();
+  }
+  void TearDown() override {
+    TableSceneTest::TearDown();
+    SetSteadyGrasp(false);
+  }
+};
+
+TEST_P(TipPinchHeldOut, APersonsTipPinchStaysTheTwoFingerPinch) {
+  const TipPinchCase c = GetParam();
+  const EHandType left = EHandType::EHandLeft;
+  kova_puppet::PuppetParams& p = puppeteer().params();
+  p.tipPinchExtended = true;
+  p.seenOffset = {0.0f, 0.0f, -c.seenNearer};
+  p.seenScale = c.seenScale;
+  p.turn = {0.0f, c.yaw, 0.0f};
+  player().Play(Side::kLeft,
+                puppeteer().TipPinch(Side::kLeft, puppeteer().Seen(stage->TargetOf(c.item))));
+  ASSERT_TRUE(stage->RunTo(Side::kLeft, "lifted"));
+  EXPECT_EQ(Item(c.item).state, E_Object_State::EPinch);
+  EXPECT_THAT(events, ElementsAre(HandEventOf(EEventHandType::EPinch, c.item, left)));
+  // Only the middle finger is held out: the pinching hand does not read as a flat hand.
+  EXPECT_NE(scene.leftHand.hand->GetRecognitionState(),
+            Kova_Glove_Gesture_Recognition_State::EHandPlane);
+  ASSERT_TRUE(stage->PlayToEnd());
+  EXPECT_THAT(events, ElementsAre(HandEventOf(EEventHandType::EPinch, c.item, left),
+                                  ObjectEventOf(EEventObjectType::EMove, c.item, left),
+                                  HandEventOf(EEventHandType::EThrow, c.item, left),
+                                  ObjectEventOf(EEventObjectType::EStatic, c.item, left)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cubes, TipPinchHeldOut,
+                         ::testing::Values(TipPinchCase{kova_app::kCube4, 0.0f, 1.0f, 0.0f},
+                                           TipPinchCase{kova_app::kCube6, 0.0f, 1.0f, 0.0f},
+                                           TipPinchCase{kova_app::kCube6, 0.012f, 1.0f, 0.0f},
+                                           TipPinchCase{kova_app::kCube6, 0.0f, 1.1f, 0.0f},
+                                           TipPinchCase{kova_app::kCube6, 0.0f, 1.0f, -8.0f},
+                                           TipPinchCase{kova_app::kCube6, 0.01f, 1.1f, -8.0f},
+                                           TipPinchCase{kova_app::kCube5, 0.012f, 1.1f, -8.0f}));
 
 TEST_F(TableSceneTest, PinchCarryAndPutDownReturnsToThePickUpHeightAndRotation) {
   const int32_t id = kova_app::kCube5;

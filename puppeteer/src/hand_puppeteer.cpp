@@ -44,6 +44,12 @@ KovaSimHandPose Blend(const KovaSimHandPose& from, const KovaSimHandPose& to, fl
   return out;
 }
 
+// The middle finger held out of a precision pinch: bent at the knuckle as at rest, its outer
+// joints nearly straight (degrees), far from the curl of a finger that holds. The ring and
+// little finger stay loosely bent, so that the hand does not read as flat.
+constexpr float kExtendedMiddleJoint = 10.0f;
+constexpr float kExtendedEndJoint = 5.0f;
+
 float PinchWidth(float width) {
   return std::clamp(width, KOVA_SIM_PINCH_WIDTH_MIN, KOVA_SIM_PINCH_WIDTH_MAX);
 }
@@ -263,6 +269,10 @@ HandPath HandPuppeteer::TipPinch(Side side, const Target& target) const {
   const KovaSimHandPose rest = RestPose();
   auto tipsOnly = [&](KovaSimHandPose pose) {
     for (int f : {KOVA_SIM_MIDDLE, KOVA_SIM_RING, KOVA_SIM_PINKY}) pose.finger[f] = rest.finger[f];
+    if (params_.tipPinchExtended) {
+      pose.finger[KOVA_SIM_MIDDLE].bend[1] = kExtendedMiddleJoint;
+      pose.finger[KOVA_SIM_MIDDLE].bend[2] = kExtendedEndJoint;
+    }
     return pose;
   };
   const KovaSimHandPose touch = tipsOnly(sim_.Shape(KOVA_SIM_SHAPE_PINCH_OBJECT, width));

@@ -77,6 +77,10 @@ struct PuppetParams {
   // The throw's speed-up starts this share of its length across behind the lifted point (a
   // backswing), so that the hand opens above where it lifted the item, not a swing ahead.
   float backswing = 0.0f;
+  // In the tip pinch the middle finger is held out, its outer joints nearly straight, as a
+  // person keeps it clear of a precision pinch; otherwise it stays loosely bent as at rest,
+  // where it may curl against the item.
+  bool tipPinchExtended = false;
   // The phases of fixed length (the throw's swing and opening, the slap, the pause between
   // presses) take this many times their usual time.
   float pace = 1.0f;
