@@ -102,6 +102,39 @@ TEST_P(SteadyGrasp, TheHeldCubeDoesNotSinkIntoTheTable) {
   }
 }
 
+// The hand sets the ball down but lets go of it a centimetre over the table, slowly, its
+// trigger short of the table top. As written that is a throw, with whatever drift the hand
+// has (a person's tremor rolls the ball off); with the steady grasp it is put down on the
+// table where the hand let go of it.
+TEST_P(SteadyGrasp, ABallLetGoOfJustOverTheTableIsPutDownWhereItWasLetGo) {
+  const int32_t id = kova_app::kBall;
+  const EHandType left = EHandType::EHandLeft;
+  player().Play(Side::kLeft,
+                puppeteer().PinchCarryPutDown(Side::kLeft, stage->TargetOf(id), {0.0f, 0.2f, 0.0f},
+                                              {0.0f, 0.013f, 0.3f}));
+  ASSERT_TRUE(stage->RunTo(Side::kLeft, "down"));
+  ASSERT_EQ(Item(id).state, E_Object_State::EPinch);
+  ASSERT_TRUE(driver->FramesUntil([&] { return Item(id).state != E_Object_State::EPinch; }, 2.f));
+  const glm::vec3 letGo = PositionOf(id);
+  ASSERT_TRUE(stage->PlayToEnd());
+  driver->Run(1.5f);
+  const auto released = std::find_if(events.begin(), events.end(), [&](const auto& e) {
+    return e == HandEventOf(EEventHandType::ERelease, id, left) ||
+           e == HandEventOf(EEventHandType::EThrow, id, left);
+  });
+  ASSERT_NE(released, events.end());
+  const float moved =
+      glm::distance(glm::vec2(letGo.x, letGo.z), glm::vec2(PositionOf(id).x, PositionOf(id).z));
+  if (GetParam()) {
+    EXPECT_EQ(*released, HandEventOf(EEventHandType::ERelease, id, left));
+    EXPECT_EQ(Item(id).state, E_Object_State::EStatic);
+    EXPECT_LT(moved, 0.002f);
+    EXPECT_NEAR(PositionOf(id).y, kova_app::kTableTop + 0.025f, 0.002f);
+  } else {
+    EXPECT_EQ(*released, HandEventOf(EEventHandType::EThrow, id, left));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Setting, SteadyGrasp, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Steady" : "AsWritten"; });
 

@@ -20,6 +20,8 @@
 //   keeps the button and its fill, so a tremor over the button's edge does not restart it.
 // - a fingertip that left a button pokes it again only once it has gone kPokeRearmMargin clear
 //   of it, so a tremor lifting the pressing fingertip out and back is not a second poke.
+// - an item let go of at under kPutDownSpeed within kPutDownHeight over a support is put
+//   down on it, as one whose trigger touches it is, not thrown with the hand's last drift.
 // kova_app turns it on; tests set it per case. Engine thread.
 #pragma once
 
@@ -31,6 +33,8 @@ inline constexpr float kLiftSetDownHeight = 0.002f;  // m
 inline constexpr float kThrowFitSeconds = 0.05f;
 inline constexpr float kRayButtonGraceSeconds = 0.15f;  // s, over half a 4 Hz tremor
 inline constexpr float kPokeRearmMargin = 0.02f;        // m, twice a fingertip's tremor
+inline constexpr float kPutDownHeight = 0.02f;          // m over a support
+inline constexpr float kPutDownSpeed = 0.3f;            // m/s, well below a throw's swing
 
 bool SteadyGrasp();
 void SetSteadyGrasp(bool on);
