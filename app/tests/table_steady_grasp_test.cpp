@@ -135,6 +135,26 @@ TEST_P(SteadyGrasp, ABallLetGoOfJustOverTheTableIsPutDownWhereItWasLetGo) {
   }
 }
 
+// A two-finger pinch held in the air, opened slowly (0.4 s from closed to wide open), as a
+// person's hand opens to throw. As written it lets go only when the tips are 8 cm apart, late
+// in the opening; with the steady grasp as soon as the tips have parted 2 cm.
+TEST_P(SteadyGrasp, AnOpeningTwoFingerPinchLetsGoAsTheTipsPart) {
+  const int32_t id = kova_app::kCube5;
+  puppeteer().params().openSeconds = 0.4f;
+  player().Play(Side::kLeft, puppeteer().TipPinch(Side::kLeft, stage->TargetOf(id)));
+  ASSERT_TRUE(stage->RunTo(Side::kLeft, "lifted"));
+  ASSERT_EQ(Item(id).state, E_Object_State::EPinch);
+  ASSERT_EQ(scene.Hand(KOVA::Hand::LEFT).hand->mState->GetState(), E_Hand_State::EPinch2);
+  ASSERT_TRUE(driver->FramesUntil([&] { return Item(id).state != E_Object_State::EPinch; }, 2.f));
+  const double opening = player().path(Side::kLeft).MarkTime("released") - 0.4;
+  const double leave = player().Elapsed(Side::kLeft) - opening;
+  if (GetParam()) {
+    EXPECT_LT(leave, 0.1);
+  } else {
+    EXPECT_GT(leave, 0.15);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Setting, SteadyGrasp, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Steady" : "AsWritten"; });
 

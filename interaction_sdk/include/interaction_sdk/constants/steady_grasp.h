@@ -22,6 +22,9 @@
 //   of it, so a tremor lifting the pressing fingertip out and back is not a second poke.
 // - an item let go of at under kPutDownSpeed within kPutDownHeight over a support is put
 //   down on it, as one whose trigger touches it is, not thrown with the hand's last drift.
+// - a two-finger pinch lets go once its tips are kPinch2OpenWidening farther apart than they
+//   were closed, not only when they are farther apart than any item (a hand opening to throw
+//   let go up to a fifth of a second into its opening).
 // kova_app turns it on; tests set it per case. Engine thread.
 #pragma once
 
@@ -34,6 +37,7 @@ inline constexpr float kThrowFitSeconds = 0.05f;
 inline constexpr float kRayButtonGraceSeconds = 0.15f;  // s, over half a 4 Hz tremor
 inline constexpr float kPokeRearmMargin = 0.02f;        // m, twice a fingertip's tremor
 inline constexpr float kPutDownHeight = 0.02f;          // m over a support
+inline constexpr float kPinch2OpenWidening = 0.02f;     // m, past the tips' swing in a hold
 inline constexpr float kPutDownSpeed = 0.3f;            // m/s, well below a throw's swing
 
 bool SteadyGrasp();
