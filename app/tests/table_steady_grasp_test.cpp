@@ -155,6 +155,44 @@ TEST_P(SteadyGrasp, AnOpeningTwoFingerPinchLetsGoAsTheTipsPart) {
   }
 }
 
+// A person's wrist shakes (3 mm and 2 degrees about 8 Hz) as it sets the cube down 30 cm on,
+// twelve tremors. As written the cube stays where the tremor had it in the frame the fingers
+// let go; with the steady grasp it rests where the hand held it over its last records, nearer
+// where the hand's path set it (what is left is the tremor's share at the grasp).
+TEST_P(SteadyGrasp, CubesSetDownByAShakingHandRestWhereTheHandSetThem) {
+  const int32_t id = kova_app::kCube5;
+  const glm::vec3 carry{0.0f, 0.0f, 0.3f};
+  float sumOff = 0.f;
+  for (uint32_t tremor = 1; tremor <= 12; ++tremor) {
+    kova_puppet::PuppetParams shaking = puppeteer().params();
+    shaking.tremorAmplitude = 0.003f;
+    shaking.tremorVoices = 3;
+    shaking.tremorDegrees = 2.0f;
+    shaking.tremorSeed = tremor;
+    stage.reset();
+    stage = std::make_unique<kova_app::TableStage>(world, *driver, scene, shaking);
+    const glm::vec3 from = PositionOf(id);
+    player().Play(Side::kLeft, puppeteer().PinchCarryPutDown(Side::kLeft, stage->TargetOf(id),
+                                                             {0.0f, 0.2f, 0.0f}, carry));
+    ASSERT_TRUE(stage->PlayToEnd());
+    driver->Run(0.5f);
+    ASSERT_EQ(Item(id).state, E_Object_State::EStatic) << "tremor " << tremor;
+    const glm::vec3 set = from + carry;
+    const glm::vec3 at = PositionOf(id);
+    sumOff += glm::distance(glm::vec2(set.x, set.z), glm::vec2(at.x, at.z));
+    // Back to where it was taken, for the next tremor.
+    scene.ItemObject(id)->transform().SetPosition(from);
+    driver->Run(0.3f);
+  }
+  // Over these twelve: about 6.5 mm steady, 8.5 mm as written.
+  const float meanOff = sumOff / 12.f;
+  if (GetParam()) {
+    EXPECT_LT(meanOff, 0.0075f);
+  } else {
+    EXPECT_GT(meanOff, 0.008f);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Setting, SteadyGrasp, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Steady" : "AsWritten"; });
 

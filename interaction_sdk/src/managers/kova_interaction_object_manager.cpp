@@ -51,6 +51,20 @@ bool SetDownJustOver(Kova_Glove_Interaction_Item& item) {
       FittedReleaseVelocity(item.mQueuePositionRecord, kThrowFitSeconds);
   return v && glm::length(*v) < kPutDownSpeed;
 }
+// Steady grasp: an item set down rests where the hand held it over its last records, not
+// where the wrist's tremor had it in the frame the fingers let go.
+void SetDownWhereHeld(Kova_Glove_Interaction_Item& item) {
+  const Kova_Position_Queue& records = item.mQueuePositionRecord;
+  if (records.empty()) return;
+  glm::vec3 mean{0.f};
+  for (const Kova_Position_Record& r : records) mean += r.position;
+  mean /= float(records.size());
+  glm::vec3 at = item.transform().position();
+  at.x = mean.x;
+  at.z = mean.z;
+  item.transform().SetPosition(at);
+}
+
 EHandType HandTypeParam(const MessageParam& param) {
   return param.AsHandType().value_or(EHandType::ENone);
 }
@@ -191,6 +205,7 @@ void Kova_Interaction_Object_Manager::Release(Kova_Glove_Interaction_Item& item,
     if (resetHandState && hand != nullptr && hand->mState) {
       hand->mState->ChangeState(E_Hand_State::ERelease);
     }
+    if (SteadyGrasp()) SetDownWhereHeld(item);
     SendMessage(K::messageObjectStatic, id, t, true);
     KovaInteractionManager::DispenseMessageHandEvent(id, t, EEventHandType::ERelease);
     return;
