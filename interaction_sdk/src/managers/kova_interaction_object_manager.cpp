@@ -1,9 +1,11 @@
 #include "interaction_sdk/managers/kova_interaction_object_manager.h"
 
 #include "engine/world.h"
+#include "interaction_sdk/constants/steady_grasp.h"
 #include "interaction_sdk/hand/kova_glove_interaction_hand.h"
 #include "interaction_sdk/items/kova_glove_interaction_item.h"
 #include "interaction_sdk/message/kova_interaction_manager.h"
+#include "interaction_sdk/movement/kova_object_move.h"
 #include "interaction_sdk/states/hand/kova_glove_interaction_state.h"
 #include "interaction_sdk/states/object/kova_object_state_manager.h"
 #include "interaction_sdk/states/object/kova_object_state_pinch.h"
@@ -38,6 +40,31 @@ constexpr MessageRoute<M> kRoutes[] = {
 Kova_Glove_Interaction_Hand* HandOf(const MessageParam& param) {
   return param.AsComponent<Kova_Glove_Interaction_Hand>();
 }
+
+// Steady grasp: an item let go of slowly just over a support is set down on it, though its
+// trigger does not quite reach the support; thrown, it would fly off with the hand's last
+// drift, and a ball would roll away.
+bool SetDownJustOver(Kova_Glove_Interaction_Item& item) {
+  if (!SteadyGrasp()) return false;
+  if (HeightOverSupportBelow(item, kPutDownHeight) > kPutDownHeight) return false;
+  const std::optional<glm::vec3> v =
+      FittedReleaseVelocity(item.mQueuePositionRecord, kThrowFitSeconds);
+  return v && glm::length(*v) < kPutDownSpeed;
+}
+// Steady grasp: an item set down rests where the hand held it over its last records, not
+// where the wrist's tremor had it in the frame the fingers let go.
+void SetDownWhereHeld(Kova_Glove_Interaction_Item& item) {
+  const Kova_Position_Queue& records = item.mQueuePositionRecord;
+  if (records.empty()) return;
+  glm::vec3 mean{0.f};
+  for (const Kova_Position_Record& r : records) mean += r.position;
+  mean /= float(records.size());
+  glm::vec3 at = item.transform().position();
+  at.x = mean.x;
+  at.z = mean.z;
+  item.transform().SetPosition(at);
+}
+
 EHandType HandTypeParam(const MessageParam& param) {
   return param.AsHandType().value_or(EHandType::ENone);
 }
@@ -174,10 +201,11 @@ void Kova_Interaction_Object_Manager::Release(Kova_Glove_Interaction_Item& item,
   const bool released = pinch->CancelPinchHand(t, other);
   if (other) SendMessage(K::messagePinchOtherHandRelease, hand, id);
   if (!released) return;
-  if (item.isTouchPlane) {
+  if (item.isTouchPlane || SetDownJustOver(item)) {
     if (resetHandState && hand != nullptr && hand->mState) {
       hand->mState->ChangeState(E_Hand_State::ERelease);
     }
+    if (SteadyGrasp()) SetDownWhereHeld(item);
     SendMessage(K::messageObjectStatic, id, t, true);
     KovaInteractionManager::DispenseMessageHandEvent(id, t, EEventHandType::ERelease);
     return;

@@ -20,6 +20,13 @@
 //   keeps the button and its fill, so a tremor over the button's edge does not restart it.
 // - a fingertip that left a button pokes it again only once it has gone kPokeRearmMargin clear
 //   of it, so a tremor lifting the pressing fingertip out and back is not a second poke.
+// - an item let go of at under kPutDownSpeed within kPutDownHeight over a support is put
+//   down on it, as one whose trigger touches it is, not thrown with the hand's last drift;
+//   and an item put down rests where the hand held it over its last records (its mean), not
+//   where the wrist's tremor had it in the frame the fingers let go.
+// - a two-finger pinch lets go once its tips are kPinch2OpenWidening farther apart than they
+//   were closed, not only when they are farther apart than any item (a hand opening to throw
+//   let go up to a fifth of a second into its opening).
 // kova_app turns it on; tests set it per case. Engine thread.
 #pragma once
 
@@ -31,6 +38,9 @@ inline constexpr float kLiftSetDownHeight = 0.002f;  // m
 inline constexpr float kThrowFitSeconds = 0.05f;
 inline constexpr float kRayButtonGraceSeconds = 0.15f;  // s, over half a 4 Hz tremor
 inline constexpr float kPokeRearmMargin = 0.02f;        // m, twice a fingertip's tremor
+inline constexpr float kPutDownHeight = 0.02f;          // m over a support
+inline constexpr float kPinch2OpenWidening = 0.02f;     // m, past the tips' swing in a hold
+inline constexpr float kPutDownSpeed = 0.3f;            // m/s, well below a throw's swing
 
 bool SteadyGrasp();
 void SetSteadyGrasp(bool on);

@@ -1,8 +1,11 @@
 #include "interaction_sdk/states/hand/kova_glove_states.h"
 
+#include <algorithm>
+
 #include <glm/geometric.hpp>
 
 #include "engine/log.h"
+#include "interaction_sdk/constants/steady_grasp.h"
 #include "interaction_sdk/hand/kova_glove_interaction_finger.h"
 #include "interaction_sdk/hand/kova_glove_interaction_hand.h"
 #include "interaction_sdk/states/hand/kova_glove_interaction_state.h"
@@ -97,9 +100,14 @@ void Kova_Glove_State_Pinch2::Update(float deltaTime) {
     Kova_Glove_Interaction_Finger* thumb = finger(F::EThumb);
     Kova_Glove_Interaction_Finger* other =
         fingerColliders.contains(F::EIndex) ? finger(F::EIndex) : finger(F::EMiddle);
-    if (thumb != nullptr && other != nullptr &&
-        glm::distance(thumb->GetTailPosition(), other->GetTailPosition()) >
-            kPinch2ReleaseDistance) {
+    const float tips = thumb != nullptr && other != nullptr
+                           ? glm::distance(thumb->GetTailPosition(), other->GetTailPosition())
+                           : 0.f;
+    closedTips = std::min(closedTips, tips);
+    // Steady grasp: a hand opening to throw lets go once its tips have clearly parted, not
+    // only when they are wider than any item it holds (up to a fifth of a second later).
+    const bool parted = SteadyGrasp() && tips > closedTips + kPinch2OpenWidening;
+    if (thumb != nullptr && other != nullptr && (tips > kPinch2ReleaseDistance || parted)) {
       engine::Log::Error("[pinch]m essageUnPinchObject2  1   isRelease");
       Release("[pinch]m essageUnPinchObject2  1");
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
 
 #include "interaction_sdk/colliders/kova_glove_collider_palm.h"
 #include "interaction_sdk/constants/kova_interaction_const.h"
@@ -57,6 +58,23 @@ float HeightOverSupport(const Kova_Glove_Interaction_Item& item) {
                           std::abs(b.center.z - s.center.z) < s.extents.z;
         if (over) height = std::min(height, (b.center.y - b.extents.y) - top);
       }
+    }
+  }
+  return height;
+}
+
+float HeightOverSupportBelow(const Kova_Glove_Interaction_Item& item, float reach) {
+  const uint32_t planes = 1u << Kova_Interaction_Const::PlaneLayer();
+  float height = kNoSupport;
+  for (const auto& ref : item.itemColliders) {
+    const engine::Collider* own = ref.get() != nullptr ? ref->OwnCollider() : nullptr;
+    if (own == nullptr || own->isTrigger()) continue;
+    const engine::Bounds b = own->bounds();
+    // From the solid's centre, which lies inside the item's own collider, not a support's.
+    engine::RaycastHit hit;
+    if (engine::Physics::Raycast(item.world(), b.center, {0.f, -1.f, 0.f}, hit, b.extents.y + reach,
+                                 planes, engine::QueryTriggerInteraction::kIgnore)) {
+      height = std::min(height, hit.distance - b.extents.y);
     }
   }
   return height;

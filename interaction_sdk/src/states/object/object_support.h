@@ -31,4 +31,9 @@ engine::Transform* PinchParentOf(const Kova_Glove_Interaction_Hand& hand);
 inline constexpr float kNoSupport = 1e9f;
 float HeightOverSupport(const Kova_Glove_Interaction_Item& item);
 
+// How high the lowest point of the item's solids stands above the nearest support straight
+// below them, looked for down to `reach` under them (their triggers need not touch it);
+// kNoSupport when there is none within reach.
+float HeightOverSupportBelow(const Kova_Glove_Interaction_Item& item, float reach);
+
 }  // namespace Kova_Interaction_Core

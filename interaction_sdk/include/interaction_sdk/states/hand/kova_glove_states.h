@@ -2,6 +2,7 @@
 // The five hand states: released, pinching, pinching with two fingertips, clapping, lifting.
 
 #include <cstdint>
+#include <limits>
 #include <map>
 
 #include "engine/ref.h"
@@ -43,13 +44,17 @@ class Kova_Glove_State_Pinch2 final : public Kova_Glove_State_Base {
   Kova_Finger_Map fingerColliders;
   // Each finger's base-joint angle when it joined (degrees).
   std::map<Kova_Glove_Interaction_Finger_Type, float> fingerColliderVecotr3;
+  // The two tips' smallest distance during this hold (m); read by the steady grasp.
+  float closedTips = std::numeric_limits<float>::infinity();
 
   void Start() override {}
-  // Released with fewer than two fingers or the two tips more than 0.08 apart.
+  // Released with fewer than two fingers or the two tips more than 0.08 apart (steady grasp:
+  // or kPinch2OpenWidening farther apart than they were closed).
   void Update(float deltaTime) override;
   void End() override {
     fingerColliders.clear();
     fingerColliderVecotr3.clear();
+    closedTips = std::numeric_limits<float>::infinity();
   }
   void AddFingerCollider(Kova_Glove_Interaction_Finger* finger);
 
