@@ -11,17 +11,7 @@
 namespace table_test {
 namespace {
 
-class PokeTremor : public TableSceneTest, public ::testing::WithParamInterface<bool> {
- protected:
-  void SetUp() override {
-    SetSteadyGrasp(GetParam());
-    TableSceneTest::SetUp();
-  }
-  void TearDown() override {
-    TableSceneTest::TearDown();
-    SetSteadyGrasp(false);
-  }
-};
+class PokeTremor : public SteadySettingTest {};
 
 // Pressed, lifted 12 mm (just out of the button's trigger, not clear of it) and pressed again, then
 // taken 5 cm away and pressed once more. As written every entry pokes; with the steady grasp the

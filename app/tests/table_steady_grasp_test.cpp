@@ -17,17 +17,7 @@
 namespace table_test {
 namespace {
 
-class SteadyGrasp : public TableSceneTest, public ::testing::WithParamInterface<bool> {
- protected:
-  void SetUp() override {
-    SetSteadyGrasp(GetParam());
-    TableSceneTest::SetUp();
-  }
-  void TearDown() override {
-    TableSceneTest::TearDown();
-    SetSteadyGrasp(false);
-  }
-};
+class SteadyGrasp : public SteadySettingTest {};
 
 // A hand turned 12 degrees away as it closes: the thumb's tip and the index finger reach the
 // cube before the middle finger, their tips still farther apart than a two-finger pinch holds.

@@ -16,6 +16,7 @@
 #include "calibration_test_support.h"
 #include "engine/world.h"
 #include "glove_sdk/session/kova_manager_thread.h"
+#include "interaction_sdk/constants/steady_grasp.h"
 #include "interaction_sdk/hand/kova_hand_palm.h"
 #include "interaction_sdk/items/kova_glove_interaction_item.h"
 #include "interaction_sdk/managers/kova_interaction_object_manager.h"
@@ -81,6 +82,20 @@ class TableSceneTest : public ::testing::Test {
 
  private:
   std::filesystem::path folder_;
+};
+
+// The table scene with the interaction layer's steady-grasp setting as the test's parameter
+// (false: the rules as written), set before the scene loads and cleared after it.
+class SteadySettingTest : public TableSceneTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    SetSteadyGrasp(GetParam());
+    TableSceneTest::SetUp();
+  }
+  void TearDown() override {
+    TableSceneTest::TearDown();
+    SetSteadyGrasp(false);
+  }
 };
 
 }  // namespace table_test
