@@ -49,6 +49,7 @@ SimulatorLink SimulatorLink::Open() {
   link.SetSensorModule = reinterpret_cast<int32_t (*)(uint32_t, const SensorModuleStatus*)>(
       dlsym(library, "kovaSim_SetSensorModule"));
   link.SetFrameRate = reinterpret_cast<void (*)(double)>(dlsym(library, "kovaSim_SetFrameRate"));
+  link.Reset = reinterpret_cast<void (*)()>(dlsym(library, "kovaSim_Reset"));
   link.available = link.SetSensorModule && link.SetManualClock && link.AdvanceTime &&
                    link.SetCalibrationSeconds && link.SetStatusDrift;
   // The handle stays open for the life of the process, like the session's own.

@@ -1,8 +1,6 @@
 // The interaction trials: the table run's interactions, each many times under a perturbed hand.
 #include "app/trials.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -13,7 +11,6 @@
 
 #include "app/scenario_runner.h"
 #include "engine/world.h"
-#include "glove_sdk/device/kova_device.h"
 #include "interaction_sdk/constants/kova_interaction_const.h"
 #include "interaction_sdk/constants/steady_grasp.h"
 #include "table_run.h"
@@ -27,18 +24,6 @@ namespace kova_app {
 namespace {
 
 using kova_puppet::Side;
-
-// The simulator's per-hand frame rate, looked up in the library the session loaded.
-void SetGloveFrameRate(double hz) {
-  void* library = nullptr;
-  try {
-    library = KOVA::KOVA_Device::NativeLibraryHandle();
-  } catch (const KOVA::KOVA_LibraryError&) {
-    return;
-  }
-  auto set = reinterpret_cast<void (*)(double)>(dlsym(library, "kovaSim_SetFrameRate"));
-  if (set != nullptr) set(hz);
-}
 
 TableRunChoice ChoiceOf(const TrialSetting& s) {
   TableRunChoice c;
@@ -62,19 +47,12 @@ void UpdateGap(FrameGap& gap, const kova_puppet::PuppetPlayer& player) {
 // bone pose of an earlier run left in the session: a run then plays the same whatever ran
 // before it in this process (a person's hands end where their noise left them), so that its
 // record is the same in any worker process and in --jobs 1.
-void FreshGloves() {
+void FreshGloves(const SimulatorLink& link) {
   KOVA::KOVA_Manager_Thread* manager = KOVA::KOVA_Manager_Thread::Existing();
-  if (manager == nullptr) return;
-  void* library = nullptr;
-  try {
-    library = KOVA::KOVA_Device::NativeLibraryHandle();
-  } catch (const KOVA::KOVA_LibraryError&) {
-    return;
-  }
-  auto reset = reinterpret_cast<void (*)()>(dlsym(library, "kovaSim_Reset"));
-  if (reset == nullptr) return;  // a real library keeps its own state
+  // A real library keeps its own state.
+  if (manager == nullptr || link.Reset == nullptr) return;
   manager->RequestCloseConnect();
-  reset();
+  link.Reset();
   GloveBVHData stale{};
   while (manager->BVHDataQuene().GetBvhtemLeft(stale)) {
   }
@@ -194,15 +172,15 @@ TrialRun RunTrial(const std::string& interaction, int index, uint64_t seed, floa
   result.setting = ProfileSetting(profile, seed, jitter);
 
   std::ostringstream lines, log;
-  FreshGloves();
+  SimulatorLink link = SimulatorLink::Open();
+  FreshGloves(link);
   {
     ScenarioLog scenarioLog(log, false);
-    SimulatorLink link = SimulatorLink::Open();
     if (link.available) {
       link.SetManualClock(1);
       link.SetStatusDrift(0);
     }
-    SetGloveFrameRate(result.setting.gloveHz);
+    if (link.SetFrameRate != nullptr) link.SetFrameRate(result.setting.gloveHz);
     link.gloveHz = result.setting.gloveHz;
     engine::World world;
     ScenarioDriver driver(world, link, 1.0f / result.setting.engineHz);
@@ -232,7 +210,7 @@ TrialRun RunTrial(const std::string& interaction, int index, uint64_t seed, floa
       result.why = v.why;
     }
   }
-  SetGloveFrameRate(120.0);
+  if (link.SetFrameRate != nullptr) link.SetFrameRate(120.0);
   result.trace = lines.str() + log.str();
   return result;
 }

@@ -29,6 +29,7 @@ struct SimulatorLink {
   void (*SetStatusDrift)(int32_t) = nullptr;
   int32_t (*SetSensorModule)(uint32_t, const SensorModuleStatus*) = nullptr;
   void (*SetFrameRate)(double) = nullptr;  // also restarts the gloves' frame schedule
+  void (*Reset)() = nullptr;               // everything back as the library starts
   double gloveHz = 120.0;                  // each simulated glove's frames per second
 
   static SimulatorLink Open();
