@@ -1,12 +1,12 @@
 // kova_app: the program's subcommands on one command line; with none it runs the tour.
 #include <iostream>
 
-#include "app/calibration_scenario.h"
-#include "app/command_line.h"
-#include "app/glove_monitor.h"
-#include "app/table_scenario.h"
-#include "app/tour_scenario.h"
-#include "app/trials.h"
+#include "app/cli/command_line.h"
+#include "app/cli/glove_monitor.h"
+#include "app/scenarios/calibration_scenario.h"
+#include "app/scenarios/table_scenario.h"
+#include "app/scenarios/tour_scenario.h"
+#include "app/trials/trials.h"
 #include "glove_sdk/session/worker_wake.h"
 #include "interaction_sdk/constants/kova_interaction_const.h"
 #include "interaction_sdk/constants/steady_grasp.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/calibration_scene.h"
-#include "app/scene_status_panel.h"
+#include "app/scenes/calibration_scene.h"
+#include "app/scenes/scene_status_panel.h"
 #include "calibration_test_support.h"
 #include "engine/log.h"
 #include "engine/pose_provider.h"

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "app/calibration_scenario.h"
-#include "app/calibration_scene.h"
-#include "app/command_line.h"
+#include "app/cli/command_line.h"
+#include "app/scenarios/calibration_scenario.h"
+#include "app/scenes/calibration_scene.h"
 #include "calibration_test_support.h"
 #include "engine/log.h"
 #include "engine/sprite_renderer.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/calibration_scene.h"
+#include "app/scenes/calibration_scene.h"
 #include "data_folder.h"
 #include "engine/application.h"
 #include "glove_sdk/calibration/kova_calibration.h"

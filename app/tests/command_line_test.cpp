@@ -1,5 +1,5 @@
 // The program's command line on its own: which subcommand runs, and how values are read.
-#include "app/command_line.h"
+#include "app/cli/command_line.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

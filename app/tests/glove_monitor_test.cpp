@@ -1,5 +1,5 @@
 // The glove monitor end to end on the simulated library, and its display lines.
-#include "app/glove_monitor.h"
+#include "app/cli/glove_monitor.h"
 
 #include <fcntl.h>
 #include <gmock/gmock.h>

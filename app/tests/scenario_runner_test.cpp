@@ -1,7 +1,7 @@
 // The scenario runner with a scenario of its own (no scene): a step's wait ends at the step's
 // bound or at the run's, whichever comes first, and a failure names the run, the step and the
 // state the scenario describes.
-#include "app/scenario_runner.h"
+#include "app/scenarios/scenario_runner.h"
 
 #include <gtest/gtest.h>
 

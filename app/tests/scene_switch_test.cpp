@@ -7,9 +7,9 @@
 #include <optional>
 #include <vector>
 
-#include "app/calibration_scene.h"
-#include "app/scenario_runner.h"
-#include "app/table_scene.h"
+#include "app/scenarios/scenario_runner.h"
+#include "app/scenes/calibration_scene.h"
+#include "app/scenes/table_scene.h"
 #include "calibration_test_support.h"
 #include "engine/input.h"
 #include "engine/world.h"

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "allocation_counter.h"
-#include "app/table_scenario.h"
+#include "app/scenarios/table_scenario.h"
 #include "calibration_test_support.h"
 #include "interaction_sdk/managers/kova_interaction_object_manager.h"
 #include "interaction_sdk/message/kova_interaction_message.h"

@@ -3,9 +3,9 @@
 
 #include <optional>
 
-#include "app/calibration_scene.h"
-#include "app/scenario_runner.h"
-#include "app/table_scene.h"
+#include "app/scenarios/scenario_runner.h"
+#include "app/scenes/calibration_scene.h"
+#include "app/scenes/table_scene.h"
 #include "calibration_test_support.h"
 #include "glove_sdk/session/kova_manager_thread.h"
 #include "interaction_sdk/managers/kova_interaction_object_manager.h"

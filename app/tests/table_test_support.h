@@ -9,10 +9,10 @@
 #include <memory>
 #include <optional>
 
-#include "app/scenario_runner.h"
-#include "app/table_events.h"
-#include "app/table_scene.h"
-#include "app/table_stage.h"
+#include "app/scenarios/scenario_runner.h"
+#include "app/scenarios/table_events.h"
+#include "app/scenarios/table_stage.h"
+#include "app/scenes/table_scene.h"
 #include "calibration_test_support.h"
 #include "engine/world.h"
 #include "glove_sdk/session/kova_manager_thread.h"

@@ -8,7 +8,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "app/trials_figures.h"
+#include "app/trials/trials_figures.h"
 #include "puppeteer/hand_puppeteer.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/json_value.h"
+#include "app/output/json_value.h"
 #include "program_run.h"
 #include "scratch_folder.h"
 

@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "app/json_value.h"
-#include "app/table_scenario.h"
-#include "app/trials.h"
-#include "app/trials_record.h"
+#include "app/output/json_value.h"
+#include "app/scenarios/table_scenario.h"
+#include "app/trials/trials.h"
+#include "app/trials/trials_record.h"
 #include "calibration_test_support.h"
 #include "glove_sdk/session/worker_wake.h"
 #include "interaction_sdk/managers/kova_interaction_object_manager.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/table_scene.h"
-#include "app/trials_verdict.h"
+#include "app/scenes/table_scene.h"
+#include "app/trials/trials_verdict.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <map>
 #include <optional>
 
-#include "app/table_scene.h"
+#include "app/scenes/table_scene.h"
 #include "engine/world.h"
 
 namespace kova_app {

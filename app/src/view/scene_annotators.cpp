@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/calibration_scenario.h"
-#include "app/glove_monitor.h"
+#include "app/cli/glove_monitor.h"
+#include "app/scenarios/calibration_scenario.h"
 #include "engine/game_object.h"
 #include "glove_sdk/session/kova_manager_thread.h"
 #include "vr_menu/gaze/reticle.h"

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "app/calibration_scene.h"
+#include "app/scenes/calibration_scene.h"
 #include "viewer/annotators.h"
 
 namespace kova_app {

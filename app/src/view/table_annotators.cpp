@@ -6,7 +6,7 @@
 #include <sstream>
 #include <utility>
 
-#include "app/interaction_names.h"
+#include "app/scenes/interaction_names.h"
 #include "engine/game_object.h"
 #include "engine/physics/box_collider.h"
 #include "engine/renderer.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/table_events.h"
-#include "app/table_scene.h"
+#include "app/scenarios/table_events.h"
+#include "app/scenes/table_scene.h"
 #include "viewer/annotators.h"
 
 namespace kova_app {

@@ -12,12 +12,12 @@
 #include <thread>
 #include <utility>
 
-#include "app/calibration_scenario.h"
-#include "app/calibration_scene.h"
-#include "app/command_line.h"
-#include "app/scenario_runner.h"
-#include "app/table_scenario.h"
-#include "app/table_scene.h"
+#include "app/cli/command_line.h"
+#include "app/scenarios/calibration_scenario.h"
+#include "app/scenarios/scenario_runner.h"
+#include "app/scenarios/table_scenario.h"
+#include "app/scenes/calibration_scene.h"
+#include "app/scenes/table_scene.h"
 #include "contact_vibration_probe.h"
 #include "engine/log.h"
 #include "glove_sdk/session/kova_manager_thread.h"

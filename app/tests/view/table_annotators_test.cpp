@@ -8,7 +8,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "app/table_scene.h"
+#include "app/scenes/table_scene.h"
 #include "engine/physics/collider.h"
 #include "engine/world.h"
 #include "interaction_sdk/colliders/kova_glove_collider_finger.h"

@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "../calibration_test_support.h"
-#include "app/scenario_runner.h"
-#include "app/table_scene.h"
+#include "app/scenarios/scenario_runner.h"
+#include "app/scenes/table_scene.h"
 #include "engine/log.h"
 #include "engine/physics/box_collider.h"
 #include "engine/world.h"

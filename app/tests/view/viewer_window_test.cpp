@@ -8,8 +8,8 @@
 #include <optional>
 
 #include "../calibration_test_support.h"
-#include "app/calibration_scenario.h"
-#include "app/calibration_scene.h"
+#include "app/scenarios/calibration_scenario.h"
+#include "app/scenes/calibration_scene.h"
 #include "engine/log.h"
 #include "engine/world.h"
 #include "glove_sdk/session/kova_manager_thread.h"

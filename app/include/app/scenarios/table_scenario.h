@@ -1,0 +1,57 @@
+// The built-in table scenario of kova_app: the scene "TableScene_1" with the simulated gloves,
+// every interaction performed by the hand puppeteer, printed the way the user would see it, with
+// the application events written as JSON lines and a summary at the end.
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <string>
+
+#include "app/scenarios/scenario_runner.h"
+#include "app/scenes/table_scene.h"
+#include "engine/world.h"
+
+namespace kova_app {
+
+// Told at the end of each step ("pinch, carry and put down", ...) with the scene as it stands:
+// pictures of the view hang here.
+using TableStepObserver =
+    std::function<void(const std::string& step, const engine::World&, const TableScene&)>;
+// Makes the observer that writes a picture of each step into `folder`; empty (and `error` set)
+// when it cannot. The program sets it when it is built with the viewer.
+using TablePictureHookFactory =
+    std::function<TableStepObserver(const std::string& folder, std::string* error)>;
+void SetTablePictureHookFactory(TablePictureHookFactory factory);
+
+struct TableScenarioOptions {
+  float frameTime = 1.0f / 90.0f;  // seconds per frame
+  std::string traceFile;           // JSON lines of the application events
+  bool verbose = false;            // the engine's information lines too
+  TableStepObserver onStep;        // optional
+  // Called after each frame (a window playing the run draws here); optional.
+  std::function<void(const engine::World&, const TableScene&)> onFrame;
+  // Asked before each frame: when it holds the run ends after the frame in progress, with the
+  // steps that finished in the summary and the trace (marked incomplete); optional.
+  std::function<bool()> stopRequested;
+  // Called before each frame; optional.
+  std::function<void(const engine::World&)> onFrameStart;
+};
+
+// Runs the scenario; returns 0 when every step gave its expected events, 1 naming the failing
+// steps otherwise, 130 when it was stopped. The trace file holds one JSON line per event and
+// ends with the line {"complete":true}, or {"complete":false} when the run was stopped.
+int RunTableScenario(const TableScenarioOptions& options, std::ostream& out, std::ostream& err);
+
+// The same in a world that is already running (the tour, after the calibration): the scene
+// "TableScene_1" is registered there and loaded for each step.
+int RunTableScenarioIn(engine::World& world, ScenarioDriver& driver, ScenarioLog& log,
+                       ProgressLines& progress, const SimulatorLink& link,
+                       const TableScenarioOptions& options, std::ostream& out, std::ostream& err);
+
+class CommandLine;
+
+// The subcommand "table" ([--frame-time S] [--trace FILE] [--data-dir DIR] [--verbose]
+// [--pictures DIR]). The trace goes to FILE, by default "table_trace.jsonl" in the data folder.
+void AddTableCommand(CommandLine& line);
+
+}  // namespace kova_app
