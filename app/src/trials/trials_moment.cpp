@@ -34,7 +34,7 @@ FailureMoment MomentOfFailure(const TrialRun& run) {
     // Closed where the item is, just before letting go: what the hand holds then is the story.
     constexpr double kBefore = 0.05;
     const double opening = FirstOpening(f.opening);
-    if (std::isfinite(opening)) return {opening - kBefore, "the hand about to open"};
+    if (std::isfinite(opening)) return {opening - kBefore, "the moment before the hand opened"};
   }
   if (Has(why, "unintended release")) {
     const std::vector<double> times = UnintendedReleaseTimes(events, f.opening);
@@ -48,7 +48,7 @@ FailureMoment MomentOfFailure(const TrialRun& run) {
     // The item should have left by now.
     const double opening = FirstOpening(f.opening);
     if (std::isfinite(opening)) {
-      return {opening + kLeaveToleranceSeconds, "the hand opened, the throw due to have left"};
+      return {opening + kLeaveToleranceSeconds, "the moment the throw should have left the hand"};
     }
   }
   return {kNever, "the end of the run"};

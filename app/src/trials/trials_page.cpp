@@ -31,7 +31,7 @@ std::string Fixed(double v, int decimals) {
 }
 
 // A landing against its reference point, in the throw's own frame: along the throw from the
-// release point to the reference point, and across it (to the thrower's left positive).
+// release point to the reference point (beyond it positive), and across it.
 bool LandingOffset(const ThrowFigures& t, glm::vec2& offsetCm) {
   if (!t.landed || !t.reference) return false;
   const glm::vec2 release(t.start.position.x, t.start.position.z);

@@ -83,7 +83,7 @@
           mark: {type: 'point', filled: true, size: 70, opacity: 0.85},
           encoding: {
             x: {field: 'across_cm', type: 'quantitative',
-                title: 'across the throw (cm, left positive)'},
+                title: 'across the throw (cm)'},
             y: {field: 'along_cm', type: 'quantitative',
                 title: 'along the throw (cm, beyond positive)'},
             color: {field: 'passed', type: 'nominal', scale: passColours, legend: passLegend},
