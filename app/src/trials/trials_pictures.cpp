@@ -2,6 +2,7 @@
 #include "trials/trials_pictures.h"
 
 #include <map>
+#include <ostream>
 #include <utility>
 
 #include "app/cli/stop_signal.h"
@@ -21,7 +22,8 @@ void SetTrialCameraFactory(TrialCameraFactory factory) {
   CameraFactory() = std::move(factory);
 }
 
-FailurePictures PictureFailures(const std::vector<TrialRun>& runs, const TrialOptions& options) {
+FailurePictures PictureFailures(const std::vector<TrialRun>& runs, const TrialOptions& options,
+                                std::ostream& err) {
   FailurePictures result;
   if (!CameraFactory()) {
     result.unavailable = "this build of kova_app leaves out the viewer, which draws them";
@@ -40,6 +42,9 @@ FailurePictures PictureFailures(const std::vector<TrialRun>& runs, const TrialOp
   if (!camera) {
     result.unavailable = "no picture could be drawn: " + error;
     return result;
+  }
+  if (!options.quiet) {
+    err << "report: playing " << chosen.size() << " failed runs again for their pictures\n";
   }
   const TrialGraspRules rules(options.steadyGrasp);
   for (const size_t i : chosen) {

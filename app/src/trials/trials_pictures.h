@@ -38,7 +38,8 @@ struct FailurePictures {
 };
 
 // Replays and pictures the first failed runs of each interaction in `runs`, with the rules and
-// profile of `options`.
-FailurePictures PictureFailures(const std::vector<TrialRun>& runs, const TrialOptions& options);
+// profile of `options`; says on `err` how many it plays unless options.quiet.
+FailurePictures PictureFailures(const std::vector<TrialRun>& runs, const TrialOptions& options,
+                                std::ostream& err);
 
 }  // namespace kova_app

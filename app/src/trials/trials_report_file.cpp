@@ -20,7 +20,7 @@ bool WriteTrialReport(const TrialOptions& options, const std::vector<TrialSummar
                       const std::vector<TrialRun>& runs, bool complete, std::ostream& out,
                       std::ostream& err) {
   const std::string file = options.reportFolder + "/index.html";
-  const FailurePictures pictures = PictureFailures(runs, options);
+  const FailurePictures pictures = PictureFailures(runs, options, err);
   const TrialReportInput input{options, summaries, runs, complete, TrialPlan(options).size(),
                                pictures};
   std::string why;
