@@ -37,6 +37,10 @@ FailurePictures PictureFailures(const std::vector<TrialRun>& runs, const TrialOp
     }
   }
   if (chosen.empty()) return result;
+  if (StopRequested()) {
+    result.unavailable = "the trial was " + StopDescription() + " before they were drawn";
+    return result;
+  }
   std::string error;
   const TrialCamera camera = CameraFactory()(&error);
   if (!camera) {
