@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/cli/stop_signal.h"
+#include "scenarios/table_run.h"
 
 namespace kova_app {
 
@@ -17,6 +18,15 @@ TrialCameraFactory& CameraFactory() {
 }
 
 }  // namespace
+
+TrialFocus FocusOf(const std::string& interaction, const TrialSetting& setting) {
+  TrialFocus focus;
+  focus.item = TableRunItem(interaction, setting.item);
+  // The left hand takes the items; the right claps, pokes, makes the gestures and aims the ray.
+  focus.rightHand = interaction == "clap" || interaction == "poke" || interaction == "gestures" ||
+                    interaction == "ray button";
+  return focus;
+}
 
 void SetTrialCameraFactory(TrialCameraFactory factory) {
   CameraFactory() = std::move(factory);
@@ -60,11 +70,12 @@ FailurePictures PictureFailures(const std::vector<TrialRun>& runs, const TrialOp
     FailurePicture picture;
     picture.run = i;
     picture.moment = MomentOfFailure(run);
+    const TrialFocus focus = FocusOf(run.interaction, run.setting);
     TrialMomentHook hook;
     hook.at = picture.moment.at;
     hook.take = [&](const engine::World& world, const TableScene& scene) {
       std::string why;
-      picture.jpeg = camera(world, scene, &why);
+      picture.jpeg = camera(world, scene, focus, &why);
       if (picture.jpeg.empty()) picture.problem = "no picture: " + why;
     };
     const TrialRun again =

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -13,10 +14,20 @@
 
 namespace kova_app {
 
-// A picture of the table as it stands, as JPEG bytes; empty (and `error` set) when none could
-// be made.
-using TrialCamera =
-    std::function<std::string(const engine::World&, const TableScene&, std::string* error)>;
+// What a picture of a run frames: the item its interaction acts on (-1: none, the gestures and
+// the ray) and the hand that acts.
+struct TrialFocus {
+  int32_t item = -1;
+  bool rightHand = false;
+};
+
+// The focus of an interaction's run played with `setting`.
+TrialFocus FocusOf(const std::string& interaction, const TrialSetting& setting);
+
+// A picture of the table as it stands, framed on `focus`, as JPEG bytes; empty (and `error`
+// set) when none could be made.
+using TrialCamera = std::function<std::string(const engine::World&, const TableScene&,
+                                              const TrialFocus& focus, std::string* error)>;
 // Makes a camera (an off-screen context); empty (and `error` set) when it cannot. The program
 // sets it when it is built with the viewer.
 using TrialCameraFactory = std::function<TrialCamera(std::string* error)>;
