@@ -5,6 +5,7 @@
 // moment, and the trial's settings.
 #pragma once
 
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -30,10 +31,6 @@ std::string HtmlEscaped(const std::string& text);
 
 // The bytes in base64, as a data: URL carries them.
 std::string Base64(const std::string& bytes);
-
-}  // namespace kova_app
-
-namespace kova_app {
 
 // Makes `folder` when it is not there; why the report cannot be written into it (the folder
 // cannot be made, index.html there cannot be written), or empty when it can.
