@@ -28,10 +28,10 @@ done
 # the vega-* and d3-* modules and a few small helpers).
 npm ls --all --omit=dev --parseable --long |
   awk -F: 'NR > 1 { print $2 }' | sort -u |
-  while read -r spec; do
-    name="${spec%@*}"
+  while read -r package; do
+    name="${package%@*}"
     license="$(node -p "require('./node_modules/$name/package.json').license || 'unknown'")"
-    echo "$spec $license"
+    echo "$package $license"
   done >"$here/PACKAGES.txt"
 # The program embeds each file in a raw string literal, which must not hold its delimiter.
 for f in vega.min.js vega-lite.min.js vega-embed.min.js; do

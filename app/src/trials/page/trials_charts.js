@@ -13,7 +13,7 @@
     view: {stroke: null}
   };
 
-  var specs = {
+  var charts = {
     'chart-success': {
       data: {values: data.success},
       width: 560,
@@ -124,11 +124,11 @@
   document.body.dataset.chartsRendered = '0';
   var drawn = 0;
   var done = places.map(function (place) {
-    var spec = specs[place.id];
-    if (!spec) return Promise.reject(new Error('no chart named ' + place.id));
-    spec.config = font;
+    var chart = charts[place.id];
+    if (!chart) return Promise.reject(new Error('no chart named ' + place.id));
+    chart.config = font;
     // No action menu: its links lead off the page.
-    return vegaEmbed(place, spec, {renderer: 'svg', actions: false, mode: 'vega-lite'})
+    return vegaEmbed(place, chart, {renderer: 'svg', actions: false, mode: 'vega-lite'})
       .then(function () {
         drawn += 1;
         document.body.dataset.chartsRendered = String(drawn);
