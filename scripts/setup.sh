@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project builds with. As root it installs what is missing;
 # otherwise it names the missing packages and fails.
-# scripts/setup.sh [package]   (package: also the tools that make and check the Debian packages)
+# scripts/setup.sh [package|browser]   (package: also the tools that make and check the Debian
+# packages; browser: also Chromium, which the trials report's browser test opens the page in,
+# a large package left out of the ordinary set-up: without it that test says it is skipped)
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config libbullet-dev libglm-dev libpugixml-dev
-          libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev file
+          libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev file
           # the viewer: window, OpenGL through Mesa (GLX and surfaceless EGL), panels, PNG
           # writing, and a virtual display for its tests
           libglfw3-dev libimgui-dev libgl-dev libopengl-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libstb-dev
@@ -12,7 +14,8 @@ packages=(build-essential cmake ninja-build pkg-config libbullet-dev libglm-dev 
 case "${1:-}" in
   "") ;;
   package) packages+=(debhelper dpkg-dev lintian) ;;
-  *) echo "setup: unknown argument \"$1\" (known: package)" >&2 && exit 2 ;;
+  browser) packages+=(chromium) ;;
+  *) echo "setup: unknown argument \"$1\" (known: package, browser)" >&2 && exit 2 ;;
 esac
 missing=()
 for p in "${packages[@]}"; do

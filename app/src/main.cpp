@@ -11,6 +11,7 @@
 #include "interaction_sdk/constants/kova_interaction_const.h"
 #include "interaction_sdk/constants/steady_grasp.h"
 #ifdef KOVA_HAVE_VIEWER
+#include "view/trial_camera.h"
 #include "view/view_command.h"
 #endif
 
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
   kova_app::AddMonitorCommand(line);
 #ifdef KOVA_HAVE_VIEWER
   kova_app::InstallPictureHook();
+  kova_app::InstallTrialCamera();
   kova_app::AddViewCommand(line);
 #endif
   return line.Run(argc, argv, std::cout, std::cerr);

@@ -211,6 +211,33 @@ TEST_F(TrialsProgram, AMergeRefusesFilesOfOtherTrialsAndRunsTwiceAndMarksMissing
   }
 }
 
+TEST_F(TrialsProgram, AReportFolderThatCannotBeWrittenEndsWithStatus2BeforeTheFirstRun) {
+  const std::string trial = "trials --quiet --profile scripted --runs 1 --only throw";
+  ASSERT_EQ(Run(trial + " --json " + File("s.json")).status, 0) << Errors();
+  kova_test::WriteBytes(File("taken"), "a file");
+  std::filesystem::create_directories(File("page/index.html"));
+  const struct {
+    std::string folder;
+    std::string said;
+  } cases[] = {
+      {File("taken"), "the folder " + File("taken") + " cannot be made"},
+      {File("taken") + "/report",
+       "the folder " + File("taken") + "/report cannot be made: Not a directory"},
+      {File("page"), File("page") + "/index.html is a folder"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    const ProgramRun played = Run(trial + " --report " + c.folder);
+    EXPECT_EQ(played.status, 2) << played.out;
+    EXPECT_THAT(Errors(), HasSubstr("trials: cannot write --report " + c.folder + ": " + c.said));
+    EXPECT_THAT(played.out, ::testing::Not(HasSubstr("throw")));  // no run was played
+    const ProgramRun merged =
+        Merge(File("s.json") + " --json " + File("m.json") + " --report " + c.folder);
+    EXPECT_EQ(merged.status, 2) << merged.out;
+    EXPECT_THAT(Errors(), HasSubstr("trials-merge: cannot write --report " + c.folder));
+  }
+}
+
 // The scripted scenes stop at the end of a frame: the steps that finished in the summary, the
 // trace valid and marked incomplete, status 130.
 TEST_F(TrialsProgram, CtrlCStopsTheScriptedScenesAfterTheFrameWithWhatFinished) {

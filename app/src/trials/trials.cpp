@@ -164,7 +164,7 @@ TrialSetting ProfileSetting(TrialProfile profile, uint64_t seed, float jitter) {
 }
 
 TrialRun RunTrial(const std::string& interaction, int index, uint64_t seed, float jitter,
-                  TrialProfile profile) {
+                  TrialProfile profile, const TrialMomentHook* moment) {
   TrialRun result;
   result.interaction = interaction;
   result.index = index;
@@ -191,10 +191,21 @@ TrialRun RunTrial(const std::string& interaction, int index, uint64_t seed, floa
     TrialProbe probe;
     TrialWatch watch(TableRunItem(interaction, result.setting.item));
     FrameGap gap(result.setting);
+    bool taken = moment == nullptr;
     driver.afterFrame = [&](const engine::World&) {
       probe.AfterFrame(world, run.scene());
       watch.AfterFrame(world.time().sinceStart(), run.scene(), run.liveEvents());
       if (TableStage* stage = run.stage()) UpdateGap(gap, stage->player());
+      // Only once the table of the run is up: the frames before show the scene being loaded.
+      if (!taken && run.stage() != nullptr && world.time().sinceStart() >= moment->at) {
+        taken = true;
+        moment->take(world, run.scene());
+      }
+    };
+    run.onStep = [&](const std::string&, const engine::World& w, const TableScene& scene) {
+      if (taken) return;
+      taken = true;
+      moment->take(w, scene);
     };
     run.Run();
     driver.afterFrame = nullptr;

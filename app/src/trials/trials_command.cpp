@@ -16,6 +16,7 @@
 #include "app/trials/trials.h"
 #include "output/output_file.h"
 #include "scenarios/table_run.h"
+#include "trials/trials_page.h"
 #include "trials/trials_plan.h"
 #include "trials/trials_progress.h"
 #include "trials/trials_report.h"
@@ -32,6 +33,12 @@ int RunTrials(const TrialOptions& options, std::ostream& out, std::ostream& err,
   if (!options.jsonFile.empty()) {
     if (const std::string problem = OutputFileProblem(options.jsonFile); !problem.empty()) {
       err << "trials: cannot write --json " << options.jsonFile << ": " << problem << '\n';
+      return 2;
+    }
+  }
+  if (!options.reportFolder.empty()) {
+    if (const std::string problem = ReportFolderProblem(options.reportFolder); !problem.empty()) {
+      err << "trials: cannot write --report " << options.reportFolder << ": " << problem << '\n';
       return 2;
     }
   }
@@ -151,6 +158,10 @@ void AddTrialsCommand(CommandLine& line) {
       ->check(OneOf(TableInteractionNames()));
   sub.add_option("--json", options->jsonFile, "every run's settings, outcome and events")
       ->type_name("FILE")
+      ->check(NotEmpty());
+  sub.add_option("--report", options->reportFolder,
+                 "a page for the browser, DIR/index.html: charts, failed runs pictured")
+      ->type_name("DIR")
       ->check(NotEmpty());
   options->jobs = 0;  // one per core unless given
   sub.add_option("--jobs", options->jobs, "runs played side by side (default: one per core)")

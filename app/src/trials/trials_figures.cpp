@@ -32,7 +32,8 @@ bool Is(const TableEvent& e, EEventObjectType type) {
 
 }  // namespace
 
-int CountUnintendedReleases(const std::vector<TableEvent>& events, const HandOpening& opening) {
+std::vector<double> UnintendedReleaseTimes(const std::vector<TableEvent>& events,
+                                           const HandOpening& opening) {
   // The hands holding each item, and the time of the last release counted for it.
   std::map<int32_t, std::vector<EHandType>> holders;
   std::map<int32_t, double> counted;
@@ -42,7 +43,7 @@ int CountUnintendedReleases(const std::vector<TableEvent>& events, const HandOpe
     }
     return false;
   };
-  int count = 0;
+  std::vector<double> times;
   for (const TableEvent& e : events) {
     auto& hands = holders[e.objectId];
     if (Is(e, EEventHandType::EPinch) || Is(e, EEventHandType::ELift)) {
@@ -55,7 +56,7 @@ int CountUnintendedReleases(const std::vector<TableEvent>& events, const HandOpe
       const auto last = counted.find(e.objectId);
       const bool already = last != counted.end() && last->second == e.time;
       if (e.time < opening.of(e.handType) && !already) {
-        ++count;
+        times.push_back(e.time);
         counted[e.objectId] = e.time;
       }
       hands.erase(it);
@@ -64,11 +65,15 @@ int CountUnintendedReleases(const std::vector<TableEvent>& events, const HandOpe
       if (!early(e.objectId, e.time)) continue;
       const auto last = counted.find(e.objectId);
       if (last != counted.end() && last->second == e.time) continue;
-      ++count;
+      times.push_back(e.time);
       counted[e.objectId] = e.time;
     }
   }
-  return count;
+  return times;
+}
+
+int CountUnintendedReleases(const std::vector<TableEvent>& events, const HandOpening& opening) {
+  return static_cast<int>(UnintendedReleaseTimes(events, opening).size());
 }
 
 std::optional<TableEvent> GraspEvent(const std::vector<TableEvent>& events) {

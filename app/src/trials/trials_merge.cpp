@@ -11,10 +11,13 @@
 #include <utility>
 
 #include "app/cli/command_line.h"
+#include "app/cli/stop_signal.h"
 #include "app/output/json_value.h"
+#include "app/scenarios/scenario_runner.h"
 #include "app/trials/trials.h"
 #include "app/trials/trials_record.h"
 #include "output/output_file.h"
+#include "trials/trials_page.h"
 #include "trials/trials_plan.h"
 #include "trials/trials_report.h"
 
@@ -139,10 +142,16 @@ std::string MissingList(const std::vector<TrialJob>& missing) {
 }
 
 int RunTrialsMerge(const std::vector<std::string>& files, const std::string& jsonFile,
-                   std::ostream& out, std::ostream& err) {
+                   const std::string& reportFolder, std::ostream& out, std::ostream& err) {
   if (const std::string problem = OutputFileProblem(jsonFile); !problem.empty()) {
     err << "trials-merge: cannot write --json " << jsonFile << ": " << problem << '\n';
     return 2;
+  }
+  if (!reportFolder.empty()) {
+    if (const std::string problem = ReportFolderProblem(reportFolder); !problem.empty()) {
+      err << "trials-merge: cannot write --report " << reportFolder << ": " << problem << '\n';
+      return 2;
+    }
   }
   std::vector<ShardFile> shards;
   for (const std::string& file : files) {
@@ -166,6 +175,7 @@ int RunTrialsMerge(const std::vector<std::string>& files, const std::string& jso
   const int count = options.shards;  // the merged trial is one whole: shard 1/1
   options.shard = options.shards = 1;
   options.jsonFile = jsonFile;
+  options.reportFolder = reportFolder;
   if (TrialInteractions(options).empty()) {
     err << "trials-merge: " << shards.front().name << " names no known interaction (\""
         << options.only << "\")\n";
@@ -228,9 +238,20 @@ int RunTrialsMerge(const std::vector<std::string>& files, const std::string& jso
 void AddTrialsMergeCommand(CommandLine& line) {
   auto files = std::make_shared<std::vector<std::string>>();
   auto json = std::make_shared<std::string>();
+  auto report = std::make_shared<std::string>();
+  auto dataFolder = std::make_shared<std::string>();
   CLI::App& sub = line.Add(
       "trials-merge", "the JSON files of a trial's shards (trials --shard K/N) as one trial",
-      [files, json] { return RunTrialsMerge(*files, *json, std::cout, std::cerr); });
+      [files, json, report, dataFolder] {
+        // The report replays failed runs for their pictures, with the simulator's data files.
+        if (!report->empty() &&
+            EnterScenarioDataFolder(*dataFolder, "trials-merge", std::cerr).empty()) {
+          return 1;
+        }
+        std::optional<StopOnSignal> stop;
+        if (!report->empty()) stop.emplace();  // the replays stop between runs
+        return RunTrialsMerge(*files, *json, *report, std::cout, std::cerr);
+      });
   sub.add_option("files", *files, "the shards' JSON files (trials --shard K/N --json FILE)")
       ->type_name("FILES")
       ->required()
@@ -240,6 +261,11 @@ void AddTrialsMergeCommand(CommandLine& line) {
       ->type_name("OUT")
       ->required()
       ->check(NotEmpty());
+  sub.add_option("--report", *report,
+                 "the whole trial's page for the browser, DIR/index.html, as trials --report")
+      ->type_name("DIR")
+      ->check(NotEmpty());
+  AddDataFolderOption(sub, *dataFolder);
   sub.footer(
       "Prints the summary of the whole trial and writes its JSON file, the same byte for byte\n"
       "as one process playing every run. Files of different trials (profile, grasp, seed,\n"

@@ -13,6 +13,7 @@
 #include "app/output/json_value.h"
 #include "app/trials/trials_record.h"
 #include "output/output_file.h"
+#include "trials/trials_page.h"
 #include "trials/trials_plan.h"
 
 namespace kova_app {
@@ -24,29 +25,12 @@ bool Throws(const std::string& name) {
   return name == "throw";
 }
 
-// The 95 % Wilson interval of `k` successes in `n` runs.
-std::pair<double, double> Wilson(int k, int n) {
-  if (n == 0) return {0.0, 1.0};
-  const double z = 1.96, p = double(k) / n, z2n = z * z / n;
-  const double centre = (p + z2n / 2) / (1 + z2n);
-  const double half = z * std::sqrt(p * (1 - p) / n + z2n / (4.0 * n)) / (1 + z2n);
-  return {std::max(0.0, centre - half), std::min(1.0, centre + half)};
-}
-
 // A number, or null for a figure that is missing.
 std::string Number(double v) {
   if (!std::isfinite(v)) return "null";
   std::ostringstream os;
   os << std::setprecision(6) << v;
   return os.str();
-}
-
-// A failure reason with its measures and counts as N, so that the reasons of one kind are
-// counted together (each run's own is in its line above the table and in the JSON).
-std::string ReasonKind(const std::string& why) {
-  std::string kind = std::regex_replace(why, std::regex("^[0-9]+ "), "N ");
-  kind = std::regex_replace(kind, std::regex("[0-9]+\\.[0-9]+"), "N");
-  return std::regex_replace(kind, std::regex("[0-9]+ (ms|degrees)"), "N $1");
 }
 
 // "1.23" or "-" for a missing figure.
@@ -58,6 +42,28 @@ std::string Cell(double v, int decimals) {
 }
 
 }  // namespace
+
+std::pair<double, double> Wilson(int k, int n) {
+  if (n == 0) return {0.0, 1.0};
+  const double z = 1.96, p = double(k) / n, z2n = z * z / n;
+  const double centre = (p + z2n / 2) / (1 + z2n);
+  const double half = z * std::sqrt(p * (1 - p) / n + z2n / (4.0 * n)) / (1 + z2n);
+  return {std::max(0.0, centre - half), std::min(1.0, centre + half)};
+}
+
+std::string ReasonKind(const std::string& why) {
+  std::string kind = std::regex_replace(why, std::regex("^[0-9]+ "), "N ");
+  kind = std::regex_replace(kind, std::regex("[0-9]+\\.[0-9]+"), "N");
+  return std::regex_replace(kind, std::regex("[0-9]+ (ms|degrees)"), "N $1");
+}
+
+std::string ReplayCommand(const TrialRun& r, const TrialOptions& o) {
+  std::ostringstream os;
+  os << "trials --only \"" << r.interaction << "\" --profile " << TrialProfileName(o.profile)
+     << " --seed " << r.seed << " --runs 1 --jitter " << o.jitter
+     << (o.steadyGrasp ? "" : " --grasp as-written");
+  return os.str();
+}
 
 TrialSummary Summarize(const std::string& name, const std::vector<TrialRun>& runs) {
   TrialSummary s;
@@ -189,9 +195,7 @@ void PrintRunLines(std::ostream& out, const TrialRun& r, const TrialOptions& o) 
   if (o.runs == 1) out << r.trace;
   if (!r.passed) {
     out << "  " << r.interaction << " run " << r.index << " failed: " << r.why
-        << "  (replay: trials --only \"" << r.interaction << "\" --profile "
-        << TrialProfileName(o.profile) << " --seed " << r.seed << " --runs 1 --jitter " << o.jitter
-        << (o.steadyGrasp ? "" : " --grasp as-written") << ")\n";
+        << "  (replay: " << ReplayCommand(r, o) << ")\n";
   }
 }
 
@@ -212,6 +216,10 @@ int FinishTrials(const TrialOptions& options, const std::vector<TrialRun>& runs,
       err << "trials: cannot write " << options.jsonFile << ": " << why << '\n';
       all = false;
     }
+  }
+  if (!options.reportFolder.empty() &&
+      !WriteTrialReport(options, summaries, runs, complete, out, err)) {
+    all = false;
   }
   return all ? 0 : 1;
 }

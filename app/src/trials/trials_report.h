@@ -3,6 +3,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/trials/trials.h"
@@ -34,6 +35,16 @@ struct TrialSummary {
 
 TrialSummary Summarize(const std::string& name, const std::vector<TrialRun>& runs);
 
+// The 95 % Wilson interval of `k` successes in `n` runs, as shares (0 .. 1).
+std::pair<double, double> Wilson(int k, int n);
+
+// A failure reason with its measures and counts as N, so that the reasons of one kind are
+// counted together.
+std::string ReasonKind(const std::string& why);
+
+// The command that replays a run alone: "trials --only "throw" --profile person --seed 5 ...".
+std::string ReplayCommand(const TrialRun& run, const TrialOptions& options);
+
 // The table, with the failure reasons counted under each interaction.
 void PrintTrialTable(std::ostream& out, const std::vector<TrialSummary>& summaries,
                      const std::vector<TrialRun>& runs);
@@ -50,8 +61,9 @@ void PrintTrialHeader(std::ostream& out, const TrialOptions& options);
 void PrintRunLines(std::ostream& out, const TrialRun& run, const TrialOptions& options);
 
 // The end of a trial (played or merged from shards): the summary table of `runs` (in plan
-// order) and, with options.jsonFile, the JSON file marked complete or not. Returns 0 when
-// every run passed, 1 otherwise or when the file cannot be written.
+// order), with options.jsonFile the JSON file marked complete or not, and with
+// options.reportFolder the report page. Returns 0 when every run passed, 1 otherwise or when a
+// file cannot be written.
 int FinishTrials(const TrialOptions& options, const std::vector<TrialRun>& runs, bool complete,
                  std::ostream& out, std::ostream& err);
 

@@ -102,14 +102,18 @@ std::string Grasping(const RunOutcome& run, const GraspRule& rule) {
 
 }  // namespace
 
-int CountChatter(const std::vector<TableEvent>& events) {
+std::vector<double> RegraspTimes(const std::vector<TableEvent>& events) {
   std::set<std::pair<int32_t, int>> grasped;
-  int count = 0;
+  std::vector<double> times;
   for (const TableEvent& e : events) {
     if (!IsGrasp(e)) continue;
-    if (!grasped.insert({e.objectId, int(e.handType)}).second) ++count;
+    if (!grasped.insert({e.objectId, int(e.handType)}).second) times.push_back(e.time);
   }
-  return count;
+  return times;
+}
+
+int CountChatter(const std::vector<TableEvent>& events) {
+  return static_cast<int>(RegraspTimes(events).size());
 }
 
 Verdict Judge(const RunOutcome& run) {

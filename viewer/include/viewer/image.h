@@ -21,4 +21,8 @@ struct Image {
 // Writes a PNG; false (and `error` set) when the file cannot be written.
 bool WritePng(const std::string& path, const Image& image, std::string* error = nullptr);
 
+// The picture as JPEG bytes at `quality` (1 .. 100): pictures carried inside a page, where a
+// PNG of a rendered scene would be several times larger. Empty for an empty or malformed image.
+std::string EncodeJpeg(const Image& image, int quality = 85);
+
 }  // namespace viewer

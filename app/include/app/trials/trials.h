@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -13,7 +14,13 @@
 #include "app/trials/trials_figures.h"
 #include "puppeteer/hand_puppeteer.h"
 
+namespace engine {
+class World;
+}
+
 namespace kova_app {
+
+struct TableScene;
 
 // How the runs perturb the hand: a person's hand (what people do, the default), or the
 // table run's path with the small perturbations of a scripted hand.
@@ -23,14 +30,15 @@ const char* TrialProfileName(TrialProfile profile);
 
 struct TrialOptions {
   TrialProfile profile = TrialProfile::kPerson;
-  int runs = 100;        // per interaction
-  uint64_t seed = 1;     // run 0 plays with this seed, run i with TrialSeed(seed, i)
-  float jitter = 1.0f;   // scale of every perturbation (0: the unperturbed table run)
-  std::string only;      // one interaction by name; all when empty
-  std::string jsonFile;  // every run's parameters and outcome
-  int jobs = 1;          // processes playing runs side by side (1: this one alone)
-  bool quiet = false;    // no progress line on the error stream
-  int shard = 1;         // plays the shard-th of `shards` disjoint slices of the runs
+  int runs = 100;            // per interaction
+  uint64_t seed = 1;         // run 0 plays with this seed, run i with TrialSeed(seed, i)
+  float jitter = 1.0f;       // scale of every perturbation (0: the unperturbed table run)
+  std::string only;          // one interaction by name; all when empty
+  std::string jsonFile;      // every run's parameters and outcome
+  std::string reportFolder;  // the report page, reportFolder/index.html
+  int jobs = 1;              // processes playing runs side by side (1: this one alone)
+  bool quiet = false;        // no progress line on the error stream
+  int shard = 1;             // plays the shard-th of `shards` disjoint slices of the runs
   int shards = 1;
 
   // The interaction layer's steady-grasp setting, as the program has it (false: as written).
@@ -89,9 +97,19 @@ TrialSetting PerturbedSetting(uint64_t seed, float jitter);
 // The setting a run seeded `seed` plays in the profile at `jitter`.
 TrialSetting ProfileSetting(TrialProfile profile, uint64_t seed, float jitter);
 
-// Plays one interaction once, on a fresh world and scene.
+// Told once of the world and the scene as they stand after the first frame at or past scene
+// time `at`, or at the end of the run when it ends before (or `at` is kNever): a picture of one
+// moment of a run hangs here.
+struct TrialMomentHook {
+  double at = kNever;
+  std::function<void(const engine::World&, const TableScene&)> take;
+};
+
+// Plays one interaction once, on a fresh world and scene; `moment`, when given, is told of its
+// moment.
 TrialRun RunTrial(const std::string& interaction, int index, uint64_t seed, float jitter,
-                  TrialProfile profile = TrialProfile::kPerson);
+                  TrialProfile profile = TrialProfile::kPerson,
+                  const TrialMomentHook* moment = nullptr);
 
 // Runs the trials (side by side in worker processes when options.jobs is not 1) and prints the
 // summary; 0 when every run passed, 1 otherwise, 2 for an unknown interaction or an output
@@ -103,11 +121,13 @@ int RunTrials(const TrialOptions& options, std::ostream& out, std::ostream& err,
 class CommandLine;
 
 // The subcommand "trials" ([--profile person|scripted] [--runs N] [--seed S] [--jitter SCALE]
-// [--only NAME] [--json FILE] [--jobs N] [--quiet] [--shard K/N] [--data-dir DIR]), and the
+// [--only NAME] [--json FILE] [--report DIR] [--jobs N] [--quiet] [--shard K/N]
+// [--data-dir DIR]), and the
 // hidden "trials-worker" its worker processes run.
 void AddTrialsCommand(CommandLine& line);
 
-// The subcommand "trials-merge FILES... --json OUT": the shards' JSON files as one trial.
+// The subcommand "trials-merge FILES... --json OUT [--report DIR]": the shards' JSON files as
+// one trial.
 void AddTrialsMergeCommand(CommandLine& line);
 
 }  // namespace kova_app

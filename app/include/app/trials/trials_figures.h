@@ -32,6 +32,9 @@ struct HandOpening {
 // began to open. The item's event and the hand's event of one release at the same time count
 // once. `events` in the order they came.
 int CountUnintendedReleases(const std::vector<TableEvent>& events, const HandOpening& opening);
+// The scene times of those releases, in order.
+std::vector<double> UnintendedReleaseTimes(const std::vector<TableEvent>& events,
+                                           const HandOpening& opening);
 
 // The grasp event of a run: the first hand EPinch, ELift or EClap, or the item's EPoke.
 std::optional<TableEvent> GraspEvent(const std::vector<TableEvent>& events);

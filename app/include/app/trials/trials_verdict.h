@@ -63,5 +63,7 @@ Verdict Judge(const RunOutcome& run);
 // or a grasp of another kind started mid-hold): hand EPinch, ELift or EClap events after the
 // first of each item and hand.
 int CountChatter(const std::vector<TableEvent>& events);
+// The scene times of those grasps, in order.
+std::vector<double> RegraspTimes(const std::vector<TableEvent>& events);
 
 }  // namespace kova_app
