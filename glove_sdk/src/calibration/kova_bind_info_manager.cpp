@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "engine/application.h"
-#include "glove_sdk/files/atomic_file.h"
+#include "atomic_file/atomic_file.h"
 
 namespace KOVA {
 namespace {
