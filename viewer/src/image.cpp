@@ -1,5 +1,9 @@
 #include "viewer/image.h"
 
+#include <filesystem>
+
+#include "atomic_file/atomic_file.h"
+
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
 #include <stb_image_write.h>
@@ -13,16 +17,31 @@ glm::ivec3 Image::At(int x, int y) const {
   return {rgb[i], rgb[i + 1], rgb[i + 2]};
 }
 
-bool WritePng(const std::string& path, const Image& image, std::string* error) {
+std::string EncodePng(const Image& image) {
   if (image.width <= 0 || image.height <= 0 ||
-      image.rgb.size() !=
-          static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 3) {
+      image.rgb.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 3)
+    return {};
+  // Into memory: stb's own file writer drops the errors of its writes.
+  std::string png;
+  auto append = [](void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data), size_t(size));
+  };
+  if (stbi_write_png_to_func(append, &png, image.width, image.height, 3, image.rgb.data(),
+                             image.width * 3) == 0)
+    return {};
+  return png;
+}
+
+bool WritePng(const std::string& path, const Image& image, std::string* error) {
+  const std::string png = EncodePng(image);
+  if (png.empty()) {
     if (error) *error = "empty or malformed image";
     return false;
   }
-  if (stbi_write_png(path.c_str(), image.width, image.height, 3, image.rgb.data(),
-                     image.width * 3) == 0) {
-    if (error) *error = "cannot write " + path;
+  try {
+    KOVA::ReplaceFileAtomically(path, png);
+  } catch (const std::filesystem::filesystem_error& e) {
+    if (error) *error = path + ": " + e.code().message();
     return false;
   }
   return true;

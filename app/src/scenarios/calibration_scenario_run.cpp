@@ -20,6 +20,7 @@
 #include "engine/log.h"
 #include "glove_sdk/device/kova_device.h"
 #include "glove_sdk/session/kova_manager_thread.h"
+#include "output/output_file.h"
 #include "vr_menu/gaze/vr_button.h"
 #include "vr_menu/menus/menu_state_machine.h"
 
@@ -365,7 +366,8 @@ int RunCalibrationCommand(CalibrationCommandOptions command) {
   options.stopRequested = StopRequested;
   const int status = RunCalibrationScenario(options, std::cout, std::cerr);
   if (status == kInterruptedStatus) CloseGloveSession();
-  return status;
+  // A picture that could not be written was told when it failed.
+  return status == 0 && SomeFileUnwritten() ? 1 : status;
 }
 
 }  // namespace

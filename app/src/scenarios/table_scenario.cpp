@@ -141,7 +141,8 @@ int RunTableCommand(TableCommandOptions command) {
   options.stopRequested = StopRequested;
   const int status = RunTableScenario(options, std::cout, std::cerr);
   if (status == kInterruptedStatus) CloseGloveSession();
-  return status;
+  // A picture that could not be written was told when it failed.
+  return status == 0 && SomeFileUnwritten() ? 1 : status;
 }
 
 }  // namespace
