@@ -1,4 +1,5 @@
 #include "app/cli/glove_monitor.h"
+#include "app/cli/glove_library_check.h"
 
 #include <unistd.h>
 
@@ -308,8 +309,10 @@ int RunGloveMonitor(const GloveMonitorOptions& options, std::ostream& out) {
 
 void AddMonitorCommand(CommandLine& line) {
   auto options = std::make_shared<GloveMonitorOptions>();
-  CLI::App& sub = line.Add("monitor", "live glove status",
-                           [options] { return RunGloveMonitor(*options, std::cout); });
+  CLI::App& sub = line.Add("monitor", "live glove status", [options] {
+    if (!GloveLibraryUsable("monitor", std::cerr)) return 1;
+    return RunGloveMonitor(*options, std::cout);
+  });
   sub.footer(
       "Shows glove availability, power, magnetic state, frame rate and the sixteen sensor\n"
       "modules until N seconds have passed (default: until Ctrl-C). The glove library is\n"

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/cli/command_line.h"
+#include "app/cli/glove_library_check.h"
 #include "app/cli/stop_signal.h"
 #include "app/scenarios/calibration_scenario.h"
 #include "engine/application.h"
@@ -327,6 +328,12 @@ std::string EnterScenarioDataFolder(const std::string& chosen, std::string_view 
   return folder;
 }
 
+std::string UseScenarioDataFolder(const std::string& chosen) {
+  const std::string folder = ScenarioDataFolder(chosen);
+  engine::Application::SetPersistentDataPath(folder);
+  return folder;
+}
+
 namespace {
 PictureHookFactory& PictureHooks() {
   static PictureHookFactory factory;
@@ -342,6 +349,7 @@ namespace {
 
 // What the calibration's command line sets.
 struct CalibrationCommandOptions {
+  std::string name;  // "calibrate", "tour"
   ScenarioOptions options;
   std::string dataFolder, picturesFolder;
 };
@@ -349,7 +357,8 @@ struct CalibrationCommandOptions {
 int RunCalibrationCommand(CalibrationCommandOptions command) {
   ScenarioOptions& options = command.options;
   const std::string& picturesFolder = command.picturesFolder;
-  if (EnterScenarioDataFolder(command.dataFolder, "calibrate", std::cerr).empty()) return 1;
+  if (!GloveLibraryUsable(command.name, std::cerr)) return 1;
+  if (EnterScenarioDataFolder(command.dataFolder, command.name, std::cerr).empty()) return 1;
   if (!picturesFolder.empty()) {
     if (!PictureHooks()) {
       std::cerr << "calibrate: --pictures needs the viewer, which this build leaves out\n";
@@ -375,6 +384,7 @@ int RunCalibrationCommand(CalibrationCommandOptions command) {
 void AddCalibrationCommand(CommandLine& line, const std::string& name, const std::string& summary,
                            AfterCalibration then) {
   auto command = std::make_shared<CalibrationCommandOptions>();
+  command->name = name;
   command->options.then = std::move(then);
   ScenarioOptions& o = command->options;
   CLI::App& sub = line.Add(name, summary, [command] { return RunCalibrationCommand(*command); });

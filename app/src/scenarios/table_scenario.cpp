@@ -1,5 +1,6 @@
 // The table scenario: each interaction in turn on a freshly loaded table.
 #include "app/scenarios/table_scenario.h"
+#include "app/cli/glove_library_check.h"
 
 #include <algorithm>
 #include <array>
@@ -12,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -43,7 +45,7 @@ int RunTableScenario(const TableScenarioOptions& options, std::ostream& out, std
 int RunTableScenarioIn(engine::World& world, ScenarioDriver& driver, ScenarioLog& log,
                        ProgressLines& progress, const SimulatorLink& link,
                        const TableScenarioOptions& options, std::ostream& out, std::ostream& err) {
-  TableRun run(driver, log, progress, err, world, link);
+  TableRun run(driver, log, progress, err, world, link, {}, "", options.writeLog);
   run.onStep = options.onStep;
   if (options.onFrame) {
     driver.afterFrame = [&run, &options](const engine::World& w) {
@@ -115,11 +117,33 @@ struct TableCommandOptions {
 };
 
 int RunTableCommand(TableCommandOptions command) {
+  if (!GloveLibraryUsable("table", std::cerr)) return 1;
   TableScenarioOptions& options = command.options;
   const std::string& picturesFolder = command.picturesFolder;
-  const std::string folder = EnterScenarioDataFolder(command.dataFolder, "table", std::cerr);
-  if (folder.empty()) return 1;
-  if (options.traceFile.empty()) options.traceFile = folder + "/table_trace.jsonl";
+  auto traceProblem = [&options] {
+    const std::string problem = OutputFileProblem(options.traceFile);
+    if (!problem.empty()) {
+      std::cerr << "table: cannot write the trace file " << options.traceFile << ": " << problem
+                << '\n';
+    }
+    return !problem.empty();
+  };
+  // Every path checked before a folder is made. The data folder is made only for what goes
+  // into it: the default trace, which the run needs, and the log file, which a run with its
+  // trace elsewhere does without.
+  if (!options.traceFile.empty()) {
+    if (traceProblem()) return 2;
+    if (std::ostringstream why; EnterScenarioDataFolder(command.dataFolder, "table", why).empty()) {
+      UseScenarioDataFolder(command.dataFolder);
+      options.writeLog = false;
+      std::cerr << "table: no log file: " << why.str().substr(std::string("table: ").size());
+    }
+  } else {
+    const std::string folder = EnterScenarioDataFolder(command.dataFolder, "table", std::cerr);
+    if (folder.empty()) return 1;
+    options.traceFile = folder + "/table_trace.jsonl";
+    if (traceProblem()) return 2;
+  }
   if (!picturesFolder.empty()) {
     if (!TablePictureHooks()) {
       std::cerr << "table: --pictures needs the viewer, which this build leaves out\n";
@@ -131,11 +155,6 @@ int RunTableCommand(TableCommandOptions command) {
       std::cerr << "table: no pictures: " << error << '\n';
       return 1;
     }
-  }
-  if (const std::string problem = OutputFileProblem(options.traceFile); !problem.empty()) {
-    std::cerr << "table: cannot write the trace file " << options.traceFile << ": " << problem
-              << '\n';
-    return 2;
   }
   StopOnSignal stop;
   options.stopRequested = StopRequested;

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "app/cli/command_line.h"
+#include "app/cli/glove_library_check.h"
 #include "app/scenarios/calibration_scenario.h"
 #include "app/scenarios/scenario_runner.h"
 #include "app/scenarios/table_scenario.h"
@@ -161,6 +162,7 @@ int PlayTable(const std::string& screenshot) {
 namespace {
 
 int RunView(const ViewArguments& args) {
+  if (!GloveLibraryUsable("view", std::cerr)) return 1;
   if (!args.screenshot.empty()) {
     if (const std::string problem = OutputFileProblem(args.screenshot); !problem.empty()) {
       std::cerr << "view: cannot write the screenshot " << args.screenshot << ": " << problem

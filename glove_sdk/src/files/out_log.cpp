@@ -124,7 +124,15 @@ void OutLog::WritePending() {
   // Opened for each batch, so a file removed meanwhile comes back; through the system calls,
   // which need no buffer of the heap.
   size_t written = 0;
-  const int fd = ::open(outpath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  // Never through a link: the file is the log's own, deleted at the start.
+  constexpr int kFlags = O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW;
+  int fd = ::open(outpath.c_str(), kFlags, 0644);
+  if (fd < 0 && errno == ENOENT) {
+    // The data folder is made when the first line goes into it.
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(outpath).parent_path(), ec);
+    if (!ec) fd = ::open(outpath.c_str(), kFlags, 0644);
+  }
   if (fd >= 0) {
     for (; written < writingCount_; ++written) {
       if (!WriteLine(fd, writing_[written])) break;  // this one and the later ones stay pending
