@@ -1,7 +1,7 @@
-// A folder on a filesystem with no room left, for tests of what a program does when a write
-// fails half-way: a tmpfs of a few kilobytes mounted in a scratch folder, its files written
-// before it was filled kept readable. Mounting needs root (as in CI); elsewhere `why()` says why
-// there is none and the test skips.
+// A folder on a filesystem with no room left (or a read-only one), for tests of what a program does
+// when a write fails half-way: a tmpfs of a few kilobytes mounted in a scratch folder, its files
+// written before it was filled kept readable. Mounting needs root (as in CI); elsewhere `why()`
+// says why there is none and the test skips.
 #pragma once
 
 #include <sys/mount.h>
@@ -39,6 +39,11 @@ class FullFolder {
   // Empty when the folder is there; else why it is not (the test skips with it).
   const std::string& why() const { return why_; }
   const std::filesystem::path& path() const { return scratch_.path(); }
+
+  // Nothing can be made in the folder from here on (a read-only home).
+  bool MakeReadOnly() {
+    return ::mount(nullptr, path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+  }
 
   // Writes a file while there is room, then fills what is left: every later write fails with
   // "No space left on device".
