@@ -146,8 +146,8 @@ TEST(OutputFiles, TheTraceIsWrittenReplacedOrRefusedAsItsTargetAllows) {
   }
 }
 
-// The trials' JSON and the pictures of the table's steps where every write fails.
-TEST(OutputFiles, TrialsJsonAndPicturesThatCannotBeWrittenFailTheCommandAndKeepTheOldFile) {
+// The trials' JSON, the pictures of the table's steps and the log file where every write fails.
+TEST(OutputFiles, TrialsJsonPicturesAndLogThatCannotBeWrittenFailTheCommandAndKeepTheOldFile) {
   kova_test::FullFolder full;
   if (!full.why().empty()) GTEST_SKIP() << full.why();
   const fs::path json = full.path() / "trials.json";
@@ -157,25 +157,30 @@ TEST(OutputFiles, TrialsJsonAndPicturesThatCannotBeWrittenFailTheCommandAndKeepT
   full.Fill();
   struct Case {
     std::string arguments;
-    fs::path kept;  // the old file that must be left as it was ("" for a device)
+    std::string told;  // the file the message names
+    fs::path kept;     // the old file that must be left as it was (none for a device)
     std::string before;
   };
+  kova_test::ScratchFolder elsewhere("elsewhere");
   std::vector<Case> cases{
-      {"trials --runs 1 --only poke --quiet --json '" + json.string() + "'", json, "old json"},
-      {"trials --runs 1 --only poke --quiet --json /dev/full", "", ""},
+      {"trials --runs 1 --only poke --quiet --json '" + json.string() + "'", json, json,
+       "old json"},
+      {"trials --runs 1 --only poke --quiet --json /dev/full", "/dev/full", "", ""},
+      // The log file starts afresh in every run: nothing old to keep.
+      {"table --data-dir '" + full.path().string() + "' --trace '" + elsewhere.str() + "/t.jsonl'",
+       (full.path() / "outLog.txt").string(), "", ""},
   };
 #ifdef KOVA_HAVE_VIEWER
-  kova_test::ScratchFolder elsewhere("pictures_trace");
   cases.push_back({"table --trace '" + elsewhere.str() + "/t.jsonl' --pictures '" +
                        (full.path() / "pictures").string() + "'",
-                   picture, "old picture"});
+                   picture, picture, "old picture"});
 #endif
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
     kova_test::ScratchFolder home("full_home");
     const ProgramRun run = KovaApp(c.arguments, HomeIn(home));
     EXPECT_EQ(run.status, 1) << run.out;
-    EXPECT_THAT(run.out, HasSubstr(kNoSpace));
+    EXPECT_THAT(run.out, HasSubstr(c.told + ": " + kNoSpace));
     if (!c.kept.empty()) {
       EXPECT_EQ(kova_test::ReadBytes(c.kept), c.before);
     }

@@ -12,6 +12,7 @@
 
 #include "app/cli/stop_signal.h"
 #include "atomic_file/atomic_file.h"
+#include "glove_sdk/files/out_log.h"
 
 namespace kova_app {
 
@@ -121,6 +122,12 @@ void TellUnwrittenFile(const std::string& file, const std::string& why) {
 
 bool SomeFileUnwritten() {
   return unwritten.load() > 0;
+}
+
+int StatusAfterWrites(int status) {
+  if (const std::string problem = KOVA::OutLog::WriteProblem(); !problem.empty())
+    TellUnwrittenFile("the log file", problem);
+  return status == 0 && SomeFileUnwritten() ? 1 : status;
 }
 
 }  // namespace kova_app

@@ -29,4 +29,8 @@ void TellUnwrittenFile(const std::string& file, const std::string& why);
 // Whether TellUnwrittenFile was called since the program started.
 bool SomeFileUnwritten();
 
+// The status a command ends with after its run gave `status`: 1 instead of 0 when a file written
+// on the way (a picture, the log file) could not be written; the log file's failure is told here.
+int StatusAfterWrites(int status);
+
 }  // namespace kova_app

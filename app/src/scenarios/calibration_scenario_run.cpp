@@ -375,8 +375,7 @@ int RunCalibrationCommand(CalibrationCommandOptions command) {
   options.stopRequested = StopRequested;
   const int status = RunCalibrationScenario(options, std::cout, std::cerr);
   if (status == kInterruptedStatus) CloseGloveSession();
-  // A picture that could not be written was told when it failed.
-  return status == 0 && SomeFileUnwritten() ? 1 : status;
+  return StatusAfterWrites(status);
 }
 
 }  // namespace

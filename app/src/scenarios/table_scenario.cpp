@@ -160,8 +160,7 @@ int RunTableCommand(TableCommandOptions command) {
   options.stopRequested = StopRequested;
   const int status = RunTableScenario(options, std::cout, std::cerr);
   if (status == kInterruptedStatus) CloseGloveSession();
-  // A picture that could not be written was told when it failed.
-  return status == 0 && SomeFileUnwritten() ? 1 : status;
+  return StatusAfterWrites(status);
 }
 
 }  // namespace
