@@ -146,6 +146,15 @@ TEST(OutputFiles, TheTraceIsWrittenReplacedOrRefusedAsItsTargetAllows) {
   }
 }
 
+TEST(OutputFiles, TheToursTraceInTheDataFolderIsCheckedBeforeTheCalibration) {
+  kova_test::ScratchFolder home("tour_home"), data("tour_data");
+  fs::create_directory(data.path() / "table_trace.jsonl");
+  const ProgramRun run = KovaApp("tour --data-dir '" + data.str() + "'", HomeIn(home));
+  EXPECT_EQ(run.status, 2) << run.out;
+  EXPECT_THAT(run.out, HasSubstr("table_trace.jsonl is a folder"));
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << "the run started: " << run.out;
+}
+
 // The trials' JSON, the pictures of the table's steps and the log file where every write fails.
 TEST(OutputFiles, TrialsJsonPicturesAndLogThatCannotBeWrittenFailTheCommandAndKeepTheOldFile) {
   kova_test::FullFolder full;

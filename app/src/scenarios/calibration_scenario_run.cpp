@@ -349,7 +349,8 @@ namespace {
 
 // What the calibration's command line sets.
 struct CalibrationCommandOptions {
-  std::string name;  // "calibrate", "tour"
+  std::string name;                  // "calibrate", "tour"
+  std::vector<std::string> outputs;  // files written into the data folder
   ScenarioOptions options;
   std::string dataFolder, picturesFolder;
 };
@@ -358,6 +359,16 @@ int RunCalibrationCommand(CalibrationCommandOptions command) {
   ScenarioOptions& options = command.options;
   const std::string& picturesFolder = command.picturesFolder;
   if (!GloveLibraryUsable(command.name, std::cerr)) return 1;
+  const std::string folder = ScenarioDataFolder(command.dataFolder);
+  for (const std::string& name : command.outputs) {
+    const std::string file = folder + "/" + name;
+    // A folder still to be made is no problem; what is in the file's place may be.
+    if (const std::string problem = OutputFileProblem(file);
+        !problem.empty() && std::filesystem::is_directory(folder)) {
+      std::cerr << command.name << ": cannot write " << file << ": " << problem << '\n';
+      return 2;
+    }
+  }
   if (EnterScenarioDataFolder(command.dataFolder, command.name, std::cerr).empty()) return 1;
   if (!picturesFolder.empty()) {
     if (!PictureHooks()) {
@@ -381,9 +392,10 @@ int RunCalibrationCommand(CalibrationCommandOptions command) {
 }  // namespace
 
 void AddCalibrationCommand(CommandLine& line, const std::string& name, const std::string& summary,
-                           AfterCalibration then) {
+                           AfterCalibration then, std::vector<std::string> outputs) {
   auto command = std::make_shared<CalibrationCommandOptions>();
   command->name = name;
+  command->outputs = std::move(outputs);
   command->options.then = std::move(then);
   ScenarioOptions& o = command->options;
   CLI::App& sub = line.Add(name, summary, [command] { return RunCalibrationCommand(*command); });
