@@ -156,7 +156,7 @@ int PlayTable(const std::string& screenshot) {
   };
   const int result = RunTableScenario(options, std::cout, std::cerr);
   if (!screenshot.empty() && !WriteScreenshot(screenshot, window->lastWindow())) return 1;
-  return result;
+  return StatusAfterWrites(result);
 }
 
 namespace {
@@ -237,7 +237,7 @@ int RunView(const ViewArguments& args) {
     latency.Sample(world, *table);
   }
   if (!args.screenshot.empty() && !WriteScreenshot(args.screenshot, window->lastWindow())) return 1;
-  return 0;
+  return StatusAfterWrites(0);
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "engine/application.h"
 #include "atomic_file/atomic_file.h"
+#include "engine/application.h"
 
 namespace KOVA {
 namespace {
