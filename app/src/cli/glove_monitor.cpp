@@ -1,5 +1,4 @@
 #include "app/cli/glove_monitor.h"
-#include "app/cli/glove_library_check.h"
 
 #include <unistd.h>
 
@@ -18,6 +17,7 @@
 #include <thread>
 
 #include "app/cli/command_line.h"
+#include "app/cli/glove_library_check.h"
 #include "cli/glove_state_names.h"
 #include "engine/log.h"
 #include "engine/world.h"

@@ -1,6 +1,5 @@
 // The table scenario: each interaction in turn on a freshly loaded table.
 #include "app/scenarios/table_scenario.h"
-#include "app/cli/glove_library_check.h"
 
 #include <algorithm>
 #include <array>
@@ -13,11 +12,11 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/cli/command_line.h"
+#include "app/cli/glove_library_check.h"
 #include "app/cli/stop_signal.h"
 #include "app/scenarios/scenario_runner.h"
 #include "app/scenarios/table_events.h"
@@ -133,10 +132,10 @@ int RunTableCommand(TableCommandOptions command) {
   // trace elsewhere does without.
   if (!options.traceFile.empty()) {
     if (traceProblem()) return 2;
-    if (std::ostringstream why; EnterScenarioDataFolder(command.dataFolder, "table", why).empty()) {
+    // Told as "table: no log file: cannot create the data folder ...".
+    if (EnterScenarioDataFolder(command.dataFolder, "table: no log file", std::cerr).empty()) {
       UseScenarioDataFolder(command.dataFolder);
       options.writeLog = false;
-      std::cerr << "table: no log file: " << why.str().substr(std::string("table: ").size());
     }
   } else {
     const std::string folder = EnterScenarioDataFolder(command.dataFolder, "table", std::cerr);
