@@ -196,6 +196,21 @@ TEST(OutputFiles, TrialsJsonPicturesAndLogThatCannotBeWrittenFailTheCommandAndKe
   }
 }
 
+#ifdef KOVA_HAVE_VIEWER
+TEST(OutputFiles, PicturesIntoAFolderThatCannotBeWrittenStopTheTableBeforeItsRun) {
+  kova_test::FullFolder readOnly;
+  if (!readOnly.why().empty()) GTEST_SKIP() << readOnly.why();
+  ASSERT_TRUE(readOnly.MakeReadOnly());
+  kova_test::ScratchFolder home("pictures_home"), elsewhere("pictures_trace");
+  const ProgramRun run = KovaApp("table --trace '" + elsewhere.str() + "/t.jsonl' --pictures '" +
+                                     readOnly.path().string() + "'",
+                                 HomeIn(home));
+  EXPECT_EQ(run.status, 1) << run.out;
+  EXPECT_THAT(run.out, HasSubstr(readOnly.path().string() + " cannot be written to: Read-only"));
+  EXPECT_THAT(run.out, ::testing::Not(HasSubstr("---"))) << "the run started";
+}
+#endif
+
 TEST(OutputFiles, ACalibrationFileTheLibraryRefusesIsReportedAndKept) {
   kova_test::ScratchFolder home("calibration_home"), data("calibration_data");
   kova_test::WriteBytes(data.path() / "CalibrationData.xml", "not a calibration");
