@@ -207,7 +207,8 @@ simulator="$(contents "${debs[1]}")"
 echo "$main" | grep -v '^\./usr/include/kova_glove/'
 echo "./usr/include/kova_glove/: $(grep -c '^\./usr/include/kova_glove/' <<<"$main") headers"
 echo "$simulator"
-for f in usr/bin/kova_app libkova_engine.a libkova_glove_sdk.a libkova_interaction_sdk.a \
+for f in usr/bin/kova_app libkova_atomic_file.a libkova_engine.a libkova_glove_sdk.a \
+  libkova_interaction_sdk.a \
   libkova_vr_menu.a KovaGloveConfig.cmake KovaGloveTargets.cmake kova_glove.pc \
   include/kova_glove/kova_glove.h include/kova_glove/kova_sim_control.h \
   include/kova_glove/glove_sdk/session/kova_manager_thread.h man1/kova_app.1.gz \

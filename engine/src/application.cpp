@@ -38,11 +38,8 @@ std::string UserDataDir() {
 std::string Application::persistentDataPath() {
   AppState& s = State();
   std::lock_guard<std::mutex> lock(s.mutex);
-  if (!s.persistentDataPath) {
-    s.persistentDataPath = UserDataDir() + "/kova_glove";
-    std::error_code ec;  // the default folder is made on first use; failures show on writing
-    std::filesystem::create_directories(*s.persistentDataPath, ec);
-  }
+  // Not made here: a folder is made by what first writes a file into it.
+  if (!s.persistentDataPath) s.persistentDataPath = UserDataDir() + "/kova_glove";
   return *s.persistentDataPath;
 }
 

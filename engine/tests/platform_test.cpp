@@ -149,7 +149,7 @@ TEST_F(Files, ApplicationFoldersDefaultUnderTheUserDataDirAndCanBeSet) {
   engine::Application::ResetForTests();
   EXPECT_EQ(engine::Application::userAppDataPath(), dir.string());
   EXPECT_EQ(engine::Application::persistentDataPath(), (dir / "kova_glove").string());
-  EXPECT_TRUE(std::filesystem::is_directory(dir / "kova_glove"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "kova_glove")) << "made before anything is written";
   if (old) {
     setenv("XDG_DATA_HOME", saved.c_str(), 1);
   } else {

@@ -68,12 +68,26 @@ TEST_F(OutLogFile, KeepsPendingLinesWhileTheFileCannotBeWritten) {
   world_.Frame();
   world_.Frame();
   EXPECT_EQ(OutLog::mWriteTxt(), (std::vector<std::string>{"first", "second"}));
+  EXPECT_EQ(OutLog::WriteProblem(), (scratch_.path() / "outLog.txt").string() + ": Is a directory");
 
   fs::remove(scratch_.path() / "outLog.txt");
   engine::Log::Info("third");
   world_.Frame();
   EXPECT_EQ(File(), "first\nsecond\nthird\n");
   EXPECT_TRUE(OutLog::mWriteTxt().empty());
+  EXPECT_EQ(OutLog::WriteProblem(), "");
+}
+
+TEST_F(OutLogFile, WritesWhatWasLoggedSinceTheLastFrameWhenItGoes) {
+  // In a folder not made yet: the first line makes it.
+  engine::Application::SetPersistentDataPath((scratch_.path() / "new").string());
+  {
+    engine::World world;  // a run's world, gone at its end
+    world.CreateObject("OutLog").AddComponent<OutLog>();
+    world.Frame();
+    engine::Log::Info("last words");
+  }
+  EXPECT_EQ(kova_test::ReadBytes(scratch_.path() / "new" / "outLog.txt"), "last words\n");
 }
 
 TEST_F(OutLogFile, ErrorsGoOnScreenNewestTwentyOne) {

@@ -4,8 +4,9 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
-#include <unistd.h>
+#include "atomic_file/atomic_file.h"
 
 namespace kova_sim {
 namespace {
@@ -78,25 +79,12 @@ bool SaveCalibrationFile(const std::string& path, const CalibrationData& data, s
     error = "empty path";
     return false;
   }
-  const std::string text = FormatCalibration(data);
-  const std::string temp = path + ".tmp";
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (f == nullptr) {
-    error = std::string("cannot create ") + temp + ": " + std::strerror(errno);
-    return false;
-  }
-  // On the disk before it replaces the old file, so a power cut leaves one file or the other.
-  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size() &&
-                       std::fflush(f) == 0 && ::fsync(::fileno(f)) == 0;
-  const bool closed = std::fclose(f) == 0;
-  if (!written || !closed) {
-    error = std::string("cannot write ") + temp + ": " + std::strerror(errno);
-    std::remove(temp.c_str());
-    return false;
-  }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    error = std::string("cannot replace ") + path + ": " + std::strerror(errno);
-    std::remove(temp.c_str());
+  // Synced beside the old file and renamed over it, so a power cut leaves one file or the other,
+  // and the temporaries of a save that was killed are removed by the next one.
+  try {
+    KOVA::ReplaceFileAtomically(path, FormatCalibration(data));
+  } catch (const std::filesystem::filesystem_error& e) {
+    error = std::string("cannot save ") + path + ": " + e.code().message();
     return false;
   }
   return true;

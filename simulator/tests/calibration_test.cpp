@@ -1,8 +1,12 @@
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "scratch_folder.h"
 #include "sim_fixture.h"
 
 namespace {
@@ -156,4 +160,24 @@ TEST_F(CalibrationTest, SaveIntoAMissingFolderFailsAndLeavesNoFile) {
   ASSERT_EQ(kovaSim_GetCalibrationFileOp(0, &op), 1);
   EXPECT_EQ(op.save, 1);
   EXPECT_EQ(op.ok, 0);
+}
+
+// A save killed half-way leaves its temporary file beside the calibration file; the next save
+// removes it, and only it.
+TEST_F(CalibrationTest, SaveRemovesTheTemporaryFileOfAnInterruptedSave) {
+  kova_test::ScratchFolder folder("sim_calibration");
+  const std::string file = (folder.path() / "CalibrationData.xml").string();
+  const std::string left = (folder.path() / ".CalibrationData.xml.Ab12Cd").string();
+  const std::string other = (folder.path() / ".OpticalDeviceBindInfo.xml.Ab12Cd").string();
+  WriteAll(left, "");
+  WriteAll(other, "");
+  CompleteVPose();
+  ASSERT_EQ(saveCalibrationData(file.c_str()), 1);
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder.path()))
+    names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names,
+            (std::vector<std::string>{".OpticalDeviceBindInfo.xml.Ab12Cd", "CalibrationData.xml"}));
+  EXPECT_EQ(loadCalibrationData(file.c_str()), 1);
 }

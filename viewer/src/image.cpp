@@ -1,5 +1,9 @@
 #include "viewer/image.h"
 
+#include <filesystem>
+
+#include "atomic_file/atomic_file.h"
+
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
 #include <stb_image_write.h>
@@ -21,16 +25,32 @@ bool WellFormed(const Image& image) {
              static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 3;
 }
 
+// Into memory: stb's own file writer drops the errors of its writes.
+void Append(void* to, void* data, int size) {
+  static_cast<std::string*>(to)->append(static_cast<const char*>(data), size_t(size));
+}
+
 }  // namespace
 
+std::string EncodePng(const Image& image) {
+  std::string png;
+  if (!WellFormed(image)) return png;
+  if (stbi_write_png_to_func(Append, &png, image.width, image.height, 3, image.rgb.data(),
+                             image.width * 3) == 0)
+    png.clear();
+  return png;
+}
+
 bool WritePng(const std::string& path, const Image& image, std::string* error) {
-  if (!WellFormed(image)) {
+  const std::string png = EncodePng(image);
+  if (png.empty()) {
     if (error) *error = "empty or malformed image";
     return false;
   }
-  if (stbi_write_png(path.c_str(), image.width, image.height, 3, image.rgb.data(),
-                     image.width * 3) == 0) {
-    if (error) *error = "cannot write " + path;
+  try {
+    KOVA::ReplaceFileAtomically(path, png);
+  } catch (const std::filesystem::filesystem_error& e) {
+    if (error) *error = path + ": " + e.code().message();
     return false;
   }
   return true;
@@ -39,10 +59,7 @@ bool WritePng(const std::string& path, const Image& image, std::string* error) {
 std::string EncodeJpeg(const Image& image, int quality) {
   std::string bytes;
   if (!WellFormed(image)) return bytes;
-  const auto append = [](void* to, void* data, int size) {
-    static_cast<std::string*>(to)->append(static_cast<const char*>(data), size_t(size));
-  };
-  if (stbi_write_jpg_to_func(append, &bytes, image.width, image.height, 3, image.rgb.data(),
+  if (stbi_write_jpg_to_func(Append, &bytes, image.width, image.height, 3, image.rgb.data(),
                              quality) == 0) {
     bytes.clear();
   }

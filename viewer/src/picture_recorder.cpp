@@ -1,7 +1,11 @@
 #include "viewer/picture_recorder.h"
 
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "viewer/scene_renderer.h"
@@ -28,6 +32,11 @@ std::unique_ptr<PictureRecorder> PictureRecorder::Create(std::string folder, Ann
   std::filesystem::create_directories(folder, ec);
   if (ec) {
     if (error) *error = "cannot create the folder " + folder + ": " + ec.message();
+    return nullptr;
+  }
+  // Before the run, not at its first picture.
+  if (::access(folder.c_str(), W_OK) != 0) {
+    if (error) *error = "the folder " + folder + " cannot be written to: " + std::strerror(errno);
     return nullptr;
   }
   std::string why;

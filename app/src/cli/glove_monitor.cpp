@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "app/cli/command_line.h"
+#include "app/cli/glove_library_check.h"
 #include "cli/glove_state_names.h"
 #include "engine/log.h"
 #include "engine/world.h"
@@ -308,8 +309,10 @@ int RunGloveMonitor(const GloveMonitorOptions& options, std::ostream& out) {
 
 void AddMonitorCommand(CommandLine& line) {
   auto options = std::make_shared<GloveMonitorOptions>();
-  CLI::App& sub = line.Add("monitor", "live glove status",
-                           [options] { return RunGloveMonitor(*options, std::cout); });
+  CLI::App& sub = line.Add("monitor", "live glove status", [options] {
+    if (!GloveLibraryUsable("monitor", std::cerr)) return 1;
+    return RunGloveMonitor(*options, std::cout);
+  });
   sub.footer(
       "Shows glove availability, power, magnetic state, frame rate and the sixteen sensor\n"
       "modules until N seconds have passed (default: until Ctrl-C). The glove library is\n"

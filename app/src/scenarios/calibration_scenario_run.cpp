@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/cli/command_line.h"
+#include "app/cli/glove_library_check.h"
 #include "app/cli/stop_signal.h"
 #include "app/scenarios/calibration_scenario.h"
 #include "engine/application.h"
@@ -20,6 +21,7 @@
 #include "engine/log.h"
 #include "glove_sdk/device/kova_device.h"
 #include "glove_sdk/session/kova_manager_thread.h"
+#include "output/output_file.h"
 #include "vr_menu/gaze/vr_button.h"
 #include "vr_menu/menus/menu_state_machine.h"
 
@@ -326,6 +328,12 @@ std::string EnterScenarioDataFolder(const std::string& chosen, std::string_view 
   return folder;
 }
 
+std::string UseScenarioDataFolder(const std::string& chosen) {
+  const std::string folder = ScenarioDataFolder(chosen);
+  engine::Application::SetPersistentDataPath(folder);
+  return folder;
+}
+
 namespace {
 PictureHookFactory& PictureHooks() {
   static PictureHookFactory factory;
@@ -341,6 +349,8 @@ namespace {
 
 // What the calibration's command line sets.
 struct CalibrationCommandOptions {
+  std::string name;                  // "calibrate", "tour"
+  std::vector<std::string> outputs;  // files written into the data folder
   ScenarioOptions options;
   std::string dataFolder, picturesFolder;
 };
@@ -348,7 +358,18 @@ struct CalibrationCommandOptions {
 int RunCalibrationCommand(CalibrationCommandOptions command) {
   ScenarioOptions& options = command.options;
   const std::string& picturesFolder = command.picturesFolder;
-  if (EnterScenarioDataFolder(command.dataFolder, "calibrate", std::cerr).empty()) return 1;
+  if (!GloveLibraryUsable(command.name, std::cerr)) return 1;
+  const std::string folder = ScenarioDataFolder(command.dataFolder);
+  for (const std::string& name : command.outputs) {
+    const std::string file = folder + "/" + name;
+    // A folder still to be made is no problem; what is in the file's place may be.
+    if (const std::string problem = OutputFileProblem(file);
+        !problem.empty() && std::filesystem::is_directory(folder)) {
+      std::cerr << command.name << ": cannot write " << file << ": " << problem << '\n';
+      return 2;
+    }
+  }
+  if (EnterScenarioDataFolder(command.dataFolder, command.name, std::cerr).empty()) return 1;
   if (!picturesFolder.empty()) {
     if (!PictureHooks()) {
       std::cerr << "calibrate: --pictures needs the viewer, which this build leaves out\n";
@@ -365,14 +386,16 @@ int RunCalibrationCommand(CalibrationCommandOptions command) {
   options.stopRequested = StopRequested;
   const int status = RunCalibrationScenario(options, std::cout, std::cerr);
   if (status == kInterruptedStatus) CloseGloveSession();
-  return status;
+  return StatusAfterWrites(status);
 }
 
 }  // namespace
 
 void AddCalibrationCommand(CommandLine& line, const std::string& name, const std::string& summary,
-                           AfterCalibration then) {
+                           AfterCalibration then, std::vector<std::string> outputs) {
   auto command = std::make_shared<CalibrationCommandOptions>();
+  command->name = name;
+  command->outputs = std::move(outputs);
   command->options.then = std::move(then);
   ScenarioOptions& o = command->options;
   CLI::App& sub = line.Add(name, summary, [command] { return RunCalibrationCommand(*command); });

@@ -98,13 +98,14 @@ class TableRun : public ScenarioRunner {
  public:
   TableRun(ScenarioDriver& driver, ScenarioLog& log, ProgressLines& progress, std::ostream& err,
            engine::World& world, const SimulatorLink& link,
-           const kova_puppet::PuppetParams& params = {}, std::string only = "")
+           const kova_puppet::PuppetParams& params = {}, std::string only = "",
+           bool writeLog = true)
       : ScenarioRunner(driver, log, progress, err, "the table scenario", 600.0f),
         world_(world),
         link_(link),
         params_(params),
         only_(std::move(only)) {
-    RegisterTableScene(world_, SceneOptions(), [this](const TableScene& s) { scene_ = s; });
+    RegisterTableScene(world_, SceneOptions(writeLog), [this](const TableScene& s) { scene_ = s; });
   }
 
   std::vector<TableEvent> trace;  // every event of the run, in order
@@ -205,8 +206,9 @@ class TableRun : public ScenarioRunner {
   }
 
  private:
-  static TableSceneOptions SceneOptions() {
+  static TableSceneOptions SceneOptions(bool writeLog) {
     TableSceneOptions o;
+    o.writeLog = writeLog;
     return o;
   }
 

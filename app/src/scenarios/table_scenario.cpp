@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/cli/command_line.h"
+#include "app/cli/glove_library_check.h"
 #include "app/cli/stop_signal.h"
 #include "app/scenarios/scenario_runner.h"
 #include "app/scenarios/table_events.h"
@@ -43,7 +44,7 @@ int RunTableScenario(const TableScenarioOptions& options, std::ostream& out, std
 int RunTableScenarioIn(engine::World& world, ScenarioDriver& driver, ScenarioLog& log,
                        ProgressLines& progress, const SimulatorLink& link,
                        const TableScenarioOptions& options, std::ostream& out, std::ostream& err) {
-  TableRun run(driver, log, progress, err, world, link);
+  TableRun run(driver, log, progress, err, world, link, {}, "", options.writeLog);
   run.onStep = options.onStep;
   if (options.onFrame) {
     driver.afterFrame = [&run, &options](const engine::World& w) {
@@ -115,11 +116,33 @@ struct TableCommandOptions {
 };
 
 int RunTableCommand(TableCommandOptions command) {
+  if (!GloveLibraryUsable("table", std::cerr)) return 1;
   TableScenarioOptions& options = command.options;
   const std::string& picturesFolder = command.picturesFolder;
-  const std::string folder = EnterScenarioDataFolder(command.dataFolder, "table", std::cerr);
-  if (folder.empty()) return 1;
-  if (options.traceFile.empty()) options.traceFile = folder + "/table_trace.jsonl";
+  auto traceProblem = [&options] {
+    const std::string problem = OutputFileProblem(options.traceFile);
+    if (!problem.empty()) {
+      std::cerr << "table: cannot write the trace file " << options.traceFile << ": " << problem
+                << '\n';
+    }
+    return !problem.empty();
+  };
+  // Every path checked before a folder is made. The data folder is made only for what goes
+  // into it: the default trace, which the run needs, and the log file, which a run with its
+  // trace elsewhere does without.
+  if (!options.traceFile.empty()) {
+    if (traceProblem()) return 2;
+    // Told as "table: no log file: cannot create the data folder ...".
+    if (EnterScenarioDataFolder(command.dataFolder, "table: no log file", std::cerr).empty()) {
+      UseScenarioDataFolder(command.dataFolder);
+      options.writeLog = false;
+    }
+  } else {
+    const std::string folder = EnterScenarioDataFolder(command.dataFolder, "table", std::cerr);
+    if (folder.empty()) return 1;
+    options.traceFile = folder + "/table_trace.jsonl";
+    if (traceProblem()) return 2;
+  }
   if (!picturesFolder.empty()) {
     if (!TablePictureHooks()) {
       std::cerr << "table: --pictures needs the viewer, which this build leaves out\n";
@@ -132,16 +155,11 @@ int RunTableCommand(TableCommandOptions command) {
       return 1;
     }
   }
-  if (const std::string problem = OutputFileProblem(options.traceFile); !problem.empty()) {
-    std::cerr << "table: cannot write the trace file " << options.traceFile << ": " << problem
-              << '\n';
-    return 2;
-  }
   StopOnSignal stop;
   options.stopRequested = StopRequested;
   const int status = RunTableScenario(options, std::cout, std::cerr);
   if (status == kInterruptedStatus) CloseGloveSession();
-  return status;
+  return StatusAfterWrites(status);
 }
 
 }  // namespace

@@ -37,7 +37,8 @@ void AddTourCommand(CommandLine& line) {
           return 1;
         }
         return RunTableScenarioIn(world, driver, log, progress, link, table, std::cout, std::cerr);
-      });
+      },
+      {"table_trace.jsonl"});
 }
 
 }  // namespace kova_app

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "app/cli/command_line.h"
+#include "app/cli/glove_library_check.h"
 #include "app/cli/stop_signal.h"
 #include "app/scenarios/scenario_runner.h"
 #include "app/trials/trials.h"
@@ -88,7 +89,8 @@ int RunTrials(const TrialOptions& options, std::ostream& out, std::ostream& err,
 namespace {
 
 int RunTrialsCommand(TrialOptions options, const std::string& dataFolder) {
-  if (EnterScenarioDataFolder(dataFolder, "trials", std::cerr).empty()) return 1;
+  if (!GloveLibraryUsable("trials", std::cerr)) return 1;
+  UseScenarioDataFolder(dataFolder);  // the trials write nothing there
   if (options.jobs == 0) options.jobs = int(std::max(1u, std::thread::hardware_concurrency()));
   StopOnSignal stop;
   const int status = RunTrials(options, std::cout, std::cerr);

@@ -13,6 +13,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/cli/glove_library_check.h"
 #include "app/cli/stop_signal.h"
 #include "app/output/json_value.h"
 #include "app/scenarios/scenario_runner.h"
@@ -324,7 +325,8 @@ bool PlayTrials(const std::vector<TrialJob>& plan, const TrialOptions& options, 
 }
 
 int RunTrialWorker(const TrialOptions& options, const std::string& dataFolder) {
-  if (EnterScenarioDataFolder(dataFolder, "trials-worker", std::cerr).empty()) return 1;
+  if (!GloveLibraryUsable("trials-worker", std::cerr)) return 1;
+  UseScenarioDataFolder(dataFolder);  // the trials write nothing there
   // The records get the output to themselves; anything else printed goes to the error stream.
   const int records = ::dup(STDOUT_FILENO);
   if (records < 0 || ::dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "app/cli/command_line.h"
+#include "app/cli/glove_library_check.h"
 #include "app/scenarios/calibration_scenario.h"
 #include "app/scenarios/scenario_runner.h"
 #include "app/scenarios/table_scenario.h"
@@ -23,6 +24,7 @@
 #include "glove_sdk/session/kova_manager_thread.h"
 #include "hand_driver.h"
 #include "latency_monitor.h"
+#include "output/output_file.h"
 #include "scene_annotators.h"
 #include "table_annotators.h"
 #include "viewer/picture_recorder.h"
@@ -106,6 +108,21 @@ void FrameScene(const std::string& name, viewer::OrbitCamera& c) {
 // The table scenario in the window at real speed: each of its frames drawn, then held until the
 // frame's time has passed. Closed, the window stops drawing and the run finishes unseen.
 // `screenshot`, when given, receives the window as last drawn.
+namespace {
+
+// The window's last frame as a PNG, through the program's checked writer.
+bool WriteScreenshot(const std::string& file, const viewer::Image& image) {
+  const std::string png = viewer::EncodePng(image);
+  std::string why = "no frame was drawn";
+  if (png.empty() || !WriteOutputFile(file, png, why)) {
+    std::cerr << "view: cannot write the screenshot " << file << ": " << why << '\n';
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 int PlayTable(const std::string& screenshot) {
   std::string error;
   auto window = viewer::ViewerWindow::Create({}, &error);
@@ -138,16 +155,21 @@ int PlayTable(const std::string& screenshot) {
     std::this_thread::sleep_until(next);
   };
   const int result = RunTableScenario(options, std::cout, std::cerr);
-  if (!screenshot.empty() && !viewer::WritePng(screenshot, window->lastWindow(), &error)) {
-    std::cerr << "view: " << error << '\n';
-    return 1;
-  }
-  return result;
+  if (!screenshot.empty() && !WriteScreenshot(screenshot, window->lastWindow())) return 1;
+  return StatusAfterWrites(result);
 }
 
 namespace {
 
 int RunView(const ViewArguments& args) {
+  if (!GloveLibraryUsable("view", std::cerr)) return 1;
+  if (!args.screenshot.empty()) {
+    if (const std::string problem = OutputFileProblem(args.screenshot); !problem.empty()) {
+      std::cerr << "view: cannot write the screenshot " << args.screenshot << ": " << problem
+                << '\n';
+      return 2;
+    }
+  }
   if (!args.play.empty()) return PlayTable(args.screenshot);
 
   SimulatorLink link = SimulatorLink::Open();
@@ -214,12 +236,8 @@ int RunView(const ViewArguments& args) {
     if (!window->Step(world, annotators)) break;
     latency.Sample(world, *table);
   }
-  if (!args.screenshot.empty() &&
-      !viewer::WritePng(args.screenshot, window->lastWindow(), &error)) {
-    std::cerr << "view: " << error << '\n';
-    return 1;
-  }
-  return 0;
+  if (!args.screenshot.empty() && !WriteScreenshot(args.screenshot, window->lastWindow())) return 1;
+  return StatusAfterWrites(0);
 }
 
 }  // namespace
@@ -246,9 +264,8 @@ namespace {
 void CaptureStep(viewer::PictureRecorder& recorder, const std::string& step,
                  const engine::World& world) {
   std::string why;
-  if (recorder.Capture(world, step, &why).empty()) {
-    engine::Log::Warning("no picture of the step \"" + step + "\": " + why);
-  }
+  if (recorder.Capture(world, step, &why).empty())
+    TellUnwrittenFile("the picture of the step \"" + step + "\"", why);
 }
 
 }  // namespace

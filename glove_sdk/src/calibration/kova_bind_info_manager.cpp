@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "atomic_file/atomic_file.h"
 #include "engine/application.h"
-#include "glove_sdk/files/atomic_file.h"
 
 namespace KOVA {
 namespace {

@@ -110,6 +110,21 @@ void* KOVA_Device::NativeLibraryHandle() {
   return LoadLibrary(TheBinder());
 }
 
+const size_t KOVA_Device::kEntryPointCount = kEntryCount;
+
+std::vector<std::string> KOVA_Device::MissingEntryPoints() {
+  LoadLibrary(TheBinder());
+  std::vector<std::string> missing;
+  for (size_t i = 0; i < kEntryCount; ++i) {
+    try {
+      Bind(static_cast<Entry>(i));
+    } catch (const KOVA_LibraryError& e) {
+      missing.push_back(e.symbol());
+    }
+  }
+  return missing;
+}
+
 std::string KOVA_Device::LibraryFileName() {
   const char* configured = std::getenv(kLibraryVariable);
   if (configured != nullptr && configured[0] != '\0') return configured;

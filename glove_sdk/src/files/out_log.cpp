@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -61,6 +62,8 @@ void OutLog::OnDrawDebug() {
 
 void OutLog::OnDestroy() {
   if (listening_) engine::Log::RemoveListener(this, engine::CallbackKey(&OutLog::HandleLog));
+  // What was logged since the last frame, so that the end of a run is in the file too.
+  if (listening_) WritePending();
   listening_ = false;
 }
 
@@ -124,16 +127,33 @@ void OutLog::WritePending() {
   // Opened for each batch, so a file removed meanwhile comes back; through the system calls,
   // which need no buffer of the heap.
   size_t written = 0;
-  const int fd = ::open(outpath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  // Never through a link: the file is the log's own, deleted at the start.
+  constexpr int kFlags = O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW;
+  int fd = ::open(outpath.c_str(), kFlags, 0644);
+  if (fd < 0 && errno == ENOENT) {
+    // The data folder is made when the first line goes into it.
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(outpath).parent_path(), ec);
+    if (!ec) fd = ::open(outpath.c_str(), kFlags, 0644);
+  }
+  int error = fd < 0 ? errno : 0;
   if (fd >= 0) {
     for (; written < writingCount_; ++written) {
-      if (!WriteLine(fd, writing_[written])) break;  // this one and the later ones stay pending
+      if (!WriteLine(fd, writing_[written])) {
+        error = errno;
+        break;  // this one and the later ones stay pending
+      }
     }
-    ::close(fd);
+    if (::close(fd) != 0 && error == 0) error = errno;
+  }
+  std::lock_guard<std::mutex> guard(lock_);
+  if (error == 0) {
+    writeProblem_.clear();
+  } else {
+    writeProblem_ = outpath + ": " + std::strerror(error);
   }
   if (written == writingCount_) return;
   // Older than anything logged meanwhile: back in front, in order.
-  std::lock_guard<std::mutex> guard(lock_);
   std::vector<std::string> kept(std::make_move_iterator(writing_.begin() + long(written)),
                                 std::make_move_iterator(writing_.begin() + long(writingCount_)));
   for (size_t i = 0; i < pendingCount_; ++i) kept.push_back(std::move(pending_[i]));
@@ -170,8 +190,14 @@ std::vector<std::string> OutLog::mWriteTxt() {
   return std::vector<std::string>(pending_.begin(), pending_.begin() + long(pendingCount_));
 }
 
+std::string OutLog::WriteProblem() {
+  std::lock_guard<std::mutex> guard(lock_);
+  return writeProblem_;
+}
+
 void OutLog::ResetForTests() {
   std::lock_guard<std::mutex> guard(lock_);
+  writeProblem_.clear();
   lineStart_ = lineCount_ = 0;
   pending_.clear();
   pendingCount_ = 0;

@@ -18,7 +18,11 @@ struct Image {
   bool operator==(const Image&) const = default;
 };
 
-// Writes a PNG; false (and `error` set) when the file cannot be written.
+// The PNG file of `image`; empty for an empty or malformed image.
+std::string EncodePng(const Image& image);
+// Writes the PNG through ReplaceFileAtomically (every write checked, synced, renamed over
+// `path`); false, `path` as it was and `error` set to the file and the system's reason
+// ("/x/a.png: No space left on device") when it cannot be written.
 bool WritePng(const std::string& path, const Image& image, std::string* error = nullptr);
 
 // The picture as JPEG bytes at `quality` (1 .. 100): pictures carried inside a page, where a

@@ -5,6 +5,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include "app/scenarios/scenario_runner.h"
 #include "app/scenes/calibration_scene.h"
@@ -67,8 +68,8 @@ class CommandLine;
 // or, on the simulated gloves, to its subfolder "simulated".
 void AddCalibrateCommand(CommandLine& line);
 // A subcommand `name` with the same options, `then` run after a completed calibration in the
-// same world.
+// same world; `outputs` names the files it writes into the data folder, checked before the run.
 void AddCalibrationCommand(CommandLine& line, const std::string& name, const std::string& summary,
-                           AfterCalibration then);
+                           AfterCalibration then, std::vector<std::string> outputs = {});
 
 }  // namespace kova_app

@@ -93,6 +93,9 @@ std::string ScenarioDataFolder(const std::string& chosen);
 // telling `err` why it cannot be created.
 std::string EnterScenarioDataFolder(const std::string& chosen, std::string_view command,
                                     std::ostream& err);
+// The same for a command that writes nothing there: makes it the persistent data path without
+// making the folder (a file saved there later makes it then). Returns the folder.
+std::string UseScenarioDataFolder(const std::string& chosen);
 
 // Progress lines "[   1.25 s] text" on the program's output, stamped with the frame time at
 // which the run last looked at its scene.

@@ -27,6 +27,7 @@ struct TableScenarioOptions {
   float frameTime = 1.0f / 90.0f;  // seconds per frame
   std::string traceFile;           // JSON lines of the application events
   bool verbose = false;            // the engine's information lines too
+  bool writeLog = true;            // the engine log copied into the data folder's log file
   TableStepObserver onStep;        // optional
   // Called after each frame (a window playing the run draws here); optional.
   std::function<void(const engine::World&, const TableScene&)> onFrame;

@@ -7,6 +7,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "kova_glove.h"
 
@@ -43,6 +44,11 @@ class KOVA_Device {
   // The loaded library, loading it first if need be, for functions a library exports beyond
   // the glove interface (the simulator's control functions). Throws KOVA_LibraryError.
   static void* NativeLibraryHandle();
+  // Loads the library and binds every entry point now; the names of those it lacks, in the
+  // header's order (empty: it is a complete glove library). Throws KOVA_LibraryError when the
+  // library itself cannot be loaded.
+  static std::vector<std::string> MissingEntryPoints();
+  static const size_t kEntryPointCount;  // the entry points a glove library has
   // Forgets the loaded library and every bound entry point, so the next call loads again
   // (and reads $KOVA_GLOVE_LIBRARY again). For tests; safe while other threads call in, which
   // then bind again from the newly named file.

@@ -15,8 +15,9 @@
 namespace KOVA {
 
 // Scene component. On its first run it starts a fresh log file and listens to the engine log;
-// every frame it appends the pending messages, one per line, in the order they were logged. A
-// file that cannot be written keeps its messages pending for the next frame.
+// every frame, and when it is destroyed, it appends the pending messages, one per line, in the
+// order they were logged. A file that cannot be written keeps its messages pending for the next
+// frame, and says why (WriteProblem).
 class OutLog : public engine::Component {
  public:
   ~OutLog() override;
@@ -45,6 +46,9 @@ class OutLog : public engine::Component {
   // Copies of the on-screen list and of the messages not yet written.
   static std::vector<std::string> mLines();
   static std::vector<std::string> mWriteTxt();
+  // Why the latest lines could not go into the file ("/x/outLog.txt: No space left on device");
+  // empty once they have.
+  static std::string WriteProblem();
   static void ResetForTests();
 
  private:
@@ -64,6 +68,7 @@ class OutLog : public engine::Component {
   // Not yet in the file, oldest first: the first pendingCount_ entries.
   static inline std::vector<std::string> pending_;
   static inline size_t pendingCount_ = 0;
+  static inline std::string writeProblem_;  // the latest batch's failure, empty when written
   bool listening_ = false;
   // Engine thread: the entries being written (the first writingCount_), taken from pending_
   // whole by a swap, so that the list and its strings change hands without a copy.

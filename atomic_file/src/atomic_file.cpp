@@ -1,4 +1,4 @@
-#include "glove_sdk/files/atomic_file.h"
+#include "atomic_file/atomic_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -60,6 +60,12 @@ void RemoveStaleTemporaries(const std::filesystem::path& folder,
 void ReplaceFileAtomically(const std::filesystem::path& target, std::string_view bytes) {
   std::filesystem::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
+  // The rename would put a regular file in place of a fifo or a device.
+  struct stat existing {};
+  if (::lstat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) &&
+      !S_ISLNK(existing.st_mode))
+    Fail("not a regular file, so not replaced:", target,
+         S_ISDIR(existing.st_mode) ? EISDIR : EOPNOTSUPP);
   RemoveStaleTemporaries(folder, target);
   std::string tmpl = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
   int fd = ::mkstemp(tmpl.data());
