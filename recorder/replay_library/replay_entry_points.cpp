@@ -224,8 +224,8 @@ int32_t getOptiSensorBindState(GloveMod hand, char* buffer, uint32_t buffLen,
   if (r == nullptr || r->result == 0) return 0;
   CopyOutputs(*r, 0, sensorType, sizeof(OpticalSensorType));
   if (buffer != nullptr && buffLen > 0) {
-    const size_t n = std::min<size_t>(r->outputs.size() - std::min(r->outputs.size(), sizeof(OpticalSensorType)),
-                                      buffLen - 1);
+    const size_t n = std::min<size_t>(
+        r->outputs.size() - std::min(r->outputs.size(), sizeof(OpticalSensorType)), buffLen - 1);
     CopyOutputs(*r, sizeof(OpticalSensorType), buffer, n);
     buffer[n] = '\0';
   }

@@ -302,7 +302,12 @@ void W_pushOpticalSensorData(const char* identity, OpticalSensorType type, const
 void W_pushOpticalSensorDataWithHandType(GloveMod hand, OpticalSensorType type, const float* pos,
                                          const float* quat) {
   KOVA_LIB(pushOpticalSensorDataWithHandType)(hand, type, pos, quat);
-  Call(E::pushOpticalSensorDataWithHandType).Put(hand).Put(type).Floats(pos, 3).Floats(quat, 4).Send();
+  Call(E::pushOpticalSensorDataWithHandType)
+      .Put(hand)
+      .Put(type)
+      .Floats(pos, 3)
+      .Floats(quat, 4)
+      .Send();
 }
 
 void W_readBVHData(GloveBVHData* buffer) {

@@ -17,6 +17,7 @@ namespace kova_rec {
 enum class RecordKind : uint8_t {
   kEngineFrame,          // data: EngineFrameRecord
   kSceneLoad,            // text: the scene's name
+  kMark,                 // text: the mark's name
   kGloveFrame,           // data: GloveBVHData (encoded), result: updated
   kDeviceStatus,         // result: status, aux: 1 when the library wrote one
   kSensorModules,        // result, data: SensorModulesOfDeviceStatus

@@ -110,7 +110,8 @@ class Reader {
     }
     if (v < 1) return NotARecording("its schema_version " + std::to_string(v) + " is unknown");
     for (std::string_view t : kTables) {
-      if (!tables.count(std::string(t))) return Damaged("the table " + std::string(t) + " is missing");
+      if (!tables.count(std::string(t)))
+        return Damaged("the table " + std::string(t) + " is missing");
     }
     return true;
   }
@@ -135,8 +136,10 @@ class Reader {
                   if (f == nullptr || device < 0 || device > 2) return true;
                   PoseRecord& p = f->poses[device];
                   p.tracked = sqlite3_column_int(s, 2);
-                  for (int i = 0; i < 3; ++i) p.position[i] = float(sqlite3_column_double(s, 3 + i));
-                  for (int i = 0; i < 4; ++i) p.rotation[i] = float(sqlite3_column_double(s, 6 + i));
+                  for (int i = 0; i < 3; ++i)
+                    p.position[i] = float(sqlite3_column_double(s, 3 + i));
+                  for (int i = 0; i < 4; ++i)
+                    p.rotation[i] = float(sqlite3_column_double(s, 6 + i));
                   return true;
                 }) &&
         EachRow(db_, "SELECT frame, keys, pointer_held, pointer_x, pointer_y FROM input",
@@ -149,8 +152,13 @@ class Reader {
                   f->pointer[1] = float(sqlite3_column_double(s, 4));
                   return true;
                 }) &&
-        EachRow(db_, "SELECT frame, name FROM scene_loads ORDER BY rowid", [&](sqlite3_stmt* s) {
-          out.sceneLoads.push_back({sqlite3_column_int64(s, 0), Text(s, 1)});
+        EachRow(db_, "SELECT frame, name FROM scene_loads ORDER BY rowid",
+                [&](sqlite3_stmt* s) {
+                  out.sceneLoads.push_back({sqlite3_column_int64(s, 0), Text(s, 1)});
+                  return true;
+                }) &&
+        EachRow(db_, "SELECT frame, name FROM marks ORDER BY rowid", [&](sqlite3_stmt* s) {
+          out.marks.push_back({sqlite3_column_int64(s, 0), Text(s, 1)});
           return true;
         });
     return ok || Damaged(DbError());
@@ -215,8 +223,8 @@ class Reader {
                 [&](sqlite3_stmt* s) {
                   LibraryRecord r = base(s, K::kCalibrationFile);
                   r.key = sqlite3_column_int(s, 2);
-                  r.entry = r.key ? EntryPoint::saveCalibrationData
-                                  : EntryPoint::loadCalibrationData;
+                  r.entry =
+                      r.key ? EntryPoint::saveCalibrationData : EntryPoint::loadCalibrationData;
                   r.text = Text(s, 3);
                   r.result = sqlite3_column_int(s, 4);
                   r.outputs = Bytes(s, 5);
@@ -273,8 +281,7 @@ std::string Recording::scene() const {
   return it == meta.end() ? "" : it->second;
 }
 
-bool ReadRecording(const std::string& path, Recording& out, std::string& error,
-                   bool withLibrary) {
+bool ReadRecording(const std::string& path, Recording& out, std::string& error, bool withLibrary) {
   out = Recording{};
   std::error_code ec;
   const auto status = std::filesystem::status(path, ec);

@@ -20,6 +20,7 @@ CREATE TABLE poses(frame INTEGER NOT NULL, device INTEGER NOT NULL, tracked INTE
 CREATE TABLE input(frame INTEGER PRIMARY KEY, keys INTEGER NOT NULL,
                    pointer_held INTEGER NOT NULL, pointer_x REAL, pointer_y REAL);
 CREATE TABLE scene_loads(frame INTEGER NOT NULL, name TEXT NOT NULL);
+CREATE TABLE marks(frame INTEGER NOT NULL, name TEXT NOT NULL);
 CREATE TABLE glove_frames(seq INTEGER PRIMARY KEY, frame INTEGER NOT NULL, clock REAL NOT NULL,
                           glove INTEGER NOT NULL, updated INTEGER NOT NULL, record BLOB);
 CREATE TABLE device_status(seq INTEGER PRIMARY KEY, frame INTEGER NOT NULL, clock REAL NOT NULL,
@@ -44,6 +45,7 @@ constexpr const char* kStatements[] = {
     "INSERT INTO poses VALUES(?,?,?,?,?,?,?,?,?,?)",
     "INSERT INTO input VALUES(?,?,?,?,?)",
     "INSERT INTO scene_loads VALUES(?,?)",
+    "INSERT INTO marks VALUES(?,?)",
     "INSERT INTO glove_frames VALUES(?,?,?,?,?,?)",
     "INSERT INTO device_status VALUES(?,?,?,?,?)",
     "INSERT INTO sensor_modules VALUES(?,?,?,?,?)",
@@ -92,12 +94,11 @@ RecordingFile::~RecordingFile() {
   Close();
 }
 
-std::unique_ptr<RecordingFile> RecordingFile::Create(const std::string& path,
-                                                     std::string& error) {
+std::unique_ptr<RecordingFile> RecordingFile::Create(const std::string& path, std::string& error) {
   sqlite3* db = nullptr;
-  const int rc = sqlite3_open_v2(path.c_str(), &db,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
-                                 nullptr);
+  const int rc =
+      sqlite3_open_v2(path.c_str(), &db,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
   std::unique_ptr<RecordingFile> file(new RecordingFile(db));
   if (rc != SQLITE_OK) {
     error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
@@ -185,6 +186,11 @@ bool RecordingFile::Insert(const RecordSlot& r) {
       }
       return Row(statements_[kScene]).Int(r.frame).Text(name, r.size).Run();
     }
+    case RecordKind::kMark:
+      return Row(statements_[kMark])
+          .Int(r.frame)
+          .Text(reinterpret_cast<const char*>(d), r.size)
+          .Run();
     case RecordKind::kGloveFrame:
       return Row(statements_[kGlove])
           .Int(r.seq)
@@ -240,10 +246,9 @@ bool RecordingFile::Insert(const RecordSlot& r) {
           .Int(r.result)
           .Run();
     case RecordKind::kCall: {
-      const std::string_view name =
-          r.entry >= 0 && static_cast<size_t>(r.entry) < kEntryPointCount
-              ? kEntryPointNames[static_cast<size_t>(r.entry)]
-              : std::string_view("?");
+      const std::string_view name = r.entry >= 0 && static_cast<size_t>(r.entry) < kEntryPointCount
+                                        ? kEntryPointNames[static_cast<size_t>(r.entry)]
+                                        : std::string_view("?");
       const uint32_t split = std::min<uint32_t>(static_cast<uint32_t>(r.aux), r.size);
       return Row(statements_[kCall])
           .Int(r.seq)

@@ -35,8 +35,20 @@ class RecordingFile {
 
   sqlite3* db_ = nullptr;
   enum Statement {
-    kFrame, kPose, kInput, kScene, kGlove, kStatus, kModules, kProgress, kFile, kCallback,
-    kCall, kMeta, kStatementCount
+    kFrame,
+    kPose,
+    kInput,
+    kScene,
+    kMark,
+    kGlove,
+    kStatus,
+    kModules,
+    kProgress,
+    kFile,
+    kCallback,
+    kCall,
+    kMeta,
+    kStatementCount
   };
   std::array<sqlite3_stmt*, kStatementCount> statements_{};
   bool sceneNamed_ = false;  // the meta table names the first scene loaded

@@ -115,6 +115,13 @@ void SessionRecorder::RecordSceneLoad(std::string_view name) {
   Push(slot);
 }
 
+void SessionRecorder::RecordMark(std::string_view name) {
+  RecordSlot slot;
+  slot.kind = RecordKind::kMark;
+  slot.Put(name.data(), name.size());
+  Push(slot);
+}
+
 void SessionRecorder::WriterLoop() {
   for (;;) {
     bool stopping;

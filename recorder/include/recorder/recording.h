@@ -42,6 +42,7 @@ struct Recording {
   std::map<std::string, std::string> meta;
   std::vector<EngineFrameRecord> frames;  // in frame order
   std::vector<SceneLoadRecord> sceneLoads;
+  std::vector<SceneLoadRecord> marks;  // the frame under way and the mark's name
   std::vector<LibraryRecord> library;  // in seq order
 
   // meta "scene": the first scene the recording loaded ("" when it loaded none).

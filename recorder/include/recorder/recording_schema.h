@@ -14,6 +14,9 @@
 //   input(frame, keys, pointer_held, pointer_x, pointer_y)
 //                                                   keys held (bit per engine::Key), pointer
 //   scene_loads(frame, name)                        the frame at whose end a scene was built
+//   marks(frame, name)                              moments the program marked, such as
+//                                                   "trace on" / "trace off": the frames in
+//                                                   which its event trace listened
 //   glove_frames(seq, frame, clock, glove, updated, record)
 //                                                   every readBVHData answer; `record` is the
 //                                                   GloveBVHData (see frame_codec.h)
@@ -68,10 +71,19 @@ enum class CallbackKind : int32_t { kGloveState = 0, kDongleState = 1, kBPoseRes
 int32_t StringKey(const char* text);
 
 // The tables every recording has; a file without one of them is refused.
-inline constexpr std::array<std::string_view, 12> kTables{
-    "meta",         "engine_frames",  "poses",          "input",
-    "scene_loads",  "glove_frames",   "device_status",  "sensor_modules",
-    "calibration_progress", "calibration_files", "callbacks", "calls"};
+inline constexpr std::array<std::string_view, 13> kTables{"meta",
+                                                          "engine_frames",
+                                                          "poses",
+                                                          "input",
+                                                          "scene_loads",
+                                                          "marks",
+                                                          "glove_frames",
+                                                          "device_status",
+                                                          "sensor_modules",
+                                                          "calibration_progress",
+                                                          "calibration_files",
+                                                          "callbacks",
+                                                          "calls"};
 
 // One tracked device's pose as the engine applied it.
 struct PoseRecord {

@@ -6,8 +6,8 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -52,12 +52,13 @@ class SessionRecorder {
   // Engine thread: each frame's clock, poses and input; a scene built at the end of a frame.
   void RecordEngineFrame(const EngineFrameRecord& frame);
   void RecordSceneLoad(std::string_view name);
+  void RecordMark(std::string_view name);
 
   // Any thread: a record of the library; its frame and clock are filled in here.
   void Push(RecordSlot& slot);
 
   const std::string& path() const { return path_; }
-  uint64_t dropped() const;     // records lost to a full ring
+  uint64_t dropped() const;  // records lost to a full ring
   uint64_t frames() const { return frame_.load(std::memory_order_relaxed); }
 
  private:
@@ -70,7 +71,7 @@ class SessionRecorder {
   std::unique_ptr<RecordingFile> file_;  // the writer thread's, then Finish's
   std::chrono::steady_clock::time_point start_;
   std::atomic<int64_t> frame_{0};  // engine frame under way; written by the engine thread
-  std::mutex wakeLock_;             // guards stop_ for the writer's wait
+  std::mutex wakeLock_;            // guards stop_ for the writer's wait
   std::condition_variable wake_;
   bool stop_ = false;
   std::atomic<bool> writeFailed_{false};

@@ -81,6 +81,10 @@ class ScenarioDriver {
   bool workerLost_ = false;
 };
 
+// Told of the World of each scripted run as its driver is made, before its first frame: a
+// recording of the run attaches to it here. Empty: none.
+void SetScenarioWorldHook(std::function<void(engine::World&)> hook);
+
 // Closes the glove session when there is one (a scripted command that was stopped).
 void CloseGloveSession();
 
