@@ -79,8 +79,9 @@ class Record {
   RecordSlot slot_;
 };
 
+// A call's bytes are all arguments until Outputs() marks where its outputs begin.
 Record Call(E e) {
-  return Record(RecordKind::kCall, e);
+  return std::move(Record(RecordKind::kCall, e).Aux(-1));
 }
 
 bool Recording() {

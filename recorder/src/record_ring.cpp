@@ -8,9 +8,10 @@ RecordRing::~RecordRing() {
   for (uint64_t i = tail_; i < head_; ++i) delete slots_[i % slots_.size()].big;
 }
 
-bool RecordRing::Push(RecordSlot& slot) {
+RecordRing::Pushed RecordRing::Push(RecordSlot& slot, bool waitWhenFull) {
   {
-    std::lock_guard lock(lock_);
+    std::unique_lock lock(lock_);
+    if (waitWhenFull) room_.wait(lock, [this] { return head_ - tail_ < slots_.size(); });
     if (head_ - tail_ < slots_.size()) {
       RecordSlot& into = slots_[head_ % slots_.size()];
       slot.seq = ++seq_;
@@ -27,13 +28,13 @@ bool RecordRing::Push(RecordSlot& slot) {
       std::memcpy(into.data.data(), slot.data.data(), slot.size);
       into.big = slot.big;
       ++head_;
-      return true;
+      return head_ - tail_ >= slots_.size() / 4 ? Pushed::kStoredBusy : Pushed::kStored;
     }
   }
   dropped_.fetch_add(1, std::memory_order_relaxed);
   delete slot.big;
   slot.big = nullptr;
-  return false;
+  return Pushed::kDropped;
 }
 
 size_t RecordRing::Peek(std::vector<const RecordSlot*>& out, size_t max) {
@@ -46,12 +47,15 @@ size_t RecordRing::Peek(std::vector<const RecordSlot*>& out, size_t max) {
 }
 
 void RecordRing::Release(size_t count) {
-  std::lock_guard lock(lock_);
-  for (size_t i = 0; i < count && tail_ < head_; ++i, ++tail_) {
-    RecordSlot& s = slots_[tail_ % slots_.size()];
-    delete s.big;
-    s.big = nullptr;
+  {
+    std::lock_guard lock(lock_);
+    for (size_t i = 0; i < count && tail_ < head_; ++i, ++tail_) {
+      RecordSlot& s = slots_[tail_ % slots_.size()];
+      delete s.big;
+      s.big = nullptr;
+    }
   }
+  room_.notify_all();
 }
 
 size_t RecordRing::waiting() const {

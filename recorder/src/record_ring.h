@@ -6,6 +6,7 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
@@ -51,9 +52,11 @@ class RecordRing {
   explicit RecordRing(size_t capacity);
   ~RecordRing();
 
-  // Copies `slot` in, numbered in the order of arrival (its seq); false (dropped) when full,
-  // the slot's big payload then freed.
-  bool Push(RecordSlot& slot);
+  enum class Pushed { kStored, kStoredBusy, kDropped };
+  // Copies `slot` in, numbered in the order of arrival (its seq). When the ring is full it
+  // waits for room if `waitWhenFull`, else drops the record (its big payload freed). kStoredBusy:
+  // stored, and the ring is a quarter full or more (time to wake the writer).
+  Pushed Push(RecordSlot& slot, bool waitWhenFull);
   // The records waiting, oldest first, up to `max`; they stay valid until Release(count).
   size_t Peek(std::vector<const RecordSlot*>& out, size_t max);
   void Release(size_t count);
@@ -64,8 +67,9 @@ class RecordRing {
  private:
   std::vector<RecordSlot> slots_;
   mutable std::mutex lock_;  // guards head_, tail_ and seq_; taken by every thread that records
-  uint64_t head_ = 0;        // next slot to fill
-  uint64_t tail_ = 0;        // oldest slot the writer has not released
+  std::condition_variable room_;  // Release made room
+  uint64_t head_ = 0;             // next slot to fill
+  uint64_t tail_ = 0;             // oldest slot the writer has not released
   int64_t seq_ = 0;
   std::atomic<uint64_t> dropped_{0};
 };

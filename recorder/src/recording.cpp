@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -125,6 +126,8 @@ class Reader {
                   f.time = sqlite3_column_double(s, 1);
                   f.dt = static_cast<float>(sqlite3_column_double(s, 2));
                   out.frames.push_back(f);
+                  posed_.push_back({false, false, false});
+                  inputSet_.push_back(false);
                   return true;
                 }) &&
         EachRow(db_,
@@ -134,6 +137,7 @@ class Reader {
                   EngineFrameRecord* f = Frame(out, sqlite3_column_int64(s, 0));
                   const int device = sqlite3_column_int(s, 1);
                   if (f == nullptr || device < 0 || device > 2) return true;
+                  posed_[static_cast<size_t>(f->frame - 1)][device] = true;
                   PoseRecord& p = f->poses[device];
                   p.tracked = sqlite3_column_int(s, 2);
                   for (int i = 0; i < 3; ++i)
@@ -146,6 +150,7 @@ class Reader {
                 [&](sqlite3_stmt* s) {
                   EngineFrameRecord* f = Frame(out, sqlite3_column_int64(s, 0));
                   if (f == nullptr) return true;
+                  inputSet_[static_cast<size_t>(f->frame - 1)] = true;
                   f->keys = static_cast<uint64_t>(sqlite3_column_int64(s, 1));
                   f->pointerHeld = sqlite3_column_int(s, 2);
                   f->pointer[0] = float(sqlite3_column_double(s, 3));
@@ -161,7 +166,22 @@ class Reader {
           out.marks.push_back({sqlite3_column_int64(s, 0), Text(s, 1)});
           return true;
         });
-    return ok || Damaged(DbError());
+    if (!ok) return Damaged(DbError());
+    // Poses and input are stored when they change: a frame without a row has the frame's
+    // before it.
+    for (size_t i = 1; i < out.frames.size(); ++i) {
+      EngineFrameRecord& f = out.frames[i];
+      const EngineFrameRecord& before = out.frames[i - 1];
+      for (int d = 0; d < 3; ++d) {
+        if (!posed_[i][d]) f.poses[d] = before.poses[d];
+      }
+      if (!inputSet_[i]) {
+        f.keys = before.keys;
+        f.pointerHeld = before.pointerHeld;
+        std::memcpy(f.pointer, before.pointer, sizeof f.pointer);
+      }
+    }
+    return true;
   }
 
   bool Library(Recording& out) {
@@ -174,15 +194,16 @@ class Reader {
       return r;
     };
     bool badFrame = false;
+    FrameDeltaDecoder frames;
     const bool ok =
-        EachRow(db_, "SELECT seq, frame, updated, record FROM glove_frames",
+        EachRow(db_, "SELECT seq, frame, updated, record, glove FROM glove_frames ORDER BY seq",
                 [&](sqlite3_stmt* s) {
                   LibraryRecord r = base(s, K::kGloveFrame);
                   r.entry = EntryPoint::readBVHData;
                   r.result = sqlite3_column_int(s, 2);
                   GloveBVHData frame;
                   const std::vector<uint8_t> bytes = Bytes(s, 3);
-                  if (!DecodeFrame(bytes.data(), bytes.size(), frame)) {
+                  if (!frames.Decode(sqlite3_column_int(s, 4), bytes.data(), bytes.size(), frame)) {
                     badFrame = true;
                     return false;
                   }
@@ -252,7 +273,7 @@ class Reader {
                   if (r.entry != EntryPoint::kCount) out.library.push_back(std::move(r));
                   return true;
                 });
-    if (badFrame) return Damaged("a glove frame is longer than a frame record");
+    if (badFrame) return Damaged("a glove frame's bytes do not make a frame record");
     if (!ok) return Damaged(DbError());
     std::sort(out.library.begin(), out.library.end(),
               [](const LibraryRecord& a, const LibraryRecord& b) { return a.seq < b.seq; });
@@ -270,6 +291,8 @@ class Reader {
   }
 
   sqlite3* db_;
+  std::vector<std::array<bool, 3>> posed_;  // per frame: a pose row for each device
+  std::vector<bool> inputSet_;              // per frame: an input row
   const std::string& path_;
   std::string& error_;
 };

@@ -148,8 +148,57 @@ bool RecordingFile::SetMeta(const std::string& key, const std::string& value) {
       .Run();
 }
 
+namespace {
+
+// The entry points that only ask; their answers are stored when they change.
+bool IsQuery(int32_t entry) {
+  switch (static_cast<EntryPoint>(entry)) {
+    case EntryPoint::isDongleAvailable:
+    case EntryPoint::getDongleSN:
+    case EntryPoint::getHandThickness:
+    case EntryPoint::getWristPositionInTrackerFrame:
+    case EntryPoint::getBvhToOpt:
+    case EntryPoint::getOptiSensorBindState:
+    case EntryPoint::getDongleFirmwareVersion:
+    case EntryPoint::getGloveFirmwareVersion:
+    case EntryPoint::getGlovesPowerLevel:
+    case EntryPoint::getCurrentRadioFrequency:
+    case EntryPoint::getDongleRunningMode:
+    case EntryPoint::getDongleRadioFrequencyTable:
+    case EntryPoint::testSupportFlags:
+    case EntryPoint::isFreeVibratorSupportEnabled:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool SamePose(const PoseRecord& a, const PoseRecord& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+}  // namespace
+
+bool RecordingFile::Repeats(const RecordSlot& r) {
+  const bool poll = r.kind == RecordKind::kDeviceStatus || r.kind == RecordKind::kSensorModules ||
+                    r.kind == RecordKind::kCalibrationProgress ||
+                    (r.kind == RecordKind::kCall && IsQuery(r.entry));
+  if (!poll) return false;
+  answer_.resize(3 * sizeof(int32_t) + r.size);
+  std::memcpy(answer_.data(), &r.result, sizeof r.result);
+  std::memcpy(answer_.data() + 4, &r.aux, sizeof r.aux);
+  std::memcpy(answer_.data() + 8, &r.size, sizeof r.size);
+  std::memcpy(answer_.data() + 12, r.data.data(), r.size);
+  auto [it, added] = lastAnswers_.try_emplace({int(r.kind), r.entry, r.key}, answer_);
+  if (added) return false;
+  if (it->second == answer_) return true;
+  it->second = answer_;
+  return false;
+}
+
 bool RecordingFile::Insert(const RecordSlot& r) {
   const uint8_t* d = r.data.data();
+  if (Repeats(r)) return true;
   switch (r.kind) {
     case RecordKind::kEngineFrame: {
       EngineFrameRecord f;
@@ -157,6 +206,8 @@ bool RecordingFile::Insert(const RecordSlot& r) {
       bool ok = Row(statements_[kFrame]).Int(f.frame).Real(f.time).Real(f.dt).Real(r.clock).Run();
       for (int i = 0; i < 3; ++i) {
         const PoseRecord& p = f.poses[i];
+        if (lastPoses_[i] && SamePose(*lastPoses_[i], p)) continue;
+        lastPoses_[i] = p;
         ok = ok && Row(statements_[kPose])
                        .Int(f.frame)
                        .Int(i)
@@ -170,6 +221,11 @@ bool RecordingFile::Insert(const RecordSlot& r) {
                        .Real(p.rotation[0])
                        .Run();
       }
+      if (lastInput_ && lastInput_->keys == f.keys && lastInput_->pointerHeld == f.pointerHeld &&
+          std::memcmp(lastInput_->pointer, f.pointer, sizeof f.pointer) == 0) {
+        return ok;
+      }
+      lastInput_ = f;
       return ok && Row(statements_[kInput])
                        .Int(f.frame)
                        .Int(static_cast<int64_t>(f.keys))
@@ -191,15 +247,19 @@ bool RecordingFile::Insert(const RecordSlot& r) {
           .Int(r.frame)
           .Text(reinterpret_cast<const char*>(d), r.size)
           .Run();
-    case RecordKind::kGloveFrame:
+    case RecordKind::kGloveFrame: {
+      GloveBVHData frame;
+      if (!DecodeFrame(d, r.size, frame)) return false;
+      const std::vector<uint8_t>& runs = frames_.Encode(r.aux, frame);
       return Row(statements_[kGlove])
           .Int(r.seq)
           .Int(r.frame)
           .Real(r.clock)
           .Int(r.aux)
           .Int(r.result)
-          .Blob(d, r.size)
+          .Blob(runs.data(), runs.size())
           .Run();
+    }
     case RecordKind::kDeviceStatus:
       return Row(statements_[kStatus])
           .Int(r.seq)
@@ -249,7 +309,8 @@ bool RecordingFile::Insert(const RecordSlot& r) {
       const std::string_view name = r.entry >= 0 && static_cast<size_t>(r.entry) < kEntryPointCount
                                         ? kEntryPointNames[static_cast<size_t>(r.entry)]
                                         : std::string_view("?");
-      const uint32_t split = std::min<uint32_t>(static_cast<uint32_t>(r.aux), r.size);
+      const uint32_t split =
+          r.aux < 0 ? r.size : std::min<uint32_t>(static_cast<uint32_t>(r.aux), r.size);
       return Row(statements_[kCall])
           .Int(r.seq)
           .Int(r.frame)

@@ -6,7 +6,14 @@
 #include <memory>
 #include <string>
 
+#include <map>
+#include <optional>
+#include <tuple>
+#include <vector>
+
+#include "frame_codec.h"
 #include "record_ring.h"
+#include "recorder/recording_schema.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -52,6 +59,14 @@ class RecordingFile {
   };
   std::array<sqlite3_stmt*, kStatementCount> statements_{};
   bool sceneNamed_ = false;  // the meta table names the first scene loaded
+  // A poll whose answer repeats the one stored before it is not stored again: a replay
+  // answers with the latest answer of the poll. Keyed by (kind, entry, key).
+  bool Repeats(const RecordSlot& slot);
+  std::map<std::tuple<int, int, int>, std::vector<uint8_t>> lastAnswers_;
+  std::optional<PoseRecord> lastPoses_[3];  // poses and input are stored when they change
+  std::optional<EngineFrameRecord> lastInput_;
+  FrameDeltaEncoder frames_;
+  std::vector<uint8_t> answer_;  // scratch of Repeats
 };
 
 }  // namespace kova_rec

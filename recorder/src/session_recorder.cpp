@@ -97,7 +97,11 @@ uint64_t SessionRecorder::dropped() const {
 void SessionRecorder::Push(RecordSlot& slot) {
   slot.frame = frame_.load(std::memory_order_relaxed);
   slot.clock = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-  ring_->Push(slot);
+  if (ring_->Push(slot, waitWhenFull_.load(std::memory_order_relaxed)) ==
+          RecordRing::Pushed::kStoredBusy &&
+      !writerAwake_.load(std::memory_order_relaxed)) {
+    wake_.notify_one();
+  }
 }
 
 void SessionRecorder::RecordEngineFrame(const EngineFrameRecord& frame) {
@@ -127,10 +131,17 @@ void SessionRecorder::WriterLoop() {
     bool stopping;
     {
       std::unique_lock lock(wakeLock_);
-      wake_.wait_for(lock, kBatchPeriod, [this] { return stop_; });
+      writerAwake_.store(false, std::memory_order_relaxed);
+      wake_.wait_for(lock, kBatchPeriod);
+      writerAwake_.store(true, std::memory_order_relaxed);
       stopping = stop_;
     }
-    if (!writeFailed_.load() && !WriteWaiting()) writeFailed_.store(true);
+    if (!writeFailed_.load() && !WriteWaiting()) {
+      writeFailed_.store(true);
+      // Nothing is stored any more: records are dropped and counted rather than waited on.
+      waitWhenFull_.store(false);
+      ring_->Release(ring_->waiting());
+    }
     if (stopping) return;
   }
 }

@@ -39,6 +39,9 @@ int RunRecord(CommandLine& line, const RecordArguments& args) {
     std::cerr << "record: cannot record into " << out << ": " << error << '\n';
     return 1;
   }
+  // The simulated gloves run scripted, faster than real time: the run waits for the disk
+  // rather than lose records. With a real library nothing waits; what is lost is counted.
+  recording->recorder().SetWaitWhenFull(SimulatorLink::Open().available);
   SetScenarioWorldHook([&recording](engine::World& world) { recording->Attach(world); });
   SetTraceListeningHook(
       [&recording](bool listening) { recording->Mark(listening ? kTraceOn : kTraceOff); });

@@ -57,6 +57,11 @@ class SessionRecorder {
   // Any thread: a record of the library; its frame and clock are filled in here.
   void Push(RecordSlot& slot);
 
+  // What a full ring does to a new record: dropped and counted (a session in real time, whose
+  // threads never wait for the disk), or held until the writer has made room (a scripted run,
+  // which goes faster than real time and can afford to wait). Dropping by default.
+  void SetWaitWhenFull(bool wait) { waitWhenFull_.store(wait, std::memory_order_relaxed); }
+
   const std::string& path() const { return path_; }
   uint64_t dropped() const;  // records lost to a full ring
   uint64_t frames() const { return frame_.load(std::memory_order_relaxed); }
@@ -75,7 +80,9 @@ class SessionRecorder {
   std::condition_variable wake_;
   bool stop_ = false;
   std::atomic<bool> writeFailed_{false};
-  std::string writeError_;  // the writer's, read after it is joined
+  std::atomic<bool> waitWhenFull_{false};
+  std::atomic<bool> writerAwake_{false};  // the writer is storing; no need to wake it
+  std::string writeError_;                // the writer's, read after it is joined
   std::thread writer_;
   bool finished_ = false;
 };

@@ -29,7 +29,7 @@ class SessionRecording {
   void Mark(std::string_view name) { recorder_->RecordMark(name); }
   // Stops recording and closes the file; false with `error` when it could not be written.
   bool Finish(std::string& error);
-  const kova_rec::SessionRecorder& recorder() const { return *recorder_; }
+  kova_rec::SessionRecorder& recorder() { return *recorder_; }
 
  private:
   explicit SessionRecording(kova_rec::SessionRecorder* recorder) : recorder_(recorder) {}
