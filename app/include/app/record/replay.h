@@ -29,9 +29,10 @@ int RunReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err
 // The view and pictures of a replay, set by the program when it is built with the viewer:
 // makes the frame observer for `--view` (at `speed` times real time) and `--pictures DIR`;
 // empty with `error` when it cannot.
-using ReplayViewFactory = std::function<std::function<void(const engine::World&)>(
-    bool view, double speed, const std::string& pictures, const std::string& scene,
-    std::string* error)>;
+using ReplayView = std::function<void(const engine::World&)>;
+using ReplayViewFactory =
+    std::function<ReplayView(bool view, double speed, const std::string& pictures,
+                             const std::string& scene, std::string* error)>;
 void SetReplayViewFactory(ReplayViewFactory factory);
 
 class CommandLine;
