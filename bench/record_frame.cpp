@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -190,7 +191,7 @@ void BM_RecordedTenMinutes(benchmark::State& state) {
   state.counters["file_mb"] = g_fileMb;
   state.counters["dropped"] = static_cast<double>(b.dropped());
   state.counters["frames"] = kTenMinutes;
-  std::filesystem::remove(file);
+  if (std::getenv("KOVA_BENCH_KEEP") == nullptr) std::filesystem::remove(file);
 }
 BENCHMARK(BM_RecordedTenMinutes)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 

@@ -1,5 +1,6 @@
 #include "frame_codec.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace kova_rec {
@@ -16,7 +17,7 @@ void PutVarint(std::vector<uint8_t>& out, size_t v) {
 
 bool GetVarint(const uint8_t*& p, const uint8_t* end, size_t& v) {
   v = 0;
-  for (int shift = 0; p < end && shift < 28; shift += 7) {
+  for (int shift = 0; p < end && shift <= 28; shift += 7) {
     const uint8_t b = *p++;
     v |= static_cast<size_t>(b & 0x7f) << shift;
     if ((b & 0x80) == 0) return true;
@@ -24,11 +25,7 @@ bool GetVarint(const uint8_t*& p, const uint8_t* end, size_t& v) {
   return false;
 }
 
-GloveBVHData Zeroed() {
-  GloveBVHData f;
-  std::memset(&f, 0, sizeof f);
-  return f;
-}
+constexpr size_t kBitmapBytes = (kFrameWords + 7) / 8;
 
 }  // namespace
 
@@ -46,54 +43,57 @@ bool DecodeFrame(const void* bytes, size_t size, GloveBVHData& frame) {
   return true;
 }
 
+uint32_t FramePredictor::Predicted(const History& h, size_t word) {
+  if (h.frames == 0) return 0;
+  if (h.frames == 1) return h.last[word];
+  return 2u * h.last[word] - h.before[word];
+}
+
+void FramePredictor::Push(History& h, const uint32_t* words) {
+  h.before = h.last;
+  std::memcpy(h.last.data(), words, sizeof h.last);
+  h.frames = std::min(h.frames + 1, 2);
+}
+
 const std::vector<uint8_t>& FrameDeltaEncoder::Encode(int32_t glove, const GloveBVHData& frame) {
-  auto [it, added] = previous_.try_emplace(glove, Zeroed());
-  auto* prev = reinterpret_cast<uint8_t*>(&it->second);
-  const auto* now = reinterpret_cast<const uint8_t*>(&frame);
-  out_.clear();
-  size_t i = 0;
-  constexpr size_t n = sizeof(GloveBVHData);
-  while (i < n) {
-    size_t same = 0;
-    while (i + same < n && now[i + same] == prev[i + same]) ++same;
-    if (i + same == n) break;  // the rest is unchanged
-    size_t changed = 0;
-    // A lone unchanged byte inside a changed stretch costs less kept than as two runs.
-    while (i + same + changed < n &&
-           (now[i + same + changed] != prev[i + same + changed] ||
-            (i + same + changed + 1 < n &&
-             now[i + same + changed + 1] != prev[i + same + changed + 1]))) {
-      ++changed;
-    }
-    PutVarint(out_, same);
-    PutVarint(out_, changed);
-    for (size_t k = i + same; k < i + same + changed; ++k) out_.push_back(now[k] ^ prev[k]);
-    i += same + changed;
+  History& h = history_[glove];
+  uint32_t words[kFrameWords];
+  std::memcpy(words, &frame, sizeof words);
+  out_.assign(kBitmapBytes, 0);
+  for (size_t i = 0; i < kFrameWords; ++i) {
+    const uint32_t d = words[i] - Predicted(h, i);
+    if (d == 0) continue;
+    out_[i / 8] |= static_cast<uint8_t>(1u << (i % 8));
+    const auto s = static_cast<int32_t>(d);
+    PutVarint(out_, (static_cast<uint32_t>(s) << 1) ^ static_cast<uint32_t>(s >> 31));
   }
-  std::memcpy(prev, now, n);
+  Push(h, words);
   return out_;
 }
 
-bool FrameDeltaDecoder::Decode(int32_t glove, const uint8_t* runs, size_t size,
+bool FrameDeltaDecoder::Decode(int32_t glove, const uint8_t* bytes, size_t size,
                                GloveBVHData& frame) {
-  auto [it, added] = previous_.try_emplace(glove, Zeroed());
-  GloveBVHData next = it->second;
-  auto* bytes = reinterpret_cast<uint8_t*>(&next);
-  const uint8_t* p = runs;
-  const uint8_t* end = runs + size;
-  size_t i = 0;
-  while (p < end) {
-    size_t same = 0, changed = 0;
-    if (!GetVarint(p, end, same) || !GetVarint(p, end, changed)) return false;
-    if (same > sizeof next - i || changed > sizeof next - i - same ||
-        changed > static_cast<size_t>(end - p)) {
-      return false;
+  if (size < kBitmapBytes) return false;
+  History& h = history_[glove];
+  uint32_t words[kFrameWords];
+  const uint8_t* p = bytes + kBitmapBytes;
+  const uint8_t* end = bytes + size;
+  for (size_t i = 0; i < kFrameWords; ++i) {
+    uint32_t d = 0;
+    if (bytes[i / 8] & (1u << (i % 8))) {
+      size_t z = 0;
+      if (!GetVarint(p, end, z) || z > 0xffffffffu) return false;
+      const auto u = static_cast<uint32_t>(z);
+      d = (u >> 1) ^ (0u - (u & 1u));
     }
-    i += same;
-    for (size_t k = 0; k < changed; ++k) bytes[i++] ^= *p++;
+    words[i] = Predicted(h, i) + d;
   }
-  it->second = next;
-  frame = next;
+  if (p != end) return false;
+  for (size_t i = kFrameWords; i < kBitmapBytes * 8; ++i) {
+    if (bytes[i / 8] & (1u << (i % 8))) return false;
+  }
+  Push(h, words);
+  std::memcpy(&frame, words, sizeof words);
   return true;
 }
 

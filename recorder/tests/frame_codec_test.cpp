@@ -49,17 +49,28 @@ TEST(FrameCodec, FramesComeBackByteForByteInTheirOrder) {
     ASSERT_TRUE(decoder.Decode(frames[i].first, stored[i].data(), stored[i].size(), back));
     EXPECT_EQ(std::memcmp(&back, &frames[i].second, sizeof back), 0) << "frame " << i;
   }
-  EXPECT_TRUE(stored[2].empty());    // a repeat costs nothing
-  EXPECT_LT(stored[3].size(), 16u);  // a small change costs a few bytes
+  EXPECT_EQ(stored[2].size(), 22u);  // as predicted: the bitmap alone
+  EXPECT_LT(stored[3].size(), 40u);  // a small change costs a few bytes more
 }
 
-TEST(FrameCodec, RunsPastTheRecordAreRefused) {
+TEST(FrameCodec, BytesThatDescribeNoFrameAreRefused) {
+  std::vector<uint8_t> bitmapOnly(22, 0);
+  std::vector<uint8_t> missingDifference = bitmapOnly;
+  missingDifference[0] = 1;  // word 0 differs, and no difference follows
+  std::vector<uint8_t> extraByte = bitmapOnly;
+  extraByte.push_back(7);
+  std::vector<uint8_t> wordPastTheRecord = bitmapOnly;
+  wordPastTheRecord[21] = 0x80;  // word 175 of 169
+  wordPastTheRecord.push_back(2);
+  for (const auto& bytes :
+       {std::vector<uint8_t>(21, 0), missingDifference, extraByte, wordPastTheRecord}) {
+    kova_rec::FrameDeltaDecoder decoder;
+    GloveBVHData out;
+    EXPECT_FALSE(decoder.Decode(1, bytes.data(), bytes.size(), out)) << bytes.size();
+  }
   kova_rec::FrameDeltaDecoder decoder;
   GloveBVHData out;
-  const uint8_t tooFar[] = {0xA4, 0x05, 0x02, 0x01, 0x01};  // 676 unchanged, then 2 more
-  EXPECT_FALSE(decoder.Decode(1, tooFar, sizeof tooFar, out));
-  const uint8_t cut[] = {0x00, 0x04, 0x01};  // 4 changed bytes announced, 1 given
-  EXPECT_FALSE(decoder.Decode(1, cut, sizeof cut, out));
+  EXPECT_TRUE(decoder.Decode(1, bitmapOnly.data(), bitmapOnly.size(), out));
 }
 
 }  // namespace
