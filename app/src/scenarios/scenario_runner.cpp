@@ -90,6 +90,10 @@ void SetScenarioWorldHook(std::function<void(engine::World&)> hook) {
   WorldHook() = std::move(hook);
 }
 
+void ShowWorldToScenarioHook(engine::World& world) {
+  if (WorldHook()) WorldHook()(world);
+}
+
 ScenarioDriver::ScenarioDriver(engine::World& world, SimulatorLink link, float frameTime)
     : world_(world), link_(link), frameTime_(frameTime) {
   world_.SetFixedFrameTime(frameTime_);

@@ -158,6 +158,7 @@ int RunView(const ViewArguments& args) {
     link.SetStatusDrift(0);
   }
   engine::World world;
+  ShowWorldToScenarioHook(world);  // a recording of the live view keeps its frames
   auto scene = std::make_shared<CalibrationScene>();
   RegisterCalibrationScene(world, {}, [scene](const CalibrationScene& built) { *scene = built; });
   auto table = std::make_shared<TableScene>();
