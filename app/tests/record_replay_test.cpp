@@ -189,4 +189,12 @@ TEST(RecordReplayDamaged, RecordNeverWritesOverAnExistingFile) {
   EXPECT_EQ(kova_test::ReadBytes(file), "an earlier recording");
 }
 
+TEST(RecordReplayDamaged, ACommandLineTheSubcommandRefusesLeavesNoRecording) {
+  kova_test::ScratchFolder folder("record_refused");
+  const fs::path file = folder.path() / "new.db";
+  const auto run = KovaApp("record --out " + file.string() + " table --frame-time 7");
+  EXPECT_EQ(run.status, 2) << run.out;
+  EXPECT_FALSE(fs::exists(file));
+}
+
 }  // namespace

@@ -1,4 +1,5 @@
 // The subcommand "record": runs another subcommand with its glove session recorded.
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -52,9 +53,16 @@ int RunRecord(CommandLine& line, const RecordArguments& args) {
   SetTraceListeningHook({});
   // The session's closing calls belong to the recording too.
   CloseGloveSession();
+  const bool nothingRan = status == 2 && recording->recorder().frames() == 0;
   if (!recording->Finish(error)) {
     std::cerr << "record: the recording " << out << " could not be written: " << error << '\n';
     return 1;
+  }
+  if (nothingRan) {
+    // A command line the subcommand refused: no session, so no recording is left behind.
+    std::error_code ec;
+    std::filesystem::remove(out, ec);
+    return status;
   }
   const uint64_t dropped = recording->recorder().dropped();
   std::cout << "recording: " << recording->recorder().frames() << " frames written to " << out
