@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -57,6 +58,32 @@ INSTANTIATE_TEST_SUITE_P(Runs, RecordReplay,
                          testing::Values(Replayed{"table", "table_trace.jsonl", true},
                                          Replayed{"calibrate", "CalibrationData.xml", false}),
                          [](const auto& info) { return std::string(info.param.command); });
+
+// --from and --to: the events of the window, in order, and a trace marked incomplete.
+TEST(RecordReplayWindow, AWindowGivesTheRecordedEventsBetweenFromAndTo) {
+  kova_test::ScratchFolder folder("record_window");
+  const std::string file = folder.str() + "/run.db";
+  const std::string recordedTrace = folder.str() + "/recorded.jsonl";
+  ASSERT_EQ(KovaApp("record --out " + file + " table --trace " + recordedTrace + " --data-dir " +
+                    folder.str() + "/recorded")
+                .status,
+            0);
+  const std::string trace = folder.str() + "/window.jsonl";
+  const auto run = KovaApp("replay " + file + " --from 10 --to 20 --trace " + trace +
+                           " --data-dir " + folder.str() + "/replayed");
+  ASSERT_EQ(run.status, 0) << run.out;
+  std::istringstream all(kova_test::ReadBytes(recordedTrace));
+  std::string expected;
+  for (std::string line; std::getline(all, line);) {
+    const size_t at = line.find("{\"time\":");
+    if (at != 0) continue;
+    const double t = std::stod(line.substr(8));
+    if (t >= 10.0 && t <= 20.0) expected += line + '\n';
+  }
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(kova_test::ReadBytes(trace), expected + "{\"complete\":false}\n");
+  EXPECT_NE(run.out.find("played to 20.0"), std::string::npos) << run.out;
+}
 
 TEST(RecordReplayKilled, ARecordingKilledMidRunOpensAndReplaysToWhereItStopped) {
   kova_test::ScratchFolder folder("record_killed");
