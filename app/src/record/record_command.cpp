@@ -87,6 +87,9 @@ void AddRecordCommand(CommandLine& line) {
       ->check(NotEmpty());
   // Everything from the subcommand's name on is the subcommand's.
   sub.prefix_command();
+  sub.footer(
+      "Usage: kova_app record --out FILE SUBCOMMAND [OPTIONS...]\nEverything after --out FILE "
+      "is the subcommand to record and its own options (kova_app record --out table.db table).");
 }
 
 }  // namespace kova_app

@@ -303,7 +303,11 @@ void AddReplayCommand(CommandLine& line) {
   sub.add_option("--speed", args->speed, "times real time in the window (default 1)")
       ->type_name("X")
       ->check(Number(0.01, 100.0));
-  AddDataFolderOption(sub, o.dataFolder);
+  sub.add_option("--data-dir", o.dataFolder,
+                 "where the session keeps its files, the calibration file among them (default: "
+                 "the persistent data folder's subfolder \"replay\")")
+      ->type_name("DIR")
+      ->check(NotEmpty());
 }
 
 }  // namespace kova_app
