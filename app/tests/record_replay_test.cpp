@@ -216,12 +216,24 @@ TEST(RecordReplayDamaged, RecordNeverWritesOverAnExistingFile) {
   EXPECT_EQ(kova_test::ReadBytes(file), "an earlier recording");
 }
 
-TEST(RecordReplayDamaged, ACommandLineTheSubcommandRefusesLeavesNoRecording) {
-  kova_test::ScratchFolder folder("record_refused");
-  const fs::path file = folder.path() / "new.db";
-  const auto run = KovaApp("record --out " + file.string() + " table --frame-time 7");
-  EXPECT_EQ(run.status, 2) << run.out;
-  EXPECT_FALSE(fs::exists(file));
+TEST(RecordReplayDamaged, ACommandLineThatCannotBeRecordedLeavesNoRecording) {
+  const struct {
+    const char* command;
+    const char* message;
+  } cases[] = {
+      {"table --frame-time 7", "--frame-time"},
+      {"trials --runs 1", "\"trials\" cannot be recorded"},
+      {"", "name the subcommand to record"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    kova_test::ScratchFolder folder("record_refused");
+    const fs::path file = folder.path() / "new.db";
+    const auto run = KovaApp("record --out " + file.string() + " " + c.command);
+    EXPECT_EQ(run.status, 2) << run.out;
+    EXPECT_NE(run.out.find(c.message), std::string::npos) << run.out;
+    EXPECT_FALSE(fs::exists(file));
+  }
 }
 
 }  // namespace

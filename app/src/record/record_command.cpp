@@ -1,6 +1,8 @@
 // The subcommand "record": runs another subcommand with its glove session recorded.
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,8 +30,12 @@ int RunRecord(CommandLine& line, const RecordArguments& args) {
     std::cerr << "record: name the subcommand to record (kova_app record --out FILE table)\n";
     return 2;
   }
-  if (rest.front() == "record" || rest.front() == "replay" || rest.front() == "help") {
-    std::cerr << "record: \"" << rest.front() << "\" cannot be recorded\n";
+  // The commands that run one session in one world; the trials run many, in many processes.
+  static const char* const kRecordable[] = {"tour", "calibrate", "table", "view", "monitor"};
+  if (std::find(std::begin(kRecordable), std::end(kRecordable), rest.front()) ==
+      std::end(kRecordable)) {
+    std::cerr << "record: \"" << rest.front()
+              << "\" cannot be recorded; record one of: tour, calibrate, table, view, monitor\n";
     return 2;
   }
   std::string command;

@@ -43,6 +43,9 @@ SessionRecording::~SessionRecording() {
 }
 
 void SessionRecording::Attach(engine::World& world) {
+  // One world per recording: its frame numbers are the recording's.
+  if (attached_) return;
+  attached_ = true;
   kova_rec::SessionRecorder* recorder = recorder_;
   world.SetFrameObserver([recorder](const engine::Time& time, const engine::InputState& input,
                                     const engine::PoseProvider& poses) {

@@ -23,7 +23,7 @@ class SessionRecording {
                                                  const std::string& command, std::string& error);
   ~SessionRecording();
 
-  // Keeps `world`'s frames from its next one on.
+  // Keeps `world`'s frames from its next one on; a later world is not recorded.
   void Attach(engine::World& world);
   // A moment of the run worth keeping (kTraceOn, kTraceOff).
   void Mark(std::string_view name) { recorder_->RecordMark(name); }
@@ -36,6 +36,7 @@ class SessionRecording {
   // Never freed: the session's threads may still be inside a wrapper of the interface when the
   // recording ends, and find it there.
   kova_rec::SessionRecorder* recorder_;
+  bool attached_ = false;
 };
 
 // The subcommand "record --out FILE SUBCOMMAND [OPTIONS...]": the subcommand runs as it would
