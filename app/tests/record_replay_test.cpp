@@ -85,6 +85,45 @@ TEST(RecordReplayWindow, AWindowGivesTheRecordedEventsBetweenFromAndTo) {
   EXPECT_NE(run.out.find("played to 20.0"), std::string::npos) << run.out;
 }
 
+// The trials on a recording's hands: unperturbed every run gives the recorded events; the
+// perturbation the runs play under changes what the hands do; only the table's hands are played.
+TEST(RecordReplayTrials, TrialsOnARecordingJudgeEachRunByTheRecordedEvents) {
+  kova_test::ScratchFolder folder("record_trials");
+  const std::string table = folder.str() + "/table.db";
+  const std::string recordedTrace = folder.str() + "/recorded.jsonl";
+  ASSERT_EQ(KovaApp("record --out " + table + " table --trace " + recordedTrace + " --data-dir " +
+                    folder.str() + "/recorded")
+                .status,
+            0);
+  const auto still = KovaApp("trials --from-recording " + table + " --runs 2 --jitter 0");
+  EXPECT_EQ(still.status, 0) << still.out;
+  EXPECT_NE(still.out.find("2 of 2 runs gave the recorded events"), std::string::npos) << still.out;
+
+  // A tremor of centimetres shakes the item off the carrying hand: judged failed, and why.
+  const auto shakenRun = KovaApp("trials --from-recording " + table + " --runs 1 --jitter 8");
+  EXPECT_EQ(shakenRun.status, 1) << shakenRun.out;
+  EXPECT_NE(shakenRun.out.find("FAILED: event "), std::string::npos) << shakenRun.out;
+  EXPECT_NE(shakenRun.out.find("0 of 1 runs gave the recorded events"), std::string::npos)
+      << shakenRun.out;
+
+  const std::string shaken = folder.str() + "/shaken.jsonl";
+  ASSERT_EQ(KovaApp("replay " + table + " --tremor 0.01 --finger-noise 20 --trace " + shaken +
+                    " --data-dir " + folder.str() + "/shaken")
+                .status,
+            0);
+  EXPECT_NE(kova_test::ReadBytes(shaken), kova_test::ReadBytes(recordedTrace));
+
+  const std::string calibration = folder.str() + "/calibration.db";
+  ASSERT_EQ(KovaApp("record --out " + calibration + " calibrate --data-dir " + folder.str() +
+                    "/calibrated")
+                .status,
+            0);
+  const auto refused = KovaApp("trials --from-recording " + calibration + " --runs 1");
+  EXPECT_EQ(refused.status, 1) << refused.out;
+  EXPECT_NE(refused.out.find("is a recording of the scene \"Calibration\""), std::string::npos)
+      << refused.out;
+}
+
 TEST(RecordReplayKilled, ARecordingKilledMidRunOpensAndReplaysToWhereItStopped) {
   kova_test::ScratchFolder folder("record_killed");
   const std::string file = folder.str() + "/killed.db";

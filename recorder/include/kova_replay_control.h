@@ -25,6 +25,10 @@ KOVA_GLOVE_API int32_t kovaReplay_Open(const char* path, char* error, uint32_t e
 /* The engine frame now beginning (1 for the first); delivers the callbacks now due and waits
  * until they have run. */
 KOVA_GLOVE_API void kovaReplay_BeginFrame(int64_t frame);
+/* From now on every finger joint's bend in the frames handed out is off its recorded value by
+ * up to `degrees`: two sines per joint (4 to 10 Hz at the gloves' 120 frames a second), each
+ * of half of it, frequencies and phases drawn from `seed`. 0 degrees: the frames as recorded. */
+KOVA_GLOVE_API void kovaReplay_SetFingerNoise(float degrees, uint32_t seed);
 /* Calls answered with the interface's failure because the recording lacks them. */
 KOVA_GLOVE_API uint64_t kovaReplay_Unanswered(void);
 

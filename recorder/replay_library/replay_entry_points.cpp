@@ -1,9 +1,13 @@
 // libKovaGloveReplay: the glove interface answered from a recording (kova_replay_control.h).
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <mutex>
+#include <random>
 #include <string>
 #include <thread>
 
@@ -118,6 +122,54 @@ Callbacks& TheCallbacks() {
   return callbacks;
 }
 
+// The finger noise of kovaReplay_SetFingerNoise, applied to each frame as it is handed out.
+class FingerNoise {
+ public:
+  void Set(float degrees, uint32_t seed) {
+    std::lock_guard lock(lock_);
+    degrees_ = degrees;
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> hz(4.0f, 10.0f), phase(0.0f, 6.2831853f);
+    for (auto& glove : waves_) {
+      for (auto& bone : glove) {
+        for (Wave& w : bone) w = {hz(random), phase(random)};
+      }
+    }
+    frames_ = {};
+  }
+  void Apply(GloveBVHData& frame) {
+    std::lock_guard lock(lock_);
+    if (!(degrees_ > 0.0f) || frame.bUpdate != 1) return;
+    const int g = frame.glove == GloveMod::GM_LeftGlove ? 0 : 1;
+    const double t = static_cast<double>(frames_[g]++) / 120.0;
+    const int count = std::min(frame.dataCount, KOVA_GLOVE_DATA_FLOATS);
+    // The finger bones, HandThumb1 on; the bend is the triple's second value.
+    for (int bone = 2; bone < KOVA_GLOVE_BONE_COUNT; ++bone) {
+      const int at = frame.bWithDisp ? 6 * bone + 4 : 3 + 3 * bone + 1;
+      if (at >= count) break;
+      float off = 0.0f;
+      for (const Wave& w : waves_[g][bone]) {
+        off += 0.5f * degrees_ * static_cast<float>(std::sin(6.2831853 * w.hz * t + w.phase));
+      }
+      frame.data[at] += off;
+    }
+  }
+
+ private:
+  struct Wave {
+    float hz = 0, phase = 0;
+  };
+  std::mutex lock_;  // guards everything below
+  float degrees_ = 0.0f;
+  std::array<std::array<std::array<Wave, 2>, KOVA_GLOVE_BONE_COUNT>, 2> waves_{};
+  std::array<uint64_t, 2> frames_{};
+};
+
+FingerNoise& TheFingerNoise() {
+  static FingerNoise noise;
+  return noise;
+}
+
 int32_t Result(E e, int32_t failure, int32_t key = 0) {
   const LibraryRecord* r = Answer(e, key);
   return r ? r->result : failure;
@@ -143,6 +195,10 @@ int32_t kovaReplay_Open(const char* path, char* error, uint32_t errorLen) {
 void kovaReplay_BeginFrame(int64_t frame) {
   Answers().SetFrame(frame);
   TheCallbacks().Deliver(Answers().CallbacksBefore(frame));
+}
+
+void kovaReplay_SetFingerNoise(float degrees, uint32_t seed) {
+  TheFingerNoise().Set(degrees, seed);
 }
 
 uint64_t kovaReplay_Unanswered(void) {
@@ -279,6 +335,7 @@ void readBVHData(GloveBVHData* buffer) {
   if (buffer == nullptr) return;
   if (const LibraryRecord* r = Answers().NextGloveFrame()) {
     CopyOutputs(*r, 0, buffer, sizeof *buffer);
+    TheFingerNoise().Apply(*buffer);
   } else {
     buffer->bUpdate = 0;  // nothing new
   }

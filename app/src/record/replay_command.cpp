@@ -1,11 +1,13 @@
 // The subcommand "replay": a recording played through the replay library.
 #include <dlfcn.h>
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -66,6 +68,28 @@ struct ReplayLibrary {
   int32_t (*Open)(const char*, char*, uint32_t) = nullptr;
   void (*BeginFrame)(int64_t) = nullptr;
   uint64_t (*Unanswered)() = nullptr;
+  void (*SetFingerNoise)(float, uint32_t) = nullptr;
+};
+
+// The wrist tremor of a perturbation, per controller and axis.
+class Tremor {
+ public:
+  explicit Tremor(const ReplayPerturbation& p) : p_(p) {
+    std::mt19937 random(p.seed);
+    std::uniform_real_distribution<float> phase(0.0f, 6.2831853f);
+    for (float& f : phases_) f = phase(random);
+  }
+  glm::vec3 At(int controller, double t) const {
+    if (!(p_.tremorMetres > 0.0f)) return glm::vec3(0.0f);
+    const float a = 6.2831853f * p_.tremorHz * static_cast<float>(t);
+    const float* ph = &phases_[static_cast<size_t>(3 * controller)];
+    return p_.tremorMetres *
+           glm::vec3(std::sin(a + ph[0]), std::sin(a + ph[1]), std::sin(a + ph[2]));
+  }
+
+ private:
+  ReplayPerturbation p_;
+  std::array<float, 6> phases_{};
 };
 
 // Loads the replay library as the session's glove library; false with `error` when it cannot.
@@ -82,7 +106,9 @@ bool OpenReplayLibrary(const std::string& file, ReplayLibrary& lib, std::string&
       reinterpret_cast<int32_t (*)(const char*, char*, uint32_t)>(dlsym(handle, "kovaReplay_Open"));
   lib.BeginFrame = reinterpret_cast<void (*)(int64_t)>(dlsym(handle, "kovaReplay_BeginFrame"));
   lib.Unanswered = reinterpret_cast<uint64_t (*)()>(dlsym(handle, "kovaReplay_Unanswered"));
-  if (!lib.Open || !lib.BeginFrame || !lib.Unanswered) {
+  lib.SetFingerNoise =
+      reinterpret_cast<void (*)(float, uint32_t)>(dlsym(handle, "kovaReplay_SetFingerNoise"));
+  if (!lib.Open || !lib.BeginFrame || !lib.Unanswered || !lib.SetFingerNoise) {
     error = std::string(kReplayLibrary) + " is not the replay library";
     return false;
   }
@@ -151,11 +177,18 @@ int RunReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err
   auto input = std::make_shared<RecordedInput>();
   world.SetInputSource(input);
   const kova_rec::EngineFrameRecord* current = nullptr;
-  world.poseProvider().SetSource([&current](double, engine::PoseProvider& poses) {
+  const ReplayPerturbation& perturbation = options.perturbation;
+  library.SetFingerNoise(perturbation.fingerDegrees, perturbation.seed);
+  const Tremor tremor(perturbation);
+  world.poseProvider().SetSource([&current, &tremor](double t, engine::PoseProvider& poses) {
     if (current == nullptr) return;
     poses.SetPose(engine::TrackedDevice::kHead, PoseOf(current->poses[0]));
-    poses.SetPose(engine::TrackedDevice::kLeftController, PoseOf(current->poses[1]));
-    poses.SetPose(engine::TrackedDevice::kRightController, PoseOf(current->poses[2]));
+    engine::Pose left = PoseOf(current->poses[1]);
+    engine::Pose right = PoseOf(current->poses[2]);
+    left.position += tremor.At(0, t);
+    right.position += tremor.At(1, t);
+    poses.SetPose(engine::TrackedDevice::kLeftController, left);
+    poses.SetPose(engine::TrackedDevice::kRightController, right);
   });
   world.SetFrameObserver(
       [&library](const engine::Time& time, const engine::InputState&, const engine::PoseProvider&) {
@@ -303,6 +336,20 @@ void AddReplayCommand(CommandLine& line) {
   sub.add_option("--speed", args->speed, "times real time in the window (default 1)")
       ->type_name("X")
       ->check(Number(0.01, 100.0));
+  sub.add_option("--tremor", o.perturbation.tremorMetres,
+                 "a wrist tremor of this many metres on both hands, as the trials play")
+      ->type_name("M")
+      ->check(Number(0.0, 0.1));
+  sub.add_option("--tremor-hz", o.perturbation.tremorHz, "the tremor's frequency (default 8)")
+      ->type_name("HZ")
+      ->check(Number(0.1, 50.0));
+  sub.add_option("--finger-noise", o.perturbation.fingerDegrees,
+                 "every finger joint's bend off the recording by up to this many degrees")
+      ->type_name("DEG")
+      ->check(Number(0.0, 90.0));
+  sub.add_option("--seed", o.perturbation.seed, "the seed of the tremor's and noise's phases")
+      ->type_name("S")
+      ->transform(WholeNumber(0, UINT32_MAX));
   sub.add_option("--data-dir", o.dataFolder,
                  "where the session keeps its files, the calibration file among them (default: "
                  "the persistent data folder's subfolder \"replay\")")

@@ -12,12 +12,23 @@
 
 namespace kova_app {
 
+// A hand played back off its recorded path, as the trials perturb a hand: a wrist tremor on
+// both controllers (three sines of `tremorHz`, one per axis, phases from `seed`) and noise on
+// every finger joint's bend (kovaReplay_SetFingerNoise). Zero: the recording as it is.
+struct ReplayPerturbation {
+  float tremorMetres = 0.0f;
+  float tremorHz = 8.0f;
+  float fingerDegrees = 0.0f;
+  uint32_t seed = 1;
+};
+
 struct ReplayOptions {
   std::string file;        // the recording
   std::string traceFile;   // the application events as JSON lines; empty: none
   std::string dataFolder;  // where the session keeps its files (default: the "replay" folder)
   double from = 0.0;       // seconds of engine time: frames before run unseen, events unkept
   double to = std::numeric_limits<double>::infinity();  // the last frame played begins by then
+  ReplayPerturbation perturbation;
   // Called after each frame from `from` on (a window draws here, a picture is taken).
   std::function<void(const engine::World&)> onFrame;
 };
