@@ -1,6 +1,7 @@
 #include "app/record/session_recording.h"
 
 #include <string_view>
+#include <vector>
 
 #include "glove_sdk/device/kova_device.h"
 #include "recorder/entry_point_recording.h"
@@ -20,6 +21,12 @@ kova_rec::PoseRecord PoseOf(const engine::Pose& pose) {
   return p;
 }
 
+// The recorders of the process, kept to its end (see recorder_).
+std::vector<kova_rec::SessionRecorder*>& KeptRecorders() {
+  static auto* kept = new std::vector<kova_rec::SessionRecorder*>();
+  return *kept;
+}
+
 }  // namespace
 
 std::unique_ptr<SessionRecording> SessionRecording::Start(const std::string& path,
@@ -34,7 +41,8 @@ std::unique_ptr<SessionRecording> SessionRecording::Start(const std::string& pat
   if (!recorder) return nullptr;
   kova_rec::SessionRecorder::SetActive(recorder.get());
   KOVA::KOVA_Device::SetEntryPointWrapper(&kova_rec::RecordingEntryPoint);
-  return std::unique_ptr<SessionRecording>(new SessionRecording(recorder.release()));
+  KeptRecorders().push_back(recorder.release());
+  return std::unique_ptr<SessionRecording>(new SessionRecording(KeptRecorders().back()));
 }
 
 SessionRecording::~SessionRecording() {
