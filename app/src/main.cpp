@@ -3,6 +3,8 @@
 
 #include "app/cli/command_line.h"
 #include "app/cli/glove_monitor.h"
+#include "app/record/replay.h"
+#include "app/record/session_recording.h"
 #include "app/scenarios/calibration_scenario.h"
 #include "app/scenarios/table_scenario.h"
 #include "app/scenarios/tour_scenario.h"
@@ -32,6 +34,8 @@ int main(int argc, char** argv) {
   kova_app::AddTrialsCommand(line);
   kova_app::AddTrialsMergeCommand(line);
   kova_app::AddMonitorCommand(line);
+  kova_app::AddRecordCommand(line);
+  kova_app::AddReplayCommand(line);
 #ifdef KOVA_HAVE_VIEWER
   kova_app::InstallPictureHook();
   kova_app::InstallTrialCamera();

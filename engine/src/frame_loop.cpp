@@ -177,6 +177,13 @@ void WorldImpl::RunFrame(float dt) {
   } catch (...) {
     LogHookException(nullptr, "pose provider", std::current_exception());
   }
+  if (frameObserver) {
+    try {
+      frameObserver(time, inputState, poses);
+    } catch (...) {
+      LogHookException(nullptr, "frame observer", std::current_exception());
+    }
+  }
   if (!pendingReads.empty()) {
     readsInFlight.swap(pendingReads);
     for (auto& r : readsInFlight) r->Perform();

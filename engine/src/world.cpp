@@ -135,6 +135,9 @@ const Input& World::input() const {
 void World::SetInputSource(std::shared_ptr<InputSource> source) {
   impl_->inputSource = std::move(source);
 }
+void World::SetFrameObserver(FrameObserver observer) {
+  impl_->frameObserver = std::move(observer);
+}
 PoseProvider& World::poseProvider() {
   return impl_->poses;
 }

@@ -76,6 +76,7 @@ class WorldImpl {
   Input input;
   InputState inputState;
   std::shared_ptr<InputSource> inputSource;
+  World::FrameObserver frameObserver;
   PoseProvider poses;
   DebugDraw debug;
   glm::vec2 screenSize{1920.0f, 1080.0f};

@@ -79,9 +79,25 @@ bool OpenScenarioLink(std::string_view scene, float frameTime, std::ostream& out
 
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+std::function<void(engine::World&)>& WorldHook() {
+  static std::function<void(engine::World&)> hook;
+  return hook;
+}
+}  // namespace
+
+void SetScenarioWorldHook(std::function<void(engine::World&)> hook) {
+  WorldHook() = std::move(hook);
+}
+
+void ShowWorldToScenarioHook(engine::World& world) {
+  if (WorldHook()) WorldHook()(world);
+}
+
 ScenarioDriver::ScenarioDriver(engine::World& world, SimulatorLink link, float frameTime)
     : world_(world), link_(link), frameTime_(frameTime) {
   world_.SetFixedFrameTime(frameTime_);
+  if (WorldHook()) WorldHook()(world_);
 }
 
 double ScenarioDriver::time() const {

@@ -86,6 +86,17 @@ std::string ToJsonLine(const TableEvent& e) {
   return line;
 }
 
+namespace {
+std::function<void(bool)>& ListeningHook() {
+  static std::function<void(bool)> hook;
+  return hook;
+}
+}  // namespace
+
+void SetTraceListeningHook(std::function<void(bool listening)> hook) {
+  ListeningHook() = std::move(hook);
+}
+
 TableEventRecorder::~TableEventRecorder() {
   Stop();
 }
@@ -98,12 +109,14 @@ void TableEventRecorder::Listen(std::function<double()> clock) {
     bus->RegisterMessage(this, &TableEventRecorder::OnEvent, Keys::messageObjectEvent);
     bus->RegisterMessage(this, &TableEventRecorder::OnEvent, Keys::messageHandEvent);
     listening_ = true;
+    if (ListeningHook()) ListeningHook()(true);
   }
 }
 
 void TableEventRecorder::Stop() {
   if (!listening_) return;
   listening_ = false;
+  if (ListeningHook()) ListeningHook()(false);
   if (Kova_Glove_Interaction_Message* bus = KovaInteractionManager::GetMessage()) {
     bus->UnRegisterMessage(this, &TableEventRecorder::OnEvent, Keys::messageObjectEvent);
     bus->UnRegisterMessage(this, &TableEventRecorder::OnEvent, Keys::messageHandEvent);

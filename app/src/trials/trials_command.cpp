@@ -88,7 +88,10 @@ int RunTrials(const TrialOptions& options, std::ostream& out, std::ostream& err,
 
 namespace {
 
-int RunTrialsCommand(TrialOptions options, const std::string& dataFolder) {
+int RunTrialsCommand(TrialOptions options, const std::string& dataFolder,
+                     const std::string& fromRecording) {
+  if (!fromRecording.empty())
+    return RunRecordingTrials(fromRecording, options, std::cout, std::cerr);
   if (!GloveLibraryUsable("trials", std::cerr)) return 1;
   UseScenarioDataFolder(dataFolder);  // the trials write nothing there
   if (options.jobs == 0) options.jobs = int(std::max(1u, std::thread::hardware_concurrency()));
@@ -141,9 +144,16 @@ void AddProfileOption(CLI::App& sub, const std::shared_ptr<TrialOptions>& option
 void AddTrialsCommand(CommandLine& line) {
   auto options = std::make_shared<TrialOptions>();
   auto dataFolder = std::make_shared<std::string>();
-  CLI::App& sub =
-      line.Add("trials", "every table interaction many times under a perturbed hand",
-               [options, dataFolder] { return RunTrialsCommand(*options, *dataFolder); });
+  auto fromRecording = std::make_shared<std::string>();
+  CLI::App& sub = line.Add("trials", "every table interaction many times under a perturbed hand",
+                           [options, dataFolder, fromRecording] {
+                             return RunTrialsCommand(*options, *dataFolder, *fromRecording);
+                           });
+  sub.add_option("--from-recording", *fromRecording,
+                 "the hands of a recording of the table, replayed --runs times under a "
+                 "person's tremor and finger noise")
+      ->type_name("FILE")
+      ->check(NotEmpty());
   AddProfileOption(sub, options);
   AddGraspOption(sub, options);
   sub.add_option("--runs", options->runs, "runs per interaction")

@@ -4,6 +4,7 @@
 #include <array>
 #include <chrono>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -14,6 +15,7 @@
 
 #include "app/cli/command_line.h"
 #include "app/cli/glove_library_check.h"
+#include "app/record/replay.h"
 #include "app/scenarios/calibration_scenario.h"
 #include "app/scenarios/scenario_runner.h"
 #include "app/scenarios/table_scenario.h"
@@ -178,6 +180,7 @@ int RunView(const ViewArguments& args) {
     link.SetStatusDrift(0);
   }
   engine::World world;
+  ShowWorldToScenarioHook(world);  // a recording of the live view keeps its frames
   auto scene = std::make_shared<CalibrationScene>();
   RegisterCalibrationScene(world, {}, [scene](const CalibrationScene& built) { *scene = built; });
   auto table = std::make_shared<TableScene>();
@@ -270,7 +273,49 @@ void CaptureStep(viewer::PictureRecorder& recorder, const std::string& step,
 
 }  // namespace
 
+namespace {
+
+// The replay's window, paced at `speed` times the recorded frame times, and its pictures, one
+// per second of the recording.
+ReplayView MakeReplayView(bool view, double speed, const std::string& pictures,
+                          const std::string& scene, std::string* error) {
+  std::shared_ptr<viewer::ViewerWindow> window;
+  if (view) {
+    window = viewer::ViewerWindow::Create({}, error);
+    if (!window) return {};
+    FrameScene(scene, window->camera);
+  }
+  std::shared_ptr<viewer::PictureRecorder> recorder;
+  if (!pictures.empty()) {
+    recorder = viewer::PictureRecorder::Create(pictures, {}, error);
+    if (!recorder) return {};
+    FrameScene(scene, recorder->camera);
+  }
+  auto open = std::make_shared<bool>(true);
+  auto next =
+      std::make_shared<std::chrono::steady_clock::time_point>(std::chrono::steady_clock::now());
+  auto nextPicture = std::make_shared<double>(0.0);
+  return [=](const engine::World& world) {
+    const double t = world.time().sinceStart();
+    if (recorder && t >= *nextPicture) {
+      char name[32];
+      std::snprintf(name, sizeof name, "at %07.2f s", t);
+      CaptureStep(*recorder, name, world);
+      *nextPicture = std::floor(t) + 1.0;
+    }
+    if (!window || !*open) return;
+    *open = window->Draw(world, viewer::Annotators{});
+    *next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(world.time().frameDeltaTime() / speed));
+    *next = std::max(*next, std::chrono::steady_clock::now() - std::chrono::milliseconds(100));
+    std::this_thread::sleep_until(*next);
+  };
+}
+
+}  // namespace
+
 void InstallPictureHook() {
+  SetReplayViewFactory(&MakeReplayView);
   SetPictureHookFactory([](const std::string& folder, std::string* error) -> StepObserver {
     auto scene = std::make_shared<CalibrationScene>();
     std::shared_ptr<viewer::PictureRecorder> recorder =

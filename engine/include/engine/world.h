@@ -111,6 +111,10 @@ class World {
   const Input& input() const;
   void SetInputSource(std::shared_ptr<InputSource> source);
   PoseProvider& poseProvider();
+  // Told once per frame, once its input sample and poses are in and before any hook runs (a
+  // recording of the session keeps them). Empty: none.
+  using FrameObserver = std::function<void(const Time&, const InputState&, const PoseProvider&)>;
+  void SetFrameObserver(FrameObserver observer);
   DebugDraw& debug();
   const DebugDraw& debug() const;
   glm::vec2 screenSize() const;  // pixels

@@ -40,6 +40,7 @@ struct Binder {
   std::atomic<void*> handle{nullptr};
   std::string file;  // written under loadLock before `handle` is published
   std::array<std::atomic<void*>, kEntryCount> entries{};
+  std::atomic<KOVA_Device::EntryPointWrapper> wrapper{nullptr};
 };
 
 Binder& TheBinder() {
@@ -88,6 +89,9 @@ void* Bind(Entry entry) {
   dlerror();
   fn = dlsym(h, name);
   if (fn == nullptr) throw KOVA_LibraryError(b.file, name, LoaderReason());
+  if (KOVA_Device::EntryPointWrapper wrap = b.wrapper.load(std::memory_order_acquire)) {
+    fn = wrap(name, fn);
+  }
   slot.store(fn, std::memory_order_release);
   return fn;
 }
@@ -137,6 +141,13 @@ void KOVA_Device::ResetBindingsForTests() {
   for (auto& e : b.entries) e.store(nullptr, std::memory_order_release);
   // The library stays mapped: its threads may still run, and a later load finds it again.
   b.handle.store(nullptr, std::memory_order_release);
+}
+
+void KOVA_Device::SetEntryPointWrapper(EntryPointWrapper wrapper) {
+  Binder& b = TheBinder();
+  std::lock_guard lock(b.loadLock);
+  b.wrapper.store(wrapper, std::memory_order_release);
+  for (auto& e : b.entries) e.store(nullptr, std::memory_order_release);
 }
 
 void KOVA_Device::setDongleStateChangedHandle(void* userData, DongleStateChangedCallback2 handle) {

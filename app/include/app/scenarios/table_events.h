@@ -44,6 +44,10 @@ void PrintTo(const TableEvent& e, std::ostream* os);
 // {"time":1.234,"key":"messageHandEvent","mObjectId":2,"mEventType":"EPinch",...}
 std::string ToJsonLine(const TableEvent& e);
 
+// Told whenever a TableEventRecorder starts (true) or stops (false) listening: a recording
+// of the run keeps the moments, so that its replay lists the events the run listed. Empty: none.
+void SetTraceListeningHook(std::function<void(bool listening)> hook);
+
 // Listens to the current interaction manager's application bus from Listen() to destruction.
 class TableEventRecorder {
  public:

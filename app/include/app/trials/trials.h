@@ -118,6 +118,15 @@ TrialRun RunTrial(const std::string& interaction, int index, uint64_t seed, floa
 int RunTrials(const TrialOptions& options, std::ostream& out, std::ostream& err,
               std::vector<TrialRun>* runs = nullptr);
 
+// The hands of a recording of "TableScene_1" (kova_app record --out FILE table) replayed
+// options.runs times, each run under the perturbations a person's hand brings along a path
+// already made (the wrist tremor and finger-joint noise of ProfileSetting for the run's seed),
+// each in a process of its own; a run passes when it gives the recording's application events
+// (key, object, hand, type, in order). 0 when every run passed; 1 otherwise, and for a file
+// that is not a recording of the table.
+int RunRecordingTrials(const std::string& file, const TrialOptions& options, std::ostream& out,
+                       std::ostream& err);
+
 class CommandLine;
 
 // The subcommand "trials" ([--profile person|scripted] [--runs N] [--seed S] [--jitter SCALE]

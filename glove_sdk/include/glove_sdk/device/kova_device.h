@@ -53,6 +53,12 @@ class KOVA_Device {
   // (and reads $KOVA_GLOVE_LIBRARY again). For tests; safe while other threads call in, which
   // then bind again from the newly named file.
   static void ResetBindingsForTests();
+  // A layer between the session and the library (a recording): told each entry point's name
+  // and the library's function as it is bound, it returns the function the session calls
+  // instead. Null: the library's own. Setting it forgets the bound entry points, so it applies
+  // to every call from then on; set it before the session starts.
+  using EntryPointWrapper = void* (*)(const char* name, void* libraryFunction);
+  static void SetEntryPointWrapper(EntryPointWrapper wrapper);
 
   // ---- Entry points called directly ----
   static void setDongleStateChangedHandle(void* userData, DongleStateChangedCallback2 handle);
