@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -105,6 +107,31 @@ TEST(CommandLine, ABadOptionValueOrSubcommandEndsWithStatusTwoAndAMessageNamingI
     EXPECT_EQ(run.status, 2) << c.arguments << ": " << run.out;
     EXPECT_THAT(run.out, ::testing::HasSubstr(c.named)) << c.arguments;
   }
+}
+
+// The terminal of a table run: the layers' diagnostic lines (the interaction layer writes one at
+// error level as each pinch starts) only with --verbose, and then on the error stream.
+TEST(Table, ARunsTerminalHoldsTheLayersDiagnosticLinesOnlyWhenVerbose) {
+  kova_test::ScratchFolder folder("table_log_");
+  const std::string errors = (folder.path() / "errors.txt").string();
+  const std::string dataDir = " --data-dir '" + (folder.path() / "data").string() + "'";
+  const auto readErrors = [&errors] {
+    std::ifstream in(errors);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const ProgramRun normal = KovaApp("table" + dataDir, "", errors);
+  EXPECT_EQ(normal.status, 0) << normal.out;
+  EXPECT_THAT(normal.out, ::testing::HasSubstr("every interaction gave its expected events"));
+  EXPECT_EQ(readErrors(), "");
+  EXPECT_THAT(normal.out, ::testing::Not(::testing::HasSubstr("AddPinchObject")));
+
+  const ProgramRun verbose = KovaApp("table --verbose" + dataDir, "", errors);
+  EXPECT_EQ(verbose.status, 0) << verbose.out;
+  EXPECT_THAT(readErrors(), ::testing::ContainsRegex(
+                                "\\[ +[0-9.]+ s\\] error kova_glove_interaction_hand.cpp:[0-9]+: "
+                                "\\[Pinch\\] AddPinchObject"));
+  EXPECT_THAT(verbose.out, ::testing::ContainsRegex("\\[ +[0-9.]+ s\\] info [a-z_]+.cpp:[0-9]+: "
+                                                    "StartKOVADongle"));
 }
 
 TEST(Tour, ANewUsersFirstRunCalibratesThenSwitchesByKeyAndPerformsEveryInteraction) {

@@ -319,6 +319,9 @@ void AddMonitorCommand(CommandLine& line) {
       ->type_name("N")
       ->check(Number(0.0, HUGE_VAL));
   sub.add_flag("--inertia", options->inertia, "the session in inertia-only mode");
+  sub.add_flag_callback(
+      "--verbose", [] { engine::Log::SetEchoRoutine(true); },
+      "the log's information and diagnostic lines too");
   sub.add_flag_function(
       "--plain", [options](int64_t) { options->ansi = false; },
       "plain lines, never refreshed in place");
