@@ -83,7 +83,11 @@ TEST(CommandLine, ABadOptionValueOrSubcommandEndsWithStatusTwoAndAMessageNamingI
       {"trials --jitter -1", "--jitter"},
       {"trials --jitter nan", "--jitter"},
       {"trials --profile robot", "--profile"},
-      {"trials --only juggle", "--only"},
+      // A bad interaction lists the short names.
+      {"trials --only juggle",
+       "--only: \"juggle\" is none of pinch, throw, two-finger, lift, "
+       "clap, poke, hand-over, gestures, ray"},
+      {"table --only 'pinch, carry'", "--only: \"pinch, carry\" is none of pinch, throw,"},
       {"trials --json", "--json"},
       {"trials --fast", "--fast"},
       {"trials --jobs 0", "--jobs"},
@@ -106,6 +110,29 @@ TEST(CommandLine, ABadOptionValueOrSubcommandEndsWithStatusTwoAndAMessageNamingI
     const ProgramRun run = KovaApp(c.arguments);
     EXPECT_EQ(run.status, 2) << c.arguments << ": " << run.out;
     EXPECT_THAT(run.out, ::testing::HasSubstr(c.named)) << c.arguments;
+  }
+}
+
+// --only takes an interaction's short name or its long one, in the table and the trials.
+TEST(CommandLine, OnlyTakesTheShortNameOrTheLongOne) {
+  kova_test::ScratchFolder folder("only_");
+  const std::string dataDir = " --data-dir '" + folder.path().string() + "'";
+  struct Case {
+    std::string arguments;
+    std::string played;  // the only interaction in the summary
+  };
+  const Case cases[] = {
+      {"table --only pinch", "pinch, carry and put down   ok"},
+      {"table --only 'two-finger pinch'", "two-finger pinch            ok"},
+      {"trials --profile scripted --runs 1 --quiet --only ray", "ray button                 1 "},
+      {"trials --profile scripted --runs 1 --quiet --only hand-over",
+       "hand-over                  1 "},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun run = KovaApp(c.arguments + dataDir);
+    EXPECT_EQ(run.status, 0) << c.arguments << ": " << run.out;
+    EXPECT_THAT(run.out, ::testing::HasSubstr(c.played)) << c.arguments << ": " << run.out;
+    EXPECT_THAT(run.out, ::testing::Not(::testing::HasSubstr("throw"))) << c.arguments;
   }
 }
 

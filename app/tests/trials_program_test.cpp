@@ -132,7 +132,7 @@ TEST_F(TrialsProgram, TheRunOfAWorkerThatDiesIsReportedFailedWithWhyAndTheOthers
           "KOVA_TEST_WORKER_CRASH='throw/1'");
   EXPECT_EQ(run.status, 1) << run.out << Errors();
   EXPECT_THAT(run.out, HasSubstr("  throw run 1 failed: its worker process was killed by signal "
-                                 "6 (Aborted) during the run  (replay: trials --only \"throw\""));
+                                 "6 (Aborted) during the run  (replay: trials --only throw"));
   EXPECT_THAT(run.out, ::testing::ContainsRegex("\nthrow +3 +66.7 "));
   const std::string json = ReadBytes(File("t.json"));
   EXPECT_EQ(ReadJsonRuns(json).runs, 27u);

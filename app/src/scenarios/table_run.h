@@ -29,22 +29,9 @@
 #include "interaction_sdk/ui/ray_collider.h"
 #include "interaction_sdk/ui/ray_point.h"
 #include "puppeteer/hand_puppeteer.h"
+#include "scenarios/table_interactions.h"
 
 namespace kova_app {
-
-// The interactions of the table run, in the order it plays them.
-inline const std::vector<std::string>& TableInteractionNames() {
-  static const std::vector<std::string> names{"pinch, carry and put down",
-                                              "throw",
-                                              "two-finger pinch",
-                                              "lift",
-                                              "clap",
-                                              "poke",
-                                              "hand-over",
-                                              "gestures",
-                                              "ray button"};
-  return names;
-}
 
 // What a run of the table may vary beyond the hands' path settings.
 struct TableRunChoice {

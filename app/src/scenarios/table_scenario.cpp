@@ -43,7 +43,8 @@ int RunTableScenario(const TableScenarioOptions& options, std::ostream& out, std
 int RunTableScenarioIn(engine::World& world, ScenarioDriver& driver, ScenarioLog& log,
                        ProgressLines& progress, const SimulatorLink& link,
                        const TableScenarioOptions& options, std::ostream& out, std::ostream& err) {
-  TableRun run(driver, log, progress, err, world, link);
+  const TableInteraction* one = FindTableInteraction(options.only);
+  TableRun run(driver, log, progress, err, world, link, {}, one ? one->title : "");
   run.onStep = options.onStep;
   if (options.onFrame) {
     driver.afterFrame = [&run, &options](const engine::World& w) {
@@ -81,7 +82,7 @@ int RunTableScenarioIn(engine::World& world, ScenarioDriver& driver, ScenarioLog
   }
   if (stopped) {
     out << StopDescription() << ": " << run.results.size() << " of "
-        << TableInteractionNames().size() << " interactions finished\n";
+        << (one ? 1 : TableInteractions().size()) << " interactions finished\n";
     if (!failed.empty()) err << "kova_app: failed before the stop:\n" << failed;
     return kInterruptedStatus;
   }
@@ -160,7 +161,8 @@ void AddTableCommand(CommandLine& line) {
       ->type_name("FILE")
       ->check(NotEmpty());
   AddDataFolderOption(sub, command->dataFolder);
-  sub.add_flag("--verbose", o.verbose, "the engine's information lines too");
+  AddOnlyOption(sub, o.only);
+  sub.add_flag("--verbose", o.verbose, "the log's information and diagnostic lines too");
   sub.add_option("--pictures", command->picturesFolder, "a picture after every step into DIR")
       ->type_name("DIR")
       ->check(NotEmpty());

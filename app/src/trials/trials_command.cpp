@@ -26,7 +26,8 @@ namespace kova_app {
 int RunTrials(const TrialOptions& options, std::ostream& out, std::ostream& err,
               std::vector<TrialRun>* collected) {
   if (TrialInteractions(options).empty()) {
-    err << "trials: no interaction is named \"" << options.only << "\"\n";
+    err << "trials: no interaction is named \"" << options.only
+        << "\" (known: " << TableInteractionList() << ")\n";
     return 2;
   }
   if (!options.jsonFile.empty()) {
@@ -146,9 +147,7 @@ void AddTrialsCommand(CommandLine& line) {
   sub.add_option("--jitter", options->jitter, "the scale of every perturbation (0: none)")
       ->type_name("SCALE")
       ->check(FloatNumber(0.0, 10.0));
-  sub.add_option("--only", options->only, "one interaction")
-      ->type_name("NAME")
-      ->check(OneOf(TableInteractionNames()));
+  AddOnlyOption(sub, options->only);
   sub.add_option("--json", options->jsonFile, "every run's settings, outcome and events")
       ->type_name("FILE")
       ->check(NotEmpty());

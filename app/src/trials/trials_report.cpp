@@ -13,6 +13,7 @@
 #include "app/output/json_value.h"
 #include "app/trials/trials_record.h"
 #include "output/output_file.h"
+#include "scenarios/table_interactions.h"
 #include "trials/trials_plan.h"
 
 namespace kova_app {
@@ -47,6 +48,12 @@ std::string ReasonKind(const std::string& why) {
   std::string kind = std::regex_replace(why, std::regex("^[0-9]+ "), "N ");
   kind = std::regex_replace(kind, std::regex("[0-9]+\\.[0-9]+"), "N");
   return std::regex_replace(kind, std::regex("[0-9]+ (ms|degrees)"), "N $1");
+}
+
+// The short name of the interaction titled `title`.
+std::string ShortName(const std::string& title) {
+  const TableInteraction* i = FindTableInteraction(title);
+  return i ? i->name : title;
 }
 
 // "1.23" or "-" for a missing figure.
@@ -189,7 +196,7 @@ void PrintRunLines(std::ostream& out, const TrialRun& r, const TrialOptions& o) 
   if (o.runs == 1) out << r.trace;
   if (!r.passed) {
     out << "  " << r.interaction << " run " << r.index << " failed: " << r.why
-        << "  (replay: trials --only \"" << r.interaction << "\" --profile "
+        << "  (replay: trials --only " << ShortName(r.interaction) << " --profile "
         << TrialProfileName(o.profile) << " --seed " << r.seed << " --runs 1 --jitter " << o.jitter
         << (o.steadyGrasp ? "" : " --grasp as-written") << ")\n";
   }
