@@ -4,7 +4,7 @@
 # scripts/setup.sh [package]   (package: also the tools that make and check the Debian packages)
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config libbullet-dev libglm-dev libpugixml-dev
-          libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev file
+          libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev file
           # the viewer: window, OpenGL through Mesa (GLX and surfaceless EGL), panels, PNG
           # writing, and a virtual display for its tests
           libglfw3-dev libimgui-dev libgl-dev libopengl-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libstb-dev

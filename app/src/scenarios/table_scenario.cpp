@@ -57,9 +57,9 @@ int RunTableScenarioIn(engine::World& world, ScenarioDriver& driver, ScenarioLog
   driver.beforeFrame = nullptr;
   const bool stopped = driver.Stopped();
 
-  std::string lines;
+  std::string lines = JsonText({{"schema_version", kJsonSchemaVersion}}) + '\n';
   for (const TableEvent& e : run.trace) lines += ToJsonLine(e) + '\n';
-  lines += stopped ? "{\"complete\":false}\n" : "{\"complete\":true}\n";
+  lines += JsonText({{"complete", !stopped}}) + '\n';
   std::string why;
   const bool written = WriteOutputFile(options.traceFile, lines, why);
   if (!written) {
