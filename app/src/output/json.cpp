@@ -1,8 +1,67 @@
 #include "app/output/json.h"
 
 #include <charconv>
+#include <cmath>
+#include <limits>
+#include <type_traits>
 
 namespace kova_app {
+
+namespace {
+
+template <class T>
+bool ReadFloating(const Json& j, T& v) {
+  if (j.is_null()) {
+    v = std::numeric_limits<T>::quiet_NaN();
+    return true;
+  }
+  if (j.is_string()) {
+    const std::string& s = j.get_ref<const std::string&>();
+    if (s != "inf" && s != "-inf") return false;
+    v = s == "inf" ? std::numeric_limits<T>::infinity() : -std::numeric_limits<T>::infinity();
+    return true;
+  }
+  if (!j.is_number()) return false;
+  v = static_cast<T>(j.get<double>());
+  return true;
+}
+
+template <class T>
+bool ReadWhole(const Json& j, T& v) {
+  if (j.is_number_unsigned()) {
+    const uint64_t u = j.get<uint64_t>();
+    if (u > static_cast<uint64_t>(std::numeric_limits<T>::max())) return false;
+    v = static_cast<T>(u);
+    return true;
+  }
+  if (!j.is_number_integer()) return false;
+  const int64_t i = j.get<int64_t>();
+  if constexpr (std::is_unsigned_v<T>) {
+    if (i < 0) return false;
+  } else {
+    if (i < std::numeric_limits<T>::min() || i > std::numeric_limits<T>::max()) return false;
+  }
+  v = static_cast<T>(i);
+  return true;
+}
+
+}  // namespace
+
+bool ReadJsonNumber(const Json& j, double& v) {
+  return ReadFloating(j, v);
+}
+bool ReadJsonNumber(const Json& j, float& v) {
+  return ReadFloating(j, v);
+}
+bool ReadJsonNumber(const Json& j, int& v) {
+  return ReadWhole(j, v);
+}
+bool ReadJsonNumber(const Json& j, uint32_t& v) {
+  return ReadWhole(j, v);
+}
+bool ReadJsonNumber(const Json& j, uint64_t& v) {
+  return ReadWhole(j, v);
+}
 
 Json JsonNumber(double v) {
   if (std::isnan(v)) return nullptr;

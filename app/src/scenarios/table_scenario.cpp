@@ -25,6 +25,7 @@
 #include "glove_sdk/session/kova_manager_thread.h"
 #include "interaction_sdk/states/hand/kova_glove_interaction_state.h"
 #include "output/output_file.h"
+#include "scenarios/table_interactions.h"
 #include "scenarios/table_run.h"
 
 namespace kova_app {

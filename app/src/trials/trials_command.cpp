@@ -15,6 +15,7 @@
 #include "app/scenarios/scenario_runner.h"
 #include "app/trials/trials.h"
 #include "output/output_file.h"
+#include "scenarios/table_interactions.h"
 #include "scenarios/table_run.h"
 #include "trials/trials_plan.h"
 #include "trials/trials_progress.h"
