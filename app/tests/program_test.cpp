@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -159,6 +160,29 @@ TEST(Table, ARunsTerminalHoldsTheLayersDiagnosticLinesOnlyWhenVerbose) {
                                 "\\[Pinch\\] AddPinchObject"));
   EXPECT_THAT(verbose.out, ::testing::ContainsRegex("\\[ +[0-9.]+ s\\] info [a-z_]+.cpp:[0-9]+: "
                                                     "StartKOVADongle"));
+}
+
+// Every command that runs the session keeps the log's information lines ("StartKOVADongle" as
+// the dongle starts) off the terminal unless --verbose.
+TEST(CommandLine, TheLogsInformationLinesReachTheTerminalOnlyWithVerbose) {
+  kova_test::ScratchFolder folder("verbose_");
+  const std::string environment = "XDG_DATA_HOME='" + folder.path().string() + "'";
+  std::vector<std::string> commands{"calibrate", "monitor --seconds 1 --plain"};
+#ifdef KOVA_HAVE_VIEWER
+  if (std::getenv("DISPLAY") != nullptr) commands.emplace_back("view --frames 30");
+#endif
+  for (const std::string& command : commands) {
+    const ProgramRun normal = KovaApp(command, environment);
+    EXPECT_EQ(normal.status, 0) << command << ": " << normal.out;
+    EXPECT_THAT(normal.out, ::testing::Not(::testing::HasSubstr("StartKOVADongle"))) << command;
+    EXPECT_THAT(normal.out, ::testing::Not(::testing::HasSubstr("doLoadByWWW"))) << command;
+    const ProgramRun verbose = KovaApp(command + " --verbose", environment);
+    EXPECT_EQ(verbose.status, 0) << command << ": " << verbose.out;
+    EXPECT_THAT(verbose.out,
+                ::testing::ContainsRegex("\\[ +[0-9.]+ s\\] info kova_device.cpp:[0-9]+: "
+                                         "StartKOVADongle"))
+        << command;
+  }
 }
 
 TEST(Tour, ANewUsersFirstRunCalibratesThenSwitchesByKeyAndPerformsEveryInteraction) {
