@@ -40,6 +40,27 @@ ThreadTexts::~ThreadTexts() {
   threadTextsGone = true;
 }
 
+// The name of the file `where` lies in, without its folders (the build's paths say nothing to a
+// reader of the terminal).
+std::string_view FileName(const std::source_location& where) {
+  std::string_view file = where.file_name();
+  if (const size_t slash = file.rfind('/'); slash != std::string_view::npos) {
+    file.remove_prefix(slash + 1);
+  }
+  return file;
+}
+
+// Said on stderr in the log's form, not through the log: its listeners are what failed.
+void ListenerThrew(std::string_view what) {
+  std::string text = "a log listener threw";
+  if (!what.empty()) text.append(": ").append(what);
+  std::string line;
+  FormatLogLine(line, LogLine{LogLevel::kError, text, {}, std::source_location::current(), false},
+                State().sceneTime.load(std::memory_order_relaxed));
+  line += '\n';
+  std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
 }  // namespace
 
 const char* ToString(LogLevel level) {
@@ -57,10 +78,7 @@ const char* ToString(LogLevel level) {
 }
 
 std::string LogLine::source() const {
-  std::string_view file = where.file_name();
-  if (const size_t slash = file.rfind('/'); slash != std::string_view::npos) {
-    file.remove_prefix(slash + 1);
-  }
+  const std::string_view file = FileName(where);
   if (file.empty()) return {};
   return std::string(file) + ":" + std::to_string(where.line());
 }
@@ -69,11 +87,7 @@ void FormatLogLine(std::string& out, const LogLine& line, double sceneTime) {
   char head[64];
   std::snprintf(head, sizeof head, "[%7.2f s] %s ", sceneTime, ToString(line.level));
   out.append(head);
-  std::string_view file = line.where.file_name();
-  if (const size_t slash = file.rfind('/'); slash != std::string_view::npos) {
-    file.remove_prefix(slash + 1);
-  }
-  if (!file.empty()) {
+  if (const std::string_view file = FileName(line.where); !file.empty()) {
     std::snprintf(head, sizeof head, ":%u: ", static_cast<unsigned>(line.where.line()));
     out.append(file).append(head);
   }
@@ -143,9 +157,9 @@ void Log::Write(LogLevel level, std::string_view text, std::string_view stack, W
     snapshot.Invoke(t, st, level);
     lineSnapshot.Invoke(line);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "[error] a log listener threw: %s\n", e.what());
+    ListenerThrew(e.what());
   } catch (...) {
-    std::fprintf(stderr, "[error] a log listener threw\n");
+    ListenerThrew("");
   }
 }
 
