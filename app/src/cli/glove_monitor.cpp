@@ -76,19 +76,18 @@ const char* Known(const char* name) {
   return std::string_view(name) == "Unknown" ? kUnknown : name;
 }
 
-// Keeps the text of the last error-level log line, from any thread, while it lives.
+// Keeps the text of the last error-level log line, from any thread, while it lives; the
+// layers' diagnostic lines are no reason for anything.
 class LastErrorLine {
  public:
   LastErrorLine() {
-    engine::Log::AddListener(
-        this, "monitor",
-        [this](const std::string& text, const std::string&, engine::LogLevel level) {
-          if (level != engine::LogLevel::kError) return;
-          std::lock_guard<std::mutex> lock(mutex_);
-          text_ = text;
-        });
+    engine::Log::AddLineListener(this, "monitor", [this](const engine::LogLine& line) {
+      if (line.level != engine::LogLevel::kError || line.diagnostic) return;
+      std::lock_guard<std::mutex> lock(mutex_);
+      text_ = line.text;
+    });
   }
-  ~LastErrorLine() { engine::Log::RemoveListener(this, "monitor"); }
+  ~LastErrorLine() { engine::Log::RemoveLineListener(this, "monitor"); }
   LastErrorLine(const LastErrorLine&) = delete;
   LastErrorLine& operator=(const LastErrorLine&) = delete;
   std::string Text() const {
