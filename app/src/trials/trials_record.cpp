@@ -236,13 +236,13 @@ class Reader {
 }  // namespace
 
 Json TrialRecordJson(const TrialRun& run) {
-  // The short name of the interaction in the file, its title in the program.
-  TrialRun named = run;
-  if (const TableInteraction* i = FindTableInteraction(run.interaction))
-    named.interaction = i->name;
   Json out = Json::object();
   Writer writer(out);
-  Fields(writer, named);
+  Fields(writer, run);
+  // The short name of the interaction in the file, its title in the program.
+  if (const TableInteraction* i = FindTableInteraction(run.interaction)) {
+    out["interaction"] = i->name;
+  }
   return out;
 }
 
