@@ -34,8 +34,8 @@
 
 #include "allocation_counter.h"
 #include "app/scenarios/scenario_runner.h"
-#include "app/scenes/table_scene.h"
 #include "app/scenarios/table_stage.h"
+#include "app/scenes/table_scene.h"
 #include "engine/pose_provider.h"
 #include "glove_sdk/session/kova_manager_thread.h"
 #include "kova_sim_control.h"
