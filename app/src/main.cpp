@@ -9,6 +9,7 @@
 #include "app/scenarios/table_scenario.h"
 #include "app/scenarios/tour_scenario.h"
 #include "app/trials/trials.h"
+#include "engine/log.h"
 #include "glove_sdk/session/worker_wake.h"
 #include "interaction_sdk/constants/kova_interaction_const.h"
 #include "interaction_sdk/constants/steady_grasp.h"
@@ -26,6 +27,9 @@ int main(int argc, char** argv) {
   Kova_Interaction_Core::SetSteadyGrasp(true);
   // The rendered fingers stop where they touch the item they hold, and at the table top.
   Kova_Interaction_Core::Kova_Interaction_Const::IsUseVisibleHand = true;
+  // The log's information lines and the layers' diagnostic lines are a trace: on the terminal
+  // only with --verbose (the log file gets them all).
+  engine::Log::SetEchoRoutine(false);
   kova_app::CommandLine line("tour");
   line.SetVersion("kova_app " KOVA_VERSION);
   kova_app::AddTourCommand(line);

@@ -2,7 +2,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -81,7 +84,11 @@ TEST(CommandLine, ABadOptionValueOrSubcommandEndsWithStatusTwoAndAMessageNamingI
       {"trials --jitter -1", "--jitter"},
       {"trials --jitter nan", "--jitter"},
       {"trials --profile robot", "--profile"},
-      {"trials --only juggle", "--only"},
+      // A bad interaction lists the short names.
+      {"trials --only juggle",
+       "--only: \"juggle\" is none of pinch, throw, two-finger, lift, "
+       "clap, poke, hand-over, gestures, ray"},
+      {"table --only 'pinch, carry'", "--only: \"pinch, carry\" is none of pinch, throw,"},
       {"trials --json", "--json"},
       {"trials --fast", "--fast"},
       {"trials --jobs 0", "--jobs"},
@@ -104,6 +111,77 @@ TEST(CommandLine, ABadOptionValueOrSubcommandEndsWithStatusTwoAndAMessageNamingI
     const ProgramRun run = KovaApp(c.arguments);
     EXPECT_EQ(run.status, 2) << c.arguments << ": " << run.out;
     EXPECT_THAT(run.out, ::testing::HasSubstr(c.named)) << c.arguments;
+  }
+}
+
+// --only takes an interaction's short name or its long one, in the table and the trials.
+TEST(CommandLine, OnlyTakesTheShortNameOrTheLongOne) {
+  kova_test::ScratchFolder folder("only_");
+  const std::string dataDir = " --data-dir '" + folder.path().string() + "'";
+  struct Case {
+    std::string arguments;
+    std::string played;  // the only interaction in the summary
+  };
+  const Case cases[] = {
+      {"table --only pinch", "pinch, carry and put down   ok"},
+      {"table --only 'two-finger pinch'", "two-finger pinch            ok"},
+      {"trials --profile scripted --runs 1 --quiet --only ray", "ray button                 1 "},
+      {"trials --profile scripted --runs 1 --quiet --only hand-over",
+       "hand-over                  1 "},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun run = KovaApp(c.arguments + dataDir);
+    EXPECT_EQ(run.status, 0) << c.arguments << ": " << run.out;
+    EXPECT_THAT(run.out, ::testing::HasSubstr(c.played)) << c.arguments << ": " << run.out;
+    EXPECT_THAT(run.out, ::testing::Not(::testing::HasSubstr("throw"))) << c.arguments;
+  }
+}
+
+// The terminal of a table run: the layers' diagnostic lines (the interaction layer writes one at
+// error level as each pinch starts) only with --verbose, and then on the error stream.
+TEST(Table, ARunsTerminalHoldsTheLayersDiagnosticLinesOnlyWhenVerbose) {
+  kova_test::ScratchFolder folder("table_log_");
+  const std::string errors = (folder.path() / "errors.txt").string();
+  const std::string dataDir = " --data-dir '" + (folder.path() / "data").string() + "'";
+  const auto readErrors = [&errors] {
+    std::ifstream in(errors);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const ProgramRun normal = KovaApp("table" + dataDir, "", errors);
+  EXPECT_EQ(normal.status, 0) << normal.out;
+  EXPECT_THAT(normal.out, ::testing::HasSubstr("every interaction gave its expected events"));
+  EXPECT_EQ(readErrors(), "");
+  EXPECT_THAT(normal.out, ::testing::Not(::testing::HasSubstr("AddPinchObject")));
+
+  const ProgramRun verbose = KovaApp("table --verbose" + dataDir, "", errors);
+  EXPECT_EQ(verbose.status, 0) << verbose.out;
+  EXPECT_THAT(readErrors(), ::testing::ContainsRegex(
+                                "\\[ +[0-9.]+ s\\] error kova_glove_interaction_hand.cpp:[0-9]+: "
+                                "\\[Pinch\\] AddPinchObject"));
+  EXPECT_THAT(verbose.out, ::testing::ContainsRegex("\\[ +[0-9.]+ s\\] info [a-z_]+.cpp:[0-9]+: "
+                                                    "StartKOVADongle"));
+}
+
+// Every command that runs the session keeps the log's information lines ("StartKOVADongle" as
+// the dongle starts) off the terminal unless --verbose.
+TEST(CommandLine, TheLogsInformationLinesReachTheTerminalOnlyWithVerbose) {
+  kova_test::ScratchFolder folder("verbose_");
+  const std::string environment = "XDG_DATA_HOME='" + folder.path().string() + "'";
+  std::vector<std::string> commands{"calibrate", "monitor --seconds 1 --plain"};
+#ifdef KOVA_HAVE_VIEWER
+  if (std::getenv("DISPLAY") != nullptr) commands.emplace_back("view --frames 30");
+#endif
+  for (const std::string& command : commands) {
+    const ProgramRun normal = KovaApp(command, environment);
+    EXPECT_EQ(normal.status, 0) << command << ": " << normal.out;
+    EXPECT_THAT(normal.out, ::testing::Not(::testing::HasSubstr("StartKOVADongle"))) << command;
+    EXPECT_THAT(normal.out, ::testing::Not(::testing::HasSubstr("doLoadByWWW"))) << command;
+    const ProgramRun verbose = KovaApp(command + " --verbose", environment);
+    EXPECT_EQ(verbose.status, 0) << command << ": " << verbose.out;
+    EXPECT_THAT(verbose.out,
+                ::testing::ContainsRegex("\\[ +[0-9.]+ s\\] info kova_device.cpp:[0-9]+: "
+                                         "StartKOVADongle"))
+        << command;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <filesystem>
@@ -73,15 +74,16 @@ TEST(RecordReplayWindow, AWindowGivesTheRecordedEventsBetweenFromAndTo) {
                            " --data-dir " + folder.str() + "/replayed");
   ASSERT_EQ(run.status, 0) << run.out;
   std::istringstream all(kova_test::ReadBytes(recordedTrace));
-  std::string expected;
+  std::string header, expected;
+  std::getline(all, header);  // the schema line
   for (std::string line; std::getline(all, line);) {
-    const size_t at = line.find("{\"time\":");
-    if (at != 0) continue;
-    const double t = std::stod(line.substr(8));
+    const auto j = nlohmann::json::parse(line);
+    if (!j.contains("time_s")) continue;
+    const double t = j["time_s"].get<double>();
     if (t >= 10.0 && t <= 20.0) expected += line + '\n';
   }
   ASSERT_FALSE(expected.empty());
-  EXPECT_EQ(kova_test::ReadBytes(trace), expected + "{\"complete\":false}\n");
+  EXPECT_EQ(kova_test::ReadBytes(trace), header + '\n' + expected + "{\"complete\":false}\n");
   EXPECT_NE(run.out.find("played to 20.0"), std::string::npos) << run.out;
 }
 

@@ -71,4 +71,52 @@ TEST(ScenarioRunner, AWaitEndsAtTheStepsBoundOrTheRunsAndAFailureNamesTheStep) {
   kovaSim_Reset();
 }
 
+// Which stream a line of each kind reaches, in a normal run and with --verbose: the layers'
+// diagnostic lines are error-level lines of the log but a trace on the terminal.
+TEST(ScenarioLog, RoutineLinesOnlyWhenVerboseAndFailuresAlwaysOnTheErrorStream) {
+  struct Case {
+    const char* what;
+    void (*write)();
+    bool verbose;
+    const char* out;  // the line's text where it is expected, or "" for none
+    const char* err;
+  };
+  const Case cases[] = {
+      {"information", [] { engine::Log::Info("started"); }, false, "", ""},
+      {"information, verbose", [] { engine::Log::Info("started"); }, true, "started", ""},
+      {"diagnostic", [] { engine::Log::Diagnostic("[Pinch] AddPinchObject "); }, false, "", ""},
+      {"diagnostic, verbose", [] { engine::Log::Diagnostic("[Pinch] AddPinchObject "); }, true, "",
+       "[Pinch] AddPinchObject "},
+      {"warning", [] { engine::Log::Warning("low battery"); }, false, "", "low battery"},
+      {"error", [] { engine::Log::Error("no host"); }, false, "", "no host"},
+      {"exception", [] { engine::Log::Exception("thrown", "Hook.OnWake"); }, false, "",
+       "thrown\n  at Hook.OnWake"},
+  };
+  const bool echo = engine::Log::EchoToStderr();
+  for (const Case& c : cases) {
+    std::ostringstream out, err;
+    {
+      kova_app::ScenarioLog log(err, c.verbose);
+      kova_app::ProgressLines progress(out);
+      engine::Log::SetSceneTime(2.5);
+      c.write();
+      log.Flush(&progress);
+    }
+    for (const auto& [stream, expected] : {std::pair{&out, c.out}, std::pair{&err, c.err}}) {
+      const std::string text = stream->str();
+      if (*expected == '\0') {
+        EXPECT_EQ(text, "") << c.what;
+      } else {
+        // One form for every line: the scene time, the level and where it was written.
+        EXPECT_EQ(text.rfind("[   2.50 s] ", 0), 0u) << c.what << ": " << text;
+        EXPECT_NE(text.find("scenario_runner_test.cpp:"), std::string::npos)
+            << c.what << ": " << text;
+        EXPECT_NE(text.find(expected), std::string::npos) << c.what << ": " << text;
+      }
+    }
+  }
+  EXPECT_EQ(engine::Log::EchoToStderr(), echo);  // the log's echo back as it was
+  engine::Log::SetSceneTime(0.0);
+}
+
 }  // namespace

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/output/json.h"
+#include "app/scenarios/table_events.h"
 #include "app/scenarios/table_scenario.h"
 #include "calibration_test_support.h"
 #include "interaction_sdk/managers/kova_interaction_object_manager.h"
@@ -28,15 +30,37 @@ class TableScenario : public ::testing::Test {
   std::filesystem::path folder_;
 };
 
-std::string Field(const std::string& line, const std::string& name) {
-  const std::string key = "\"" + name + "\":";
-  const size_t at = line.find(key);
-  if (at == std::string::npos) return "";
-  size_t from = at + key.size();
-  const bool quoted = line[from] == '"';
-  if (quoted) ++from;
-  const size_t to = line.find_first_of(quoted ? "\"" : ",}", from);
-  return line.substr(from, to - from);
+// The trace's lines: the first gives the schema version, the last whether the run completed,
+// the others are the events, read as the program's own reader reads them.
+struct Trace {
+  std::vector<std::string> lines;
+  std::vector<kova_app::TableEvent> events;
+};
+Trace ReadTrace(const std::string& file) {
+  Trace trace;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) trace.lines.push_back(line);
+  if (trace.lines.size() < 2) {
+    ADD_FAILURE() << "a trace of " << trace.lines.size() << " lines";
+    return trace;
+  }
+  EXPECT_EQ(trace.lines.front(), "{\"schema_version\":1}");
+  for (size_t i = 1; i + 1 < trace.lines.size(); ++i) {
+    std::string error;
+    const auto json = kova_app::ParseJson(trace.lines[i], &error);
+    kova_app::TableEvent e;
+    EXPECT_TRUE(json && kova_app::ReadTableEvent(*json, e)) << error << trace.lines[i];
+    trace.events.push_back(e);
+  }
+  return trace;
+}
+
+std::vector<std::string> HandEvents(const Trace& trace) {
+  std::vector<std::string> types;
+  for (const kova_app::TableEvent& e : trace.events) {
+    if (e.hand) types.emplace_back(e.typeName());
+  }
+  return types;
 }
 
 TEST_F(TableScenario, EveryInteractionGivesItsEventsAndTheTraceHoldsThemInOrder) {
@@ -49,25 +73,18 @@ TEST_F(TableScenario, EveryInteractionGivesItsEventsAndTheTraceHoldsThemInOrder)
   EXPECT_THAT(out.str(), ::testing::HasSubstr("ray button 2: completed"));
   EXPECT_THAT(out.str(), ::testing::ContainsRegex("\nray button +ok "));
 
-  std::ifstream trace(options.traceFile);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(trace, line);) lines.push_back(line);
-  // The last line says the run completed; the others are the events.
-  ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.back(), "{\"complete\":true}");
-  lines.pop_back();
-  std::vector<std::string> handEvents;
+  const Trace trace = ReadTrace(options.traceFile);
+  ASSERT_FALSE(trace.lines.empty());
+  EXPECT_EQ(trace.lines.back(), "{\"complete\":true}");
+  // One name style, every name of an event line: the time with its unit.
+  EXPECT_THAT(trace.lines[1], ::testing::MatchesRegex("\\{\"time_s\":[0-9.]+,\"key\":\"message"
+                                                      "[A-Za-z]+\",\"object_id\":-?[0-9]+,.*"));
   double last = -1.0;
-  for (const std::string& line : lines) {
-    ASSERT_EQ(line.front(), '{') << line;
-    const double time = std::stod(Field(line, "time"));
-    EXPECT_GE(time, last) << line;
-    last = time;
-    const std::string key = Field(line, "key");
-    ASSERT_TRUE(key == "messageHandEvent" || key == "messageObjectEvent") << line;
-    EXPECT_THAT(Field(line, "mHandType"), ::testing::AnyOf("EHandLeft", "EHandRight", "ENone"));
-    if (key == "messageHandEvent") handEvents.push_back(Field(line, "mEventType"));
+  for (const kova_app::TableEvent& e : trace.events) {
+    EXPECT_GE(e.time, last) << kova_app::Describe(e);
+    last = e.time;
   }
+  const std::vector<std::string> handEvents = HandEvents(trace);
   // The hand events of the steps, in the order they are performed.
   EXPECT_THAT(handEvents, ::testing::ElementsAre("EPinch", "ERelease",  // put down
                                                  "EPinch", "EThrow",    // throw
@@ -95,15 +112,10 @@ TEST_F(TableScenario, AStopEndsTheRunAfterTheFrameWithTheFinishedStepsAndAnIncom
   EXPECT_THAT(out.str(), ::testing::ContainsRegex("\nthrow +ok "));
   EXPECT_THAT(out.str(), ::testing::Not(::testing::HasSubstr("two-finger pinch")));
 
-  std::ifstream trace(options.traceFile);
-  std::vector<std::string> handEvents, lines;
-  for (std::string line; std::getline(trace, line);) lines.push_back(line);
-  ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.back(), "{\"complete\":false}");
-  lines.pop_back();
-  for (const std::string& line : lines) {
-    if (Field(line, "key") == "messageHandEvent") handEvents.push_back(Field(line, "mEventType"));
-  }
+  const Trace trace = ReadTrace(options.traceFile);
+  ASSERT_FALSE(trace.lines.empty());
+  EXPECT_EQ(trace.lines.back(), "{\"complete\":false}");
+  const std::vector<std::string> handEvents = HandEvents(trace);
   EXPECT_THAT(handEvents, ::testing::ElementsAre("EPinch", "ERelease", "EPinch", "EThrow"));
 }
 

@@ -112,8 +112,8 @@ TEST_F(TrialPage, ListsEachFailedRunWithItsSeedReplayAndPictureOrWhyThereIsNone)
   pictures.pictures.push_back({6, {kova_app::kNever, "the end of the run"}, "", "no picture: x"});
   const std::string page = Page();
   EXPECT_THAT(page, HasSubstr("<b>run 1</b>, seed <code>101</code>"));
-  EXPECT_THAT(page, HasSubstr("kova_app trials --only &quot;throw&quot; --profile person --seed "
-                              "101 --runs 1 --jitter 1</pre>"));
+  EXPECT_THAT(page, HasSubstr("kova_app trials --only throw --profile person --seed 101 --runs 1 "
+                              "--jitter 1</pre>"));
   EXPECT_THAT(page, HasSubstr("src=\"data:image/jpeg;base64,YWJj\""));
   EXPECT_THAT(page, HasSubstr("at the first unintended release, 2.50 s of scene time"));
   EXPECT_THAT(page, HasSubstr("no picture: x"));

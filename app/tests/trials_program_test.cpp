@@ -6,11 +6,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
 
-#include "app/output/json_value.h"
+#include "app/output/json.h"
 #include "program_run.h"
 #include "scratch_folder.h"
 
@@ -58,13 +59,11 @@ JsonRuns ReadJsonRuns(const std::string& text) {
   std::string error;
   const auto json = kova_app::ParseJson(text, &error);
   if (!json) return got;
-  const kova_app::JsonValue* complete = json->Find("complete");
-  const kova_app::JsonValue* interactions = json->Find("interactions");
-  if (complete == nullptr || interactions == nullptr) return got;
+  if (!json->contains("complete") || !json->contains("interactions")) return got;
   got.parsed = true;
-  got.complete = complete->boolean;
-  for (const auto& interaction : interactions->items) {
-    if (const auto* trials = interaction.Find("trials")) got.runs += trials->items.size();
+  got.complete = json->at("complete").get<bool>();
+  for (const auto& interaction : json->at("interactions")) {
+    if (interaction.contains("trials")) got.runs += interaction.at("trials").size();
   }
   return got;
 }
@@ -77,7 +76,7 @@ TEST_F(TrialsProgram, OneJobSeveralJobsAndMergedShardsGiveTheSameReportAndJsonBy
   ASSERT_EQ(one.status, 1) << one.out << Errors();
   ASSERT_THAT(one.out, HasSubstr(" failed: "));
   const std::string json = ReadBytes(File("one.json"));
-  EXPECT_THAT(json, StartsWith("{\"complete\":true,"));
+  EXPECT_THAT(json, StartsWith("{\"schema_version\":1,\"complete\":true,"));
   EXPECT_EQ(ReadJsonRuns(json).runs, 27u);
 
   const ProgramRun several = Run(std::string(kTrial) + " --jobs 5 --json " + File("five.json"));
@@ -132,7 +131,7 @@ TEST_F(TrialsProgram, TheRunOfAWorkerThatDiesIsReportedFailedWithWhyAndTheOthers
           "KOVA_TEST_WORKER_CRASH='throw/1'");
   EXPECT_EQ(run.status, 1) << run.out << Errors();
   EXPECT_THAT(run.out, HasSubstr("  throw run 1 failed: its worker process was killed by signal "
-                                 "6 (Aborted) during the run  (replay: trials --only \"throw\""));
+                                 "6 (Aborted) during the run  (replay: trials --only throw"));
   EXPECT_THAT(run.out, ::testing::ContainsRegex("\nthrow +3 +66.7 "));
   const std::string json = ReadBytes(File("t.json"));
   EXPECT_EQ(ReadJsonRuns(json).runs, 27u);
@@ -180,11 +179,18 @@ TEST_F(TrialsProgram, AMergeRefusesFilesOfOtherTrialsAndRunsTwiceAndMarksMissing
       Run("trials --quiet --profile scripted --runs 2 --only throw --json " + File("whole.json"))
           .status,
       0);
+  // A file of another version of the names is refused rather than read by the wrong ones.
+  {
+    std::string text = ReadBytes(File("s2.json"));
+    text.replace(text.find("\"schema_version\":1,"), 19, "\"schema_version\":2,");
+    std::ofstream(File("newer.json"), std::ios::binary) << text;
+  }
   const struct {
     std::string files;
     int status;
     std::string said;
   } cases[] = {
+      {"s1.json newer.json", 2, "newer.json is of schema_version 2, this kova_app reads 1"},
       {"s1.json other.json", 2,
        "other.json is not of the trial of " + File("s1.json") + ": seed 9 against 1"},
       {"s1.json s1.json", 2, "throw run 0 is in both"},
@@ -258,7 +264,7 @@ TEST_F(TrialsProgram, CtrlCStopsTheScriptedScenesAfterTheFrameWithWhatFinished) 
   }
   const std::string trace = ReadBytes(File("trace.jsonl"));
   EXPECT_THAT(trace, ::testing::EndsWith("\n{\"complete\":false}\n"));
-  EXPECT_THAT(trace, HasSubstr("\"mEventType\":\"ERelease\""));  // the first step's events
+  EXPECT_THAT(trace, HasSubstr("\"event_type\":\"ERelease\""));  // the first step's events
   EXPECT_THAT(Files(), ::testing::ElementsAre("data", "errors.txt", "trace.jsonl"));
 }
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "app/output/json_value.h"
+#include "app/output/json.h"
 #include "app/scenarios/table_scenario.h"
 #include "app/trials/trials.h"
 #include "app/trials/trials_record.h"
@@ -70,7 +70,7 @@ std::vector<std::string> Timed(const TrialRun& r) {
 }
 
 std::string WithoutTime(const std::string& jsonLine) {
-  return std::regex_replace(jsonLine, std::regex("\"time\":[^,]*,"), "");
+  return std::regex_replace(jsonLine, std::regex("\"time_s\":[^,]*,"), "");
 }
 
 TEST_F(Trials, ASeedGivesTheSameRunsAndTracesEveryTime) {
@@ -90,9 +90,9 @@ TEST_F(Trials, ASeedGivesTheSameRunsAndTracesEveryTime) {
 }
 
 TEST_F(Trials, ARunReplaysAloneAsItRanInItsBatch) {
-  const auto batch = Run("pinch, carry and put down", 3, 5, 1.0f);
+  const auto batch = Run("pinch", 3, 5, 1.0f);
   ASSERT_EQ(batch.size(), 3u);
-  const auto alone = Run("pinch, carry and put down", 1, batch[2].seed, 1.0f);
+  const auto alone = Run("pinch", 1, batch[2].seed, 1.0f);
   ASSERT_EQ(alone.size(), 1u);
   EXPECT_EQ(alone[0].passed, batch[2].passed);
   EXPECT_EQ(alone[0].why, batch[2].why);
@@ -203,7 +203,7 @@ double LineTime(const std::string& trace, const std::string& text, double after 
 // pointing hand leaves a reaction time after the completion, not after the two seconds a ring
 // takes at a weight of 100 (a straight index points at about 350, the ring fills in 0.6 s).
 TEST_F(Trials, TheRayHandLeavesOnceTheRingHasFilled) {
-  const auto runs = Run("ray button", 1, 77, 0.0f);
+  const auto runs = Run("ray", 1, 77, 0.0f);
   ASSERT_EQ(runs.size(), 1u);
   EXPECT_TRUE(runs[0].passed) << runs[0].why;
   const double completed = LineTime(runs[0].trace, "ray button 2: completed");
@@ -237,7 +237,7 @@ TEST_F(Trials, ASmallJitteredTrialFillsEveryRunsFigures) {
   const std::string text{std::istreambuf_iterator<char>(in), {}};
   for (const char* member :
        {"\"unintended_releases\":", "\"grasp_time_median_s\":", "\"grasp_time_p95_s\":",
-        "\"landing_error_percent_max\":", "\"grasp_time_s\":", "\"landing_error_percent\":"}) {
+        "\"landing_error_max_percent\":", "\"grasp_time_s\":", "\"landing_error_percent\":"}) {
     EXPECT_THAT(text, ::testing::HasSubstr(member));
   }
 }
@@ -274,10 +274,10 @@ TEST_F(Trials, ARunsRecordReadsBackExactly) {
   odd.events.front().objectType = Kova_Interaction_Core::EObject_Type::EButton;
   runs.push_back(odd);
   for (const TrialRun& r : runs) {
-    const std::string text = kova_app::TrialRecordJson(r);
+    const std::string text = kova_app::JsonText(kova_app::TrialRecordJson(r));
     EXPECT_EQ(text.find('\n'), std::string::npos);  // one line
     const TrialRun back = ReadBack(text);
-    EXPECT_EQ(kova_app::TrialRecordJson(back), text);
+    EXPECT_EQ(kova_app::JsonText(kova_app::TrialRecordJson(back)), text);
     EXPECT_EQ(back.interaction, r.interaction);
     EXPECT_EQ(back.seed, r.seed);
     EXPECT_EQ(back.why, r.why);
@@ -295,7 +295,7 @@ TEST_F(Trials, ARunsRecordReadsBackExactly) {
     EXPECT_EQ(back.figures.thrown->landed, r.figures.thrown->landed);
     EXPECT_EQ(back.figures.thrown->ballistic, r.figures.thrown->ballistic);
   }
-  const TrialRun back = ReadBack(kova_app::TrialRecordJson(odd));
+  const TrialRun back = ReadBack(kova_app::JsonText(kova_app::TrialRecordJson(odd)));
   EXPECT_TRUE(std::isnan(back.figures.firstContact));
   EXPECT_EQ(back.figures.grasp, kova_app::kNever);
   EXPECT_EQ(back.figures.graspSeconds, -kova_app::kNever);
@@ -303,7 +303,9 @@ TEST_F(Trials, ARunsRecordReadsBackExactly) {
 }
 
 TEST(TrialRecord, ARecordThatIsNotOneIsRefusedNamingTheMember) {
-  const std::string good = kova_app::TrialRecordJson(TrialRun{});
+  TrialRun pinch;
+  pinch.interaction = "pinch, carry and put down";
+  const std::string good = kova_app::JsonText(kova_app::TrialRecordJson(pinch));
   auto with = [&](const std::string& from, const std::string& to) {
     std::string text = good;
     text.replace(text.find(from), from.size(), to);
@@ -317,9 +319,12 @@ TEST(TrialRecord, ARecordThatIsNotOneIsRefusedNamingTheMember) {
       {with("\"seed\":0", "\"seed\":18446744073709551616"), "\"seed\" is not a whole number"},
       {with("\"index\":0", "\"index\":1.5"), "\"index\" is not a whole number"},
       {with("\"passed\":false", "\"passed\":0"), "\"passed\" is not true or false"},
-      {with("\"yaw\":0", "\"yaw\":\"0\""), "\"yaw\" is not a number"},
-      {with("\"middle_bend\":[0,5,5]", "\"middle_bend\":[0,5]"), "\"middle_bend\" is not three"},
-      {with("\"events\":[]", "\"events\":[{\"time\":1}]"), "\"events\" is not a list of events"},
+      {with("\"yaw_deg\":0.0", "\"yaw_deg\":\"0\""), "\"yaw_deg\" is not a number"},
+      {with("\"middle_bend_deg\":[0.0,5.0,5.0]", "\"middle_bend_deg\":[0,5]"),
+       "\"middle_bend_deg\" is not three"},
+      {with("\"events\":[]", "\"events\":[{\"time_s\":1}]"), "\"events\" is not a list of events"},
+      {with("\"interaction\":\"pinch\"", "\"interaction\":\"juggle\""),
+       "no interaction is named \"juggle\""},
       {"[1,2]", "not a JSON object"},
   };
   for (const auto& c : cases) {
@@ -333,7 +338,7 @@ TEST(TrialRecord, ARecordThatIsNotOneIsRefusedNamingTheMember) {
   for (const char* broken : {"{\"a\":", "{\"a\" 1}", "[1,]", "\"open", "{} x", "01x", "\"\\q\""}) {
     std::string error;
     EXPECT_FALSE(kova_app::ParseJson(broken, &error).has_value()) << broken;
-    EXPECT_THAT(error, ::testing::StartsWith("at byte ")) << broken;
+    EXPECT_THAT(error, ::testing::StartsWith("parse error at line 1, column ")) << broken;
   }
 }
 

@@ -162,6 +162,7 @@ void WorldImpl::RunFrame(float dt) {
   ++time.frameCount_;
   time.deltaTime_ = dt;
   time.sinceStart_ += dt;
+  Log::SetSceneTime(time.sinceStart_);  // the time the log's lines of this frame are stamped with
 
   phase = FramePhase::kInput;
   if (inputSource) {

@@ -7,9 +7,12 @@ namespace engine {
 namespace {
 
 struct LogState {
-  std::mutex mutex;  // guards listeners
+  std::mutex mutex;  // guards listeners and lineListeners
   CallbackList<const std::string&, const std::string&, LogLevel> listeners;
+  CallbackList<const LogLine&> lineListeners;
   std::atomic<bool> echo{true};
+  std::atomic<bool> echoRoutine{true};
+  std::atomic<double> sceneTime{0.0};
 };
 
 LogState& State() {
@@ -22,10 +25,12 @@ LogState& State() {
 struct ThreadTexts {
   static constexpr int kLevels = 4;
   std::string texts[kLevels], stacks[kLevels];
+  std::string echo;  // the echoed line; echoing logs nothing, so one is enough
   int depth = 0;
   ThreadTexts() {
     // Room for the usual line at once, rather than in whichever frame logs the first long one.
     for (std::string& s : texts) s.reserve(160);
+    echo.reserve(200);
   }
   ~ThreadTexts();
 };
@@ -33,6 +38,27 @@ thread_local bool threadTextsGone = false;  // trivially destroyed: readable to 
 thread_local ThreadTexts threadTexts;
 ThreadTexts::~ThreadTexts() {
   threadTextsGone = true;
+}
+
+// The name of the file `where` lies in, without its folders (the build's paths say nothing to a
+// reader of the terminal).
+std::string_view FileName(const std::source_location& where) {
+  std::string_view file = where.file_name();
+  if (const size_t slash = file.rfind('/'); slash != std::string_view::npos) {
+    file.remove_prefix(slash + 1);
+  }
+  return file;
+}
+
+// Said on stderr in the log's form, not through the log: its listeners are what failed.
+void ListenerThrew(std::string_view what) {
+  std::string text = "a log listener threw";
+  if (!what.empty()) text.append(": ").append(what);
+  std::string line;
+  FormatLogLine(line, LogLine{LogLevel::kError, text, {}, std::source_location::current(), false},
+                State().sceneTime.load(std::memory_order_relaxed));
+  line += '\n';
+  std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
 }  // namespace
@@ -51,20 +77,42 @@ const char* ToString(LogLevel level) {
   return "?";
 }
 
-void Log::Info(std::string_view text) {
-  Write(LogLevel::kInfo, text);
-}
-void Log::Warning(std::string_view text) {
-  Write(LogLevel::kWarning, text);
-}
-void Log::Error(std::string_view text) {
-  Write(LogLevel::kError, text);
-}
-void Log::Exception(std::string_view text, std::string_view stack) {
-  Write(LogLevel::kException, text, stack);
+std::string LogLine::source() const {
+  const std::string_view file = FileName(where);
+  if (file.empty()) return {};
+  return std::string(file) + ":" + std::to_string(where.line());
 }
 
-void Log::Write(LogLevel level, std::string_view text, std::string_view stack) {
+void FormatLogLine(std::string& out, const LogLine& line, double sceneTime) {
+  char head[64];
+  std::snprintf(head, sizeof head, "[%7.2f s] %s ", sceneTime, ToString(line.level));
+  out.append(head);
+  if (const std::string_view file = FileName(line.where); !file.empty()) {
+    std::snprintf(head, sizeof head, ":%u: ", static_cast<unsigned>(line.where.line()));
+    out.append(file).append(head);
+  }
+  out.append(line.text);
+  if (!line.stack.empty()) out.append("\n  at ").append(line.stack);
+}
+
+void Log::Info(std::string_view text, Where where) {
+  Write(LogLevel::kInfo, text, {}, where);
+}
+void Log::Warning(std::string_view text, Where where) {
+  Write(LogLevel::kWarning, text, {}, where);
+}
+void Log::Error(std::string_view text, Where where) {
+  Write(LogLevel::kError, text, {}, where);
+}
+void Log::Diagnostic(std::string_view text, Where where) {
+  Write(LogLevel::kError, text, {}, where, true);
+}
+void Log::Exception(std::string_view text, std::string_view stack, Where where) {
+  Write(LogLevel::kException, text, stack, where);
+}
+
+void Log::Write(LogLevel level, std::string_view text, std::string_view stack, Where where,
+                bool diagnostic) {
   LogState& s = State();
   // The listeners take strings: each thread keeps a few for the message and its stack, one
   // pair per level of logging from inside a listener, so a line logged in a steady frame
@@ -87,25 +135,31 @@ void Log::Write(LogLevel level, std::string_view text, std::string_view stack) {
       if (texts != nullptr) --texts->depth;
     }
   } nested(own);
-  if (s.echo.load(std::memory_order_relaxed)) {
+  const LogLine line{level, t, st, where, diagnostic};
+  if (s.echo.load(std::memory_order_relaxed) &&
+      (!line.routine() || s.echoRoutine.load(std::memory_order_relaxed))) {
+    std::string ownEcho;
+    std::string& e = own != nullptr ? own->echo : ownEcho;
+    e.clear();
+    FormatLogLine(e, line, s.sceneTime.load(std::memory_order_relaxed));
+    e += '\n';
     // One call, so lines from different threads do not interleave.
-    if (st.empty()) {
-      std::fprintf(stderr, "[%s] %s\n", ToString(level), t.c_str());
-    } else {
-      std::fprintf(stderr, "[%s] %s\n  at %s\n", ToString(level), t.c_str(), st.c_str());
-    }
+    std::fwrite(e.data(), 1, e.size(), level == LogLevel::kInfo ? stdout : stderr);
   }
   CallbackList<const std::string&, const std::string&, LogLevel> snapshot;
+  CallbackList<const LogLine&> lineSnapshot;
   {
     std::lock_guard<std::mutex> lock(s.mutex);
     snapshot = s.listeners;  // shares the entries; listeners run outside the lock
+    lineSnapshot = s.lineListeners;
   }
   try {
     snapshot.Invoke(t, st, level);
+    lineSnapshot.Invoke(line);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "[error] a log listener threw: %s\n", e.what());
+    ListenerThrew(e.what());
   } catch (...) {
-    std::fprintf(stderr, "[error] a log listener threw\n");
+    ListenerThrew("");
   }
 }
 
@@ -121,15 +175,43 @@ bool Log::RemoveListener(const void* receiver, const CallbackKey& key) {
   return s.listeners.Remove(receiver, key);
 }
 
+void Log::AddLineListener(const void* receiver, CallbackKey key,
+                          std::function<void(const LogLine&)> listener) {
+  LogState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.lineListeners.Add(receiver, std::move(key), std::move(listener));
+}
+
+bool Log::RemoveLineListener(const void* receiver, const CallbackKey& key) {
+  LogState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  return s.lineListeners.Remove(receiver, key);
+}
+
 void Log::SetEchoToStderr(bool echo) {
   State().echo = echo;
+}
+bool Log::EchoToStderr() {
+  return State().echo;
+}
+void Log::SetEchoRoutine(bool routine) {
+  State().echoRoutine = routine;
+}
+void Log::SetSceneTime(double seconds) {
+  State().sceneTime.store(seconds, std::memory_order_relaxed);
+}
+double Log::SceneTime() {
+  return State().sceneTime.load(std::memory_order_relaxed);
 }
 
 void Log::ResetForTests() {
   LogState& s = State();
   std::lock_guard<std::mutex> lock(s.mutex);
   s.listeners.Clear();
+  s.lineListeners.Clear();
   s.echo = true;
+  s.echoRoutine = true;
+  s.sceneTime = 0.0;
 }
 
 LogCapture::LogCapture() {

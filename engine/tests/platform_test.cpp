@@ -48,6 +48,69 @@ TEST(Log, EveryMessageReachesTheListenersWithLevelAndStack) {
                                       "exception|std::runtime_error: x|Foo.OnUpdate"));
 }
 
+// The echo writes each line in the terminal's form, information on stdout and the rest on
+// stderr, and leaves the routine lines (information and diagnostics) out when told to.
+TEST(Log, TheEchoWritesOneFormAndLeavesRoutineLinesOutWhenAsked) {
+  struct Case {
+    void (*write)();
+    bool routine;     // routine lines echoed
+    const char* out;  // the echo on stdout, then on stderr
+    const char* err;
+  };
+  const Case cases[] = {
+      {[] { Log::Info("else"); }, true, "info platform_test.cpp:", ""},
+      {[] { Log::Info("else"); }, false, "", ""},
+      {[] { Log::Diagnostic("[pinch]AnglePinchRelease"); }, true, "", "error platform_test.cpp:"},
+      {[] { Log::Diagnostic("[pinch]AnglePinchRelease"); }, false, "", ""},
+      {[] { Log::Error("file err"); }, false, "", "error platform_test.cpp:"},
+      {[] { Log::Warning("careful"); }, false, "", "warning platform_test.cpp:"},
+      {[] { Log::Exception("std::runtime_error: x", "Foo.OnUpdate"); }, false, "",
+       "\n  at Foo.OnUpdate\n"},
+  };
+  Log::SetSceneTime(12.5);
+  for (const Case& c : cases) {
+    Log::SetEchoRoutine(c.routine);
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    c.write();
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    for (const auto& [got, expected] : {std::pair{out, c.out}, std::pair{err, c.err}}) {
+      if (*expected == '\0') {
+        EXPECT_EQ(got, "");
+      } else {
+        EXPECT_EQ(got.rfind("[  12.50 s] ", 0), 0u) << got;
+        EXPECT_THAT(got, ::testing::HasSubstr(expected));
+      }
+    }
+  }
+  Log::ResetForTests();
+}
+
+// A line listener gets where each line was written and whether it is a diagnostic; the plain
+// listeners see a diagnostic as the error-level line it is.
+TEST(Log, LineListenersSeeTheSourceAndTheDiagnosticMark) {
+  Log::SetEchoToStderr(false);
+  std::vector<std::string> lines;
+  int key = 0;
+  Log::AddLineListener(&key, "lines", [&lines](const engine::LogLine& line) {
+    lines.push_back(line.source() + " " + engine::ToString(line.level) +
+                    (line.diagnostic ? " diagnostic" : "") + (line.routine() ? " routine" : ""));
+  });
+  engine::LogCapture capture;
+  const int first = __LINE__ + 1;
+  Log::Diagnostic("[Pinch] AddPinchObject ");
+  Log::Error("no host");
+  Log::Info("else");
+  EXPECT_TRUE(Log::RemoveLineListener(&key, "lines"));
+  const std::string at = "platform_test.cpp:";
+  EXPECT_THAT(lines, ElementsAre(at + std::to_string(first) + " error diagnostic routine",
+                                 at + std::to_string(first + 1) + " error",
+                                 at + std::to_string(first + 2) + " info routine"));
+  EXPECT_THAT(capture.texts(LogLevel::kError), ElementsAre("[Pinch] AddPinchObject ", "no host"));
+  Log::ResetForTests();
+}
+
 TEST(Log, ListenersMayLogAndThreadsMayLogAtOnce) {
   engine::LogCapture capture;
   Log::SetEchoToStderr(false);

@@ -184,6 +184,22 @@ CLI::Validator OneOf(std::vector<std::string> names) {
       "one of " + list);
 }
 
+CLI::Validator OneOf(std::vector<std::string> names, std::vector<std::string> aliases) {
+  std::string list;
+  for (const std::string& n : names) list += (list.empty() ? "" : ", ") + n;
+  return CLI::Validator(
+      [names = std::move(names), aliases = std::move(aliases), list](std::string& value) {
+        for (size_t i = 0; i < names.size(); ++i) {
+          if (value == names[i] || (i < aliases.size() && value == aliases[i])) {
+            value = names[i];
+            return std::string();
+          }
+        }
+        return Quoted(value) + " is none of " + list;
+      },
+      "one of " + list);
+}
+
 CLI::Validator NotEmpty() {
   return CLI::Validator(
       [](std::string& value) -> std::string { return value.empty() ? "needs a name" : ""; }, "");

@@ -77,19 +77,18 @@ const char* Known(const char* name) {
   return std::string_view(name) == "Unknown" ? kUnknown : name;
 }
 
-// Keeps the text of the last error-level log line, from any thread, while it lives.
+// Keeps the text of the last error-level log line, from any thread, while it lives; the
+// layers' diagnostic lines are no reason for anything.
 class LastErrorLine {
  public:
   LastErrorLine() {
-    engine::Log::AddListener(
-        this, "monitor",
-        [this](const std::string& text, const std::string&, engine::LogLevel level) {
-          if (level != engine::LogLevel::kError) return;
-          std::lock_guard<std::mutex> lock(mutex_);
-          text_ = text;
-        });
+    engine::Log::AddLineListener(this, "monitor", [this](const engine::LogLine& line) {
+      if (line.level != engine::LogLevel::kError || line.diagnostic) return;
+      std::lock_guard<std::mutex> lock(mutex_);
+      text_ = line.text;
+    });
   }
-  ~LastErrorLine() { engine::Log::RemoveListener(this, "monitor"); }
+  ~LastErrorLine() { engine::Log::RemoveLineListener(this, "monitor"); }
   LastErrorLine(const LastErrorLine&) = delete;
   LastErrorLine& operator=(const LastErrorLine&) = delete;
   std::string Text() const {
@@ -322,6 +321,9 @@ void AddMonitorCommand(CommandLine& line) {
       ->type_name("N")
       ->check(Number(0.0, HUGE_VAL));
   sub.add_flag("--inertia", options->inertia, "the session in inertia-only mode");
+  sub.add_flag_callback(
+      "--verbose", [] { engine::Log::SetEchoRoutine(true); },
+      "the log's information and diagnostic lines too");
   sub.add_flag_function(
       "--plain", [options](int64_t) { options->ansi = false; },
       "plain lines, never refreshed in place");

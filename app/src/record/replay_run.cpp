@@ -248,10 +248,7 @@ int RunReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err
 
   const bool complete = !cut && options.from <= 0.0 && recording.meta["complete"] == "1";
   if (!options.traceFile.empty()) {
-    std::string lines;
-    for (const TableEvent& e : trace) lines += ToJsonLine(e) + '\n';
-    lines += complete ? "{\"complete\":true}\n" : "{\"complete\":false}\n";
-    if (!WriteOutputFile(options.traceFile, lines, error)) {
+    if (!WriteOutputFile(options.traceFile, TraceText(trace, complete), error)) {
       err << "replay: cannot write the trace file " << options.traceFile << ": " << error << '\n';
       return 1;
     }

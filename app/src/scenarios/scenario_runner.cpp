@@ -196,41 +196,34 @@ std::ostream& ProgressLines::Line() {
   return out_;
 }
 
-ScenarioLog::ScenarioLog(std::ostream& err, bool showInfo) : err_(err), showInfo_(showInfo) {
+ScenarioLog::ScenarioLog(std::ostream& err, bool showRoutine)
+    : err_(err), showRoutine_(showRoutine), echoBefore_(engine::Log::EchoToStderr()) {
   // Room for a frame's lines, so that the lines of a frame find their strings ready.
   for (std::vector<Entry>* list : {&pending_, &flushing_}) {
     list->resize(16);
-    for (Entry& e : *list) e.text.reserve(160);
+    for (Entry& e : *list) e.text.reserve(200);
   }
   engine::Log::SetEchoToStderr(false);
-  engine::Log::AddListener(this, "scenario",
-                           [this](const std::string& text, const std::string&,
-                                  engine::LogLevel level) { Add(text, level); });
+  engine::Log::AddLineListener(this, "scenario",
+                               [this](const engine::LogLine& line) { Add(line); });
 }
 
 ScenarioLog::~ScenarioLog() {
-  engine::Log::RemoveListener(this, "scenario");
+  engine::Log::RemoveLineListener(this, "scenario");
   Flush();
+  engine::Log::SetEchoToStderr(echoBefore_);
 }
 
-void ScenarioLog::Add(const std::string& text, engine::LogLevel level) {
-  if (level == engine::LogLevel::kInfo && !showInfo_) return;
+void ScenarioLog::Add(const engine::LogLine& line) {
+  if (line.routine() && !showRoutine_) return;
   std::lock_guard<std::mutex> lock(mutex_);
   // Written over the strings of earlier lines: a line logged in a frame allocates nothing once
   // they have grown to fit.
   if (pendingCount_ == pending_.size()) pending_.emplace_back();
   Entry& entry = pending_[pendingCount_++];
-  if (level == engine::LogLevel::kInfo) {
-    entry.routine = true;
-    entry.text.assign("log: ").append(text);
-  } else if (text == "LoadCalibrationData") {
-    entry.routine = true;
-    entry.text.assign("the session loads the calibration file saved by an earlier run");
-  } else {
-    entry.routine = false;
-    entry.text.assign(level == engine::LogLevel::kWarning ? "log warning: " : "log error: ")
-        .append(text);
-  }
+  entry.information = line.level == engine::LogLevel::kInfo;
+  entry.text.clear();
+  engine::FormatLogLine(entry.text, line, engine::Log::SceneTime());
 }
 
 void ScenarioLog::Flush(ProgressLines* progress) {
@@ -243,10 +236,10 @@ void ScenarioLog::Flush(ProgressLines* progress) {
   }
   for (size_t i = 0; i < count; ++i) {
     const Entry& entry = flushing_[i];
-    if (entry.routine && progress) {
-      progress->Line() << entry.text << '\n';
-    } else if (!entry.routine) {
+    if (!entry.information) {
       err_ << entry.text << '\n';
+    } else if (progress) {
+      progress->Out() << entry.text << '\n';
     }
   }
 }

@@ -1,6 +1,6 @@
 #include "app/scenarios/table_events.h"
 
-#include <cstdio>
+#include <cmath>
 #include <ostream>
 #include <variant>
 
@@ -72,18 +72,65 @@ void PrintTo(const TableEvent& e, std::ostream* os) {
   *os << Describe(e);
 }
 
+Json TableEventJson(const TableEvent& e, double time) {
+  Json j = Json::object();
+  j["time_s"] = JsonNumber(time);
+  j["key"] = std::string(e.key());
+  j["object_id"] = e.objectId;
+  if (!e.hand) j["object_type"] = e.objectType == EObject_Type::EButton ? "EButton" : "ECommon";
+  j["hand_type"] = std::string(HandTypeName(e.handType));
+  j["event_type"] = std::string(e.typeName());
+  return j;
+}
+
 std::string ToJsonLine(const TableEvent& e) {
-  char time[32];
-  std::snprintf(time, sizeof time, "%.4f", e.time);
-  std::string line = std::string("{\"time\":") + time + ",\"key\":\"" + std::string(e.key()) +
-                     "\",\"mObjectId\":" + std::to_string(e.objectId);
-  if (!e.hand) {
-    line += std::string(",\"mObjectType\":\"") +
-            (e.objectType == EObject_Type::EButton ? "EButton" : "ECommon") + "\"";
+  // To 0.1 ms, as the frames are far coarser: the same run gives the same line.
+  return JsonText(TableEventJson(e, std::round(e.time * 1e4) / 1e4));
+}
+
+std::string TraceText(const std::vector<TableEvent>& events, bool complete) {
+  std::string lines = JsonText({{"schema_version", kJsonSchemaVersion}}) + '\n';
+  for (const TableEvent& e : events) lines += ToJsonLine(e) + '\n';
+  return lines + JsonText({{"complete", complete}}) + '\n';
+}
+
+bool ReadTableEvent(const Json& j, TableEvent& e) {
+  if (!j.is_object()) return false;
+  const auto time = j.find("time_s"), key = j.find("key"), id = j.find("object_id"),
+             hand = j.find("hand_type"), type = j.find("event_type");
+  if (time == j.end() || key == j.end() || id == j.end() || hand == j.end() || type == j.end() ||
+      !key->is_string() || !hand->is_string() || !type->is_string() ||
+      !ReadJsonNumber(*time, e.time) || !ReadJsonNumber(*id, e.objectId))
+    return false;
+  using Text = const std::string&;
+  const std::string_view keyText = key->get_ref<Text>(), handText = hand->get_ref<Text>(),
+                         typeText = type->get_ref<Text>();
+  if (keyText == Keys::messageHandEvent) {
+    e.hand = true;
+  } else if (keyText == Keys::messageObjectEvent) {
+    e.hand = false;
+  } else {
+    return false;
   }
-  line += ",\"mHandType\":\"" + std::string(HandTypeName(e.handType)) + "\",\"mEventType\":\"" +
-          std::string(e.typeName()) + "\"}";
-  return line;
+  bool known = false;
+  for (EHandType h : {EHandType::ENone, EHandType::EHandLeft, EHandType::EHandRight}) {
+    if (handText == HandTypeName(h)) {
+      e.handType = h;
+      known = true;
+    }
+  }
+  if (!known) return false;
+  for (e.type = 0; e.typeName() != "?" && typeText != e.typeName(); ++e.type) {
+  }
+  if (e.typeName() == "?") return false;
+  if (!e.hand) {
+    const auto objectType = j.find("object_type");
+    if (objectType == j.end() || !objectType->is_string()) return false;
+    const std::string_view objectText = objectType->get_ref<Text>();
+    if (objectText != "EButton" && objectText != "ECommon") return false;
+    e.objectType = objectText == "EButton" ? EObject_Type::EButton : EObject_Type::ECommon;
+  }
+  return true;
 }
 
 namespace {

@@ -26,6 +26,7 @@
 #include "glove_sdk/session/kova_manager_thread.h"
 #include "interaction_sdk/states/hand/kova_glove_interaction_state.h"
 #include "output/output_file.h"
+#include "scenarios/table_interactions.h"
 #include "scenarios/table_run.h"
 
 namespace kova_app {
@@ -44,7 +45,9 @@ int RunTableScenario(const TableScenarioOptions& options, std::ostream& out, std
 int RunTableScenarioIn(engine::World& world, ScenarioDriver& driver, ScenarioLog& log,
                        ProgressLines& progress, const SimulatorLink& link,
                        const TableScenarioOptions& options, std::ostream& out, std::ostream& err) {
-  TableRun run(driver, log, progress, err, world, link, {}, "", options.writeLog);
+  const TableInteraction* one = FindTableInteraction(options.only);
+  TableRun run(driver, log, progress, err, world, link, {}, one ? one->title : "",
+               options.writeLog);
   run.onStep = options.onStep;
   if (options.onFrame) {
     driver.afterFrame = [&run, &options](const engine::World& w) {
@@ -57,11 +60,8 @@ int RunTableScenarioIn(engine::World& world, ScenarioDriver& driver, ScenarioLog
   driver.beforeFrame = nullptr;
   const bool stopped = driver.Stopped();
 
-  std::string lines;
-  for (const TableEvent& e : run.trace) lines += ToJsonLine(e) + '\n';
-  lines += stopped ? "{\"complete\":false}\n" : "{\"complete\":true}\n";
   std::string why;
-  const bool written = WriteOutputFile(options.traceFile, lines, why);
+  const bool written = WriteOutputFile(options.traceFile, TraceText(run.trace, !stopped), why);
   if (!written) {
     err << "kova_app: cannot write the trace file " << options.traceFile << ": " << why << '\n';
   } else {
@@ -82,7 +82,7 @@ int RunTableScenarioIn(engine::World& world, ScenarioDriver& driver, ScenarioLog
   }
   if (stopped) {
     out << StopDescription() << ": " << run.results.size() << " of "
-        << TableInteractionNames().size() << " interactions finished\n";
+        << (one ? 1 : TableInteractions().size()) << " interactions finished\n";
     if (!failed.empty()) err << "kova_app: failed before the stop:\n" << failed;
     return kInterruptedStatus;
   }
@@ -178,7 +178,8 @@ void AddTableCommand(CommandLine& line) {
       ->type_name("FILE")
       ->check(NotEmpty());
   AddDataFolderOption(sub, command->dataFolder);
-  sub.add_flag("--verbose", o.verbose, "the engine's information lines too");
+  AddOnlyOption(sub, o.only);
+  sub.add_flag("--verbose", o.verbose, "the log's information and diagnostic lines too");
   sub.add_option("--pictures", command->picturesFolder, "a picture after every step into DIR")
       ->type_name("DIR")
       ->check(NotEmpty());

@@ -11,6 +11,7 @@
 
 #include "app/scenarios/scenario_runner.h"
 #include "engine/world.h"
+#include "glove_sdk/session/kova_manager_thread.h"
 #include "interaction_sdk/constants/kova_interaction_const.h"
 #include "interaction_sdk/constants/steady_grasp.h"
 #include "scenarios/table_run.h"

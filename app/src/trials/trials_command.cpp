@@ -16,6 +16,7 @@
 #include "app/scenarios/scenario_runner.h"
 #include "app/trials/trials.h"
 #include "output/output_file.h"
+#include "scenarios/table_interactions.h"
 #include "scenarios/table_run.h"
 #include "trials/trials_page.h"
 #include "trials/trials_plan.h"
@@ -28,7 +29,8 @@ namespace kova_app {
 int RunTrials(const TrialOptions& options, std::ostream& out, std::ostream& err,
               std::vector<TrialRun>* collected) {
   if (TrialInteractions(options).empty()) {
-    err << "trials: no interaction is named \"" << options.only << "\"\n";
+    err << "trials: no interaction is named \"" << options.only
+        << "\" (known: " << TableInteractionList() << ")\n";
     return 2;
   }
   if (!options.jsonFile.empty()) {
@@ -165,9 +167,7 @@ void AddTrialsCommand(CommandLine& line) {
   sub.add_option("--jitter", options->jitter, "the scale of every perturbation (0: none)")
       ->type_name("SCALE")
       ->check(FloatNumber(0.0, 10.0));
-  sub.add_option("--only", options->only, "one interaction")
-      ->type_name("NAME")
-      ->check(OneOf(TableInteractionNames()));
+  AddOnlyOption(sub, options->only);
   sub.add_option("--json", options->jsonFile, "every run's settings, outcome and events")
       ->type_name("FILE")
       ->check(NotEmpty());

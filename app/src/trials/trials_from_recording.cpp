@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "app/output/json.h"
+#include "app/scenarios/table_events.h"
 #include "app/scenes/table_scene.h"
 #include "app/trials/trials.h"
 #include "recorder/recording.h"
@@ -26,9 +28,9 @@ std::vector<std::string> EventsOf(const std::string& traceFile) {
   std::vector<std::string> events;
   std::ifstream in(traceFile);
   for (std::string line; std::getline(in, line);) {
-    if (line.rfind("{\"time\":", 0) != 0) continue;
-    const size_t comma = line.find(',');
-    if (comma != std::string::npos) events.push_back(line.substr(comma + 1));
+    const Json j = Json::parse(line, nullptr, false);
+    TableEvent e;
+    if (!j.is_discarded() && ReadTableEvent(j, e)) events.push_back(Describe(e));
   }
   return events;
 }
@@ -107,8 +109,8 @@ int RunRecordingTrials(const std::string& file, const TrialOptions& options, std
       ++passed;
     } else {
       out << "FAILED: event " << same + 1 << " is "
-          << (same < events.size() ? "{" + events[same] : "missing") << ", recorded "
-          << (same < recorded.size() ? "{" + recorded[same] : "none") << '\n';
+          << (same < events.size() ? events[same] : "missing") << ", recorded "
+          << (same < recorded.size() ? recorded[same] : "none") << '\n';
     }
   }
   std::filesystem::remove_all(work);

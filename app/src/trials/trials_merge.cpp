@@ -1,6 +1,6 @@
 // kova_app trials-merge: the JSON files of a trial's shards (played on other machines, by a
 // scheduler) read back into the report and the JSON file one process would have given.
-#include <charconv>
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -12,7 +12,7 @@
 
 #include "app/cli/command_line.h"
 #include "app/cli/stop_signal.h"
-#include "app/output/json_value.h"
+#include "app/output/json.h"
 #include "app/scenarios/scenario_runner.h"
 #include "app/trials/trials.h"
 #include "app/trials/trials_record.h"
@@ -33,12 +33,10 @@ struct ShardFile {
   std::vector<TrialRun> runs;
 };
 
-template <class T>
-bool NumberOf(const JsonValue* j, T& v) {
-  if (j == nullptr || j->kind != JsonValue::Kind::kNumber) return false;
-  const char* end = j->text.data() + j->text.size();
-  const auto [ptr, ec] = std::from_chars(j->text.data(), end, v);
-  return ec == std::errc() && ptr == end;
+// The text of the member `key` of `json` when it is a string, else nullptr.
+const std::string* TextOf(const Json& json, const char* key) {
+  const auto j = json.find(key);
+  return j != json.end() && j->is_string() ? &j->get_ref<const std::string&>() : nullptr;
 }
 
 // Reads `file`; false with `error` saying what is wrong with it.
@@ -56,39 +54,51 @@ bool ReadShardFile(const std::string& file, ShardFile& shard, std::string& error
   }
   shard.name = file;
   TrialOptions& o = shard.options;
-  const JsonValue *complete = json->Find("complete"), *only = json->Find("only"),
-                  *part = json->Find("shard"), *interactions = json->Find("interactions"),
-                  *profile = json->Find("profile"), *grasp = json->Find("grasp");
-  if (!NumberOf(json->Find("seed"), o.seed) || !NumberOf(json->Find("jitter"), o.jitter) ||
-      !NumberOf(json->Find("runs_per_interaction"), o.runs) || complete == nullptr ||
-      complete->kind != JsonValue::Kind::kBool || only == nullptr ||
-      only->kind != JsonValue::Kind::kString || part == nullptr ||
-      part->kind != JsonValue::Kind::kString || interactions == nullptr ||
-      interactions->kind != JsonValue::Kind::kArray || profile == nullptr ||
-      (profile->text != "person" && profile->text != "scripted") || grasp == nullptr ||
-      (grasp->text != "steady" && grasp->text != "as-written")) {
+  const auto member = [&json](const char* key) -> const Json& {
+    static const Json none;
+    const auto j = json->is_object() ? json->find(key) : json->end();
+    return j != json->end() ? *j : none;
+  };
+  if (!json->is_object() || !member("schema_version").is_number()) {
+    error = "is not a JSON file of kova_app trials (it has no schema_version)";
+    return false;
+  }
+  if (int version = 0;
+      !ReadJsonNumber(member("schema_version"), version) || version != kJsonSchemaVersion) {
+    error = "is of schema_version " + member("schema_version").dump() + ", this kova_app reads " +
+            std::to_string(kJsonSchemaVersion);
+    return false;
+  }
+  const std::string *only = TextOf(*json, "only"), *part = TextOf(*json, "shard"),
+                    *profile = TextOf(*json, "profile"), *grasp = TextOf(*json, "grasp");
+  const Json &complete = member("complete"), &interactions = member("interactions");
+  if (!ReadJsonNumber(member("seed"), o.seed) || !ReadJsonNumber(member("jitter"), o.jitter) ||
+      !ReadJsonNumber(member("runs_per_interaction"), o.runs) || !complete.is_boolean() ||
+      only == nullptr || part == nullptr || !interactions.is_array() || profile == nullptr ||
+      (*profile != "person" && *profile != "scripted") || grasp == nullptr ||
+      (*grasp != "steady" && *grasp != "as-written")) {
     error =
         "is not a JSON file of kova_app trials (it lacks their profile, grasp, seed, jitter, "
         "runs_per_interaction, only, shard, complete or interactions)";
     return false;
   }
-  o.profile = profile->text == "scripted" ? TrialProfile::kScripted : TrialProfile::kPerson;
-  o.steadyGrasp = grasp->text == "steady";
-  shard.complete = complete->boolean;
-  o.only = only->text;
+  o.profile = *profile == "scripted" ? TrialProfile::kScripted : TrialProfile::kPerson;
+  o.steadyGrasp = *grasp == "steady";
+  shard.complete = complete.get<bool>();
+  o.only = *only;
   char slash = 0, rest = 0;
-  if (std::sscanf(part->text.c_str(), "%d%c%d%c", &o.shard, &slash, &o.shards, &rest) != 3 ||
+  if (std::sscanf(part->c_str(), "%d%c%d%c", &o.shard, &slash, &o.shards, &rest) != 3 ||
       slash != '/' || o.shard < 1 || o.shard > o.shards) {
-    error = "names no shard K/N (\"" + part->text + "\")";
+    error = "names no shard K/N (\"" + *part + "\")";
     return false;
   }
-  for (const JsonValue& interaction : interactions->items) {
-    const JsonValue* trials = interaction.Find("trials");
-    if (trials == nullptr || trials->kind != JsonValue::Kind::kArray) {
+  for (const Json& interaction : interactions) {
+    const auto trials = interaction.is_object() ? interaction.find("trials") : interaction.end();
+    if (trials == interaction.end() || !trials->is_array()) {
       error = "has an interaction without its list of trials";
       return false;
     }
-    for (const JsonValue& record : trials->items) {
+    for (const Json& record : *trials) {
       TrialRun run;
       if (!ReadTrialRecord(record, run, error)) {
         error = "holds a run that cannot be read: " + error;

@@ -1,13 +1,13 @@
 #include "trials/trials_plan.h"
 
-#include "scenarios/table_run.h"
+#include "scenarios/table_interactions.h"
 
 namespace kova_app {
 
 std::vector<std::string> TrialInteractions(const TrialOptions& options) {
   std::vector<std::string> names;
-  for (const std::string& n : TableInteractionNames()) {
-    if (options.only.empty() || options.only == n) names.push_back(n);
+  for (const TableInteraction& i : TableInteractions()) {
+    if (options.only.empty() || options.only == i.name) names.push_back(i.title);
   }
   return names;
 }

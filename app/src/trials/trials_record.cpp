@@ -3,19 +3,14 @@
 #include "app/trials/trials_record.h"
 
 #include <array>
-#include <charconv>
-#include <cmath>
-#include <limits>
 #include <optional>
-#include <system_error>
 #include <type_traits>
+
+#include "scenarios/table_interactions.h"
 
 namespace kova_app {
 
 namespace {
-
-using Kova_Interaction_Core::EHandType;
-using Kova_Interaction_Core::EObject_Type;
 
 template <class Io, class Run>
 void Fields(Io& io, Run& r) {
@@ -29,9 +24,9 @@ void Fields(Io& io, Run& r) {
   io("why", r.why);
   io("engine_hz", s.engineHz);
   io("glove_hz", s.gloveHz);
-  io("approach_offset", p.approachOffset);
-  io("approach_angle", p.approachAngle);
-  io("yaw", p.yaw);
+  io("approach_offset_m", p.approachOffset);
+  io("approach_angle_deg", p.approachAngle);
+  io("yaw_deg", p.yaw);
   io("reach_s", p.reachSeconds);
   io("descend_s", p.descendSeconds);
   io("close_s", p.closeSeconds);
@@ -44,12 +39,12 @@ void Fields(Io& io, Run& r) {
   io("tremor_seed", p.tremorSeed);
   io("open_width_m", p.openWidth);
   io("reach_opening", p.reachOpening);
-  io("slap_tilt", p.slapTilt);
-  io("lift_tilt", p.liftTilt);
+  io("slap_tilt_deg", p.slapTilt);
+  io("lift_tilt_deg", p.liftTilt);
   io("grip_depth_m", p.gripDepth);
   io("squeeze_m", p.squeeze);
-  io("middle_bend", p.middleBend);
-  io("item", s.item);
+  io("middle_bend_deg", p.middleBend);
+  io("item_id", s.item);
   io("seen_offset_m", p.seenOffset);
   io("seen_scale", p.seenScale);
   io("turn_deg", p.turn);
@@ -78,26 +73,26 @@ void Fields(Io& io, Run& r) {
   io("grasp_s", f.grasp);
   io("grasp_time_s", f.graspSeconds);
   io("path_closing_s", f.pathClosingSeconds);
-  if (auto* t = io.Present("release_point", f.thrown)) {
-    io("release_point", t->start.position);
-    io("release_velocity", t->start.releaseVelocity);
-    io("landing_point", t->landed);
-    io("ballistic_point", t->ballistic);
+  if (auto* t = io.Present("release_point_m", f.thrown)) {
+    io("release_point_m", t->start.position);
+    io("release_velocity_m_s", t->start.releaseVelocity);
+    io("landing_point_m", t->landed);
+    io("ballistic_point_m", t->ballistic);
     io("throw_distance_m", t->distance);
     io("landing_error_percent", t->errorPercent);
-    io("release_body_velocity", t->start.velocity);
-    io("release_direction", t->start.direction);
-    io("release_y_speed", t->start.ySpeed);
+    io("release_body_velocity_m_s", t->start.velocity);
+    io("release_direction_m_s", t->start.direction);
+    io("release_y_speed_m_s", t->start.ySpeed);
     io("air_friction_rate", t->start.airFrictionRate);
     io("gravity_factor", t->start.gravityFactor);
-    io("gravity", t->start.gravity);
+    io("gravity_m_s2", t->start.gravity);
     io("use_gravity", t->start.useGravity);
-    io("drag", t->start.drag);
+    io("drag_per_s", t->start.drag);
     io("frame_s", t->start.frameSeconds);
     io("fixed_s", t->start.fixedSeconds);
     io("accumulated_s", t->start.accumulated);
-    io("hand_velocity", t->handVelocity);
-    io("reference_point", t->reference);
+    io("hand_velocity_m_s", t->handVelocity);
+    io("reference_point_m", t->reference);
     io("reference_throw_distance_m", t->referenceDistance);
     io("reference_landing_error_percent", t->referenceErrorPercent);
     io("release_speed_ratio", t->speedRatio);
@@ -109,34 +104,13 @@ void Fields(Io& io, Run& r) {
 
 // ---- writing ----
 
-template <class T>
-void PutNumber(std::string& out, T v) {
-  if constexpr (std::is_floating_point_v<T>) {
-    if (std::isnan(v)) {
-      out += "null";
-      return;
-    }
-    if (std::isinf(v)) {
-      out += v > 0 ? "\"inf\"" : "\"-inf\"";
-      return;
-    }
-  }
-  char buf[64];
-  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);  // shortest exact form
-  out.append(buf, end);
-}
-
 class Writer {
  public:
-  explicit Writer(std::string& out) : out_(out) {}
+  explicit Writer(Json& out) : out_(out) {}
 
   template <class T>
   void operator()(const char* key, const T& v) {
-    out_ += first_ ? "\"" : ",\"";
-    first_ = false;
-    out_ += key;
-    out_ += "\":";
-    Put(v);
+    out_[key] = Put(v);
   }
   template <class T>
   const T* Present(const char*, const std::optional<T>& v) {
@@ -144,87 +118,48 @@ class Writer {
   }
 
  private:
-  void Put(const std::string& v) { out_ += JsonString(v); }
-  void Put(bool v) { out_ += v ? "true" : "false"; }
+  static Json Put(const std::string& v) { return v; }
+  static Json Put(bool v) { return v; }
   template <class T>
   requires std::is_arithmetic_v<T>
-  void Put(T v) { PutNumber(out_, v); }
-  void Put(const glm::vec3& v) {
-    out_ += '[';
-    PutNumber(out_, v.x);
-    out_ += ',';
-    PutNumber(out_, v.y);
-    out_ += ',';
-    PutNumber(out_, v.z);
-    out_ += ']';
+  static Json Put(T v) {
+    if constexpr (std::is_floating_point_v<T>) {
+      return JsonNumber(v);
+    } else {
+      return v;
+    }
+  }
+  static Json Put(const glm::vec3& v) {
+    return Json::array({JsonNumber(v.x), JsonNumber(v.y), JsonNumber(v.z)});
   }
   template <class T, size_t N>
-  void Put(const std::array<T, N>& v) {
-    out_ += '[';
-    for (size_t i = 0; i < N; ++i) {
-      if (i > 0) out_ += ',';
-      PutNumber(out_, v[i]);
-    }
-    out_ += ']';
+  static Json Put(const std::array<T, N>& v) {
+    Json list = Json::array();
+    for (const T& x : v) list.push_back(Put(x));
+    return list;
   }
-  void Put(const std::optional<glm::vec3>& v) {
-    if (v)
-      Put(*v);
-    else
-      out_ += "null";
-  }
-  void Put(const std::vector<TableEvent>& events) {
-    out_ += '[';
-    for (size_t i = 0; i < events.size(); ++i) {
-      const TableEvent& e = events[i];
-      out_ += i ? ",{\"time\":" : "{\"time\":";
-      PutNumber(out_, e.time);
-      out_ += ",\"key\":" + JsonString(e.key()) + ",\"mObjectId\":" + std::to_string(e.objectId);
-      if (!e.hand) {
-        out_ += std::string(",\"mObjectType\":\"") +
-                (e.objectType == EObject_Type::EButton ? "EButton" : "ECommon") + "\"";
-      }
-      out_ += ",\"mHandType\":" + JsonString(HandTypeName(e.handType)) +
-              ",\"mEventType\":" + JsonString(e.typeName()) + "}";
-    }
-    out_ += ']';
+  static Json Put(const std::optional<glm::vec3>& v) { return v ? Put(*v) : Json(nullptr); }
+  static Json Put(const std::vector<TableEvent>& events) {
+    Json list = Json::array();
+    for (const TableEvent& e : events) list.push_back(TableEventJson(e, e.time));
+    return list;
   }
 
-  std::string& out_;
-  bool first_ = true;
+  Json& out_;
 };
 
 // ---- reading ----
 
-template <class T>
-bool GetNumber(const JsonValue& j, T& v) {
-  if constexpr (std::is_floating_point_v<T>) {
-    if (j.kind == JsonValue::Kind::kNull) {
-      v = std::numeric_limits<T>::quiet_NaN();
-      return true;
-    }
-    if (j.kind == JsonValue::Kind::kString && (j.text == "inf" || j.text == "-inf")) {
-      v = j.text == "inf" ? std::numeric_limits<T>::infinity()
-                          : -std::numeric_limits<T>::infinity();
-      return true;
-    }
-  }
-  if (j.kind != JsonValue::Kind::kNumber) return false;
-  const char* end = j.text.data() + j.text.size();
-  const auto [ptr, ec] = std::from_chars(j.text.data(), end, v);
-  return ec == std::errc() && ptr == end;
-}
-
 class Reader {
  public:
-  explicit Reader(const JsonValue& object) : object_(object) {}
+  explicit Reader(const Json& object) : object_(object) {}
   std::string error;
 
   template <class T>
   void operator()(const char* key, T& v) {
     if (!error.empty()) return;
-    const JsonValue* j = object_.Find(key);
-    if (j == nullptr) {
+    const auto j = object_.find(key);
+    if (j == object_.end()) {
       error = std::string("no member \"") + key + "\"";
     } else if (!Get(*j, v)) {
       error = std::string("the member \"") + key + "\" is not " + What(v);
@@ -232,77 +167,50 @@ class Reader {
   }
   template <class T>
   T* Present(const char* key, std::optional<T>& v) {
-    if (object_.Find(key) == nullptr) return nullptr;
+    if (!object_.contains(key)) return nullptr;
     return &v.emplace();
   }
 
  private:
-  static bool Get(const JsonValue& j, std::string& v) {
-    v = j.text;
-    return j.kind == JsonValue::Kind::kString;
+  static bool Get(const Json& j, std::string& v) {
+    if (!j.is_string()) return false;
+    v = j.get<std::string>();
+    return true;
   }
-  static bool Get(const JsonValue& j, bool& v) {
-    v = j.boolean;
-    return j.kind == JsonValue::Kind::kBool;
+  static bool Get(const Json& j, bool& v) {
+    if (!j.is_boolean()) return false;
+    v = j.get<bool>();
+    return true;
   }
   template <class T>
   requires std::is_arithmetic_v<T>
-  static bool Get(const JsonValue& j, T& v) { return GetNumber(j, v); }
-  static bool Get(const JsonValue& j, glm::vec3& v) {
-    return j.kind == JsonValue::Kind::kArray && j.items.size() == 3 && GetNumber(j.items[0], v.x) &&
-           GetNumber(j.items[1], v.y) && GetNumber(j.items[2], v.z);
+  static bool Get(const Json& j, T& v) { return ReadJsonNumber(j, v); }
+  static bool Get(const Json& j, glm::vec3& v) {
+    return j.is_array() && j.size() == 3 && ReadJsonNumber(j[0], v.x) &&
+           ReadJsonNumber(j[1], v.y) && ReadJsonNumber(j[2], v.z);
   }
   template <class T, size_t N>
-  static bool Get(const JsonValue& j, std::array<T, N>& v) {
-    if (j.kind != JsonValue::Kind::kArray || j.items.size() != N) return false;
+  static bool Get(const Json& j, std::array<T, N>& v) {
+    if (!j.is_array() || j.size() != N) return false;
     for (size_t i = 0; i < N; ++i) {
-      if (!GetNumber(j.items[i], v[i])) return false;
+      if (!ReadJsonNumber(j[i], v[i])) return false;
     }
     return true;
   }
-  static bool Get(const JsonValue& j, std::optional<glm::vec3>& v) {
-    if (j.kind == JsonValue::Kind::kNull) {
+  static bool Get(const Json& j, std::optional<glm::vec3>& v) {
+    if (j.is_null()) {
       v.reset();
       return true;
     }
     return Get(j, v.emplace());
   }
-  static bool Get(const JsonValue& j, std::vector<TableEvent>& events) {
-    if (j.kind != JsonValue::Kind::kArray) return false;
+  static bool Get(const Json& j, std::vector<TableEvent>& events) {
+    if (!j.is_array()) return false;
     events.clear();
-    for (const JsonValue& item : j.items) {
+    for (const Json& item : j) {
       TableEvent e;
-      if (!GetEvent(item, e)) return false;
+      if (!ReadTableEvent(item, e)) return false;
       events.push_back(e);
-    }
-    return true;
-  }
-  static bool GetEvent(const JsonValue& j, TableEvent& e) {
-    const JsonValue *time = j.Find("time"), *key = j.Find("key"), *id = j.Find("mObjectId"),
-                    *hand = j.Find("mHandType"), *type = j.Find("mEventType");
-    if (!time || !key || !id || !hand || !type || !GetNumber(*time, e.time) ||
-        !GetNumber(*id, e.objectId))
-      return false;
-    e.hand = true;
-    if (key->text != e.key()) {
-      e.hand = false;
-      if (key->text != e.key()) return false;
-    }
-    bool known = false;
-    for (EHandType h : {EHandType::ENone, EHandType::EHandLeft, EHandType::EHandRight}) {
-      if (hand->text == HandTypeName(h)) {
-        e.handType = h;
-        known = true;
-      }
-    }
-    if (!known) return false;
-    for (e.type = 0; e.typeName() != "?" && e.typeName() != type->text; ++e.type) {
-    }
-    if (e.typeName() == "?") return false;
-    if (!e.hand) {
-      const JsonValue* objectType = j.Find("mObjectType");
-      if (!objectType) return false;
-      e.objectType = objectType->text == "EButton" ? EObject_Type::EButton : EObject_Type::ECommon;
     }
     return true;
   }
@@ -322,20 +230,24 @@ class Reader {
   static const char* What(const std::optional<glm::vec3>&) { return "three numbers or null"; }
   static const char* What(const std::vector<TableEvent>&) { return "a list of events"; }
 
-  const JsonValue& object_;
+  const Json& object_;
 };
 
 }  // namespace
 
-std::string TrialRecordJson(const TrialRun& run) {
-  std::string out = "{";
+Json TrialRecordJson(const TrialRun& run) {
+  Json out = Json::object();
   Writer writer(out);
   Fields(writer, run);
-  return out + "}";
+  // The short name of the interaction in the file, its title in the program.
+  if (const TableInteraction* i = FindTableInteraction(run.interaction)) {
+    out["interaction"] = i->name;
+  }
+  return out;
 }
 
-bool ReadTrialRecord(const JsonValue& object, TrialRun& run, std::string& error) {
-  if (object.kind != JsonValue::Kind::kObject) {
+bool ReadTrialRecord(const Json& object, TrialRun& run, std::string& error) {
+  if (!object.is_object()) {
     error = "a run's record is not a JSON object";
     return false;
   }
@@ -343,6 +255,14 @@ bool ReadTrialRecord(const JsonValue& object, TrialRun& run, std::string& error)
   Reader reader(object);
   Fields(reader, run);
   error = reader.error;
+  if (error.empty()) {
+    const TableInteraction* i = FindTableInteraction(run.interaction);
+    if (i == nullptr) {
+      error = "no interaction is named \"" + run.interaction + "\"";
+    } else {
+      run.interaction = i->title;
+    }
+  }
   return error.empty();
 }
 

@@ -10,9 +10,10 @@
 #include <sstream>
 #include <utility>
 
-#include "app/output/json_value.h"
+#include "app/output/json.h"
 #include "app/trials/trials_record.h"
 #include "output/output_file.h"
+#include "scenarios/table_interactions.h"
 #include "trials/trials_page.h"
 #include "trials/trials_plan.h"
 
@@ -25,12 +26,10 @@ bool Throws(const std::string& name) {
   return name == "throw";
 }
 
-// A number, or null for a figure that is missing.
-std::string Number(double v) {
-  if (!std::isfinite(v)) return "null";
-  std::ostringstream os;
-  os << std::setprecision(6) << v;
-  return os.str();
+// The short name of the interaction titled `title`.
+std::string ShortName(const std::string& title) {
+  const TableInteraction* i = FindTableInteraction(title);
+  return i ? i->name : title;
 }
 
 // "1.23" or "-" for a missing figure.
@@ -59,7 +58,7 @@ std::string ReasonKind(const std::string& why) {
 
 std::string ReplayCommand(const TrialRun& r, const TrialOptions& o) {
   std::ostringstream os;
-  os << "trials --only \"" << r.interaction << "\" --profile " << TrialProfileName(o.profile)
+  os << "trials --only " << ShortName(r.interaction) << " --profile " << TrialProfileName(o.profile)
      << " --seed " << r.seed << " --runs 1 --jitter " << o.jitter
      << (o.steadyGrasp ? "" : " --grasp as-written");
   return os.str();
@@ -145,42 +144,47 @@ void PrintTrialTable(std::ostream& out, const std::vector<TrialSummary>& summari
 
 void WriteTrialJson(std::ostream& os, const std::vector<TrialSummary>& summaries,
                     const std::vector<TrialRun>& runs, const TrialOptions& o, bool complete) {
-  os << "{\"complete\":" << (complete ? "true" : "false") << ",\"profile\":\""
-     << TrialProfileName(o.profile) << "\",\"grasp\":\""
-     << (o.steadyGrasp ? "steady" : "as-written") << "\",\"seed\":" << o.seed
-     << ",\"jitter\":" << o.jitter << ",\"runs_per_interaction\":" << o.runs
-     << ",\"only\":" << JsonString(o.only) << ",\"shard\":\"" << o.shard << '/' << o.shards
-     << "\",\"interactions\":[";
-  bool firstName = true;
+  Json trial = Json::object();
+  trial["schema_version"] = kJsonSchemaVersion;
+  trial["complete"] = complete;
+  trial["profile"] = TrialProfileName(o.profile);
+  trial["grasp"] = o.steadyGrasp ? "steady" : "as-written";
+  trial["seed"] = o.seed;
+  trial["jitter"] = JsonNumber(o.jitter);
+  trial["runs_per_interaction"] = o.runs;
+  trial["only"] = o.only;
+  trial["shard"] = std::to_string(o.shard) + "/" + std::to_string(o.shards);
+  Json& interactions = trial["interactions"] = Json::array();
   for (const TrialSummary& s : summaries) {
     if (s.runs == 0) continue;
-    os << (firstName ? "" : ",") << "{\"name\":" << JsonString(s.name) << ",\"runs\":" << s.runs
-       << ",\"successes\":" << s.successes << ",\"unintended_releases\":" << s.unintendedReleases
-       << ",\"grasp_time_median_s\":" << Number(s.graspMedian)
-       << ",\"grasp_time_p95_s\":" << Number(s.graspP95);
-    os << ",\"chatter\":" << s.chatter << ",\"put_down_error_cm_max\":" << Number(s.putDownMaxCm)
-       << ",\"visible_penetration_mm_max\":" << Number(s.penetrationMaxMm);
+    Json i = Json::object();
+    i["name"] = ShortName(s.name);
+    i["title"] = s.name;
+    i["runs"] = s.runs;
+    i["successes"] = s.successes;
+    i["unintended_releases"] = s.unintendedReleases;
+    i["chatter"] = s.chatter;
+    i["grasp_time_median_s"] = JsonNumber(s.graspMedian);
+    i["grasp_time_p95_s"] = JsonNumber(s.graspP95);
+    i["put_down_error_max_cm"] = JsonNumber(s.putDownMaxCm);
+    i["visible_penetration_max_mm"] = JsonNumber(s.penetrationMaxMm);
     if (s.throws) {
-      os << ",\"landings_measured\":" << s.referenceLandings
-         << ",\"landings_missing\":" << s.landingsMissing
-         << ",\"landing_error_percent_max\":" << Number(s.referenceMax)
-         << ",\"landing_error_percent_median\":" << Number(s.referenceMedian)
-         << ",\"release_speed_ratio_median\":" << Number(s.speedRatioMedian)
-         << ",\"integrator_landings_measured\":" << s.landings
-         << ",\"integrator_landing_error_percent_max\":" << Number(s.landingMax)
-         << ",\"integrator_landing_error_percent_median\":" << Number(s.landingMedian);
+      i["landings_measured"] = s.referenceLandings;
+      i["landings_missing"] = s.landingsMissing;
+      i["landing_error_max_percent"] = JsonNumber(s.referenceMax);
+      i["landing_error_median_percent"] = JsonNumber(s.referenceMedian);
+      i["release_speed_ratio_median"] = JsonNumber(s.speedRatioMedian);
+      i["integrator_landings_measured"] = s.landings;
+      i["integrator_landing_error_max_percent"] = JsonNumber(s.landingMax);
+      i["integrator_landing_error_median_percent"] = JsonNumber(s.landingMedian);
     }
-    os << ",\"trials\":[";
-    firstName = false;
-    bool first = true;
+    Json& trials = i["trials"] = Json::array();
     for (const TrialRun& r : runs) {
-      if (r.interaction != s.name) continue;
-      os << (first ? "" : ",") << TrialRecordJson(r);
-      first = false;
+      if (r.interaction == s.name) trials.push_back(TrialRecordJson(r));
     }
-    os << "]}";
+    interactions.push_back(std::move(i));
   }
-  os << "]}\n";
+  os << JsonText(trial) << '\n';
 }
 
 void PrintTrialHeader(std::ostream& out, const TrialOptions& o) {

@@ -15,7 +15,7 @@
 
 #include "app/cli/glove_library_check.h"
 #include "app/cli/stop_signal.h"
-#include "app/output/json_value.h"
+#include "app/output/json.h"
 #include "app/scenarios/scenario_runner.h"
 #include "app/trials/trials_record.h"
 #include "engine/application.h"
@@ -349,7 +349,7 @@ int RunTrialWorker(const TrialOptions& options, const std::string& dataFolder) {
     }
     if (crash == name + "/" + std::to_string(index)) std::abort();
     const TrialRun run = RunTrial(name, index, seed, options.jitter, options.profile);
-    if (!WriteAll(records, TrialRecordJson(run) + '\n')) return 1;
+    if (!WriteAll(records, JsonText(TrialRecordJson(run)) + '\n')) return 1;
   }
   return 0;
 }

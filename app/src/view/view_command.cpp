@@ -248,6 +248,9 @@ int RunView(const ViewArguments& args) {
 void AddViewCommand(CommandLine& line) {
   auto args = std::make_shared<ViewArguments>();
   CLI::App& sub = line.Add("view", "the scenes in a window", [args] { return RunView(*args); });
+  sub.add_flag_callback(
+      "--verbose", [] { engine::Log::SetEchoRoutine(true); },
+      "the log's information and diagnostic lines too");
   sub.add_option("--scene", args->scene, "the scene shown first")
       ->type_name("NAME")
       ->check(OneOf({std::begin(kScenes), std::end(kScenes)}));

@@ -49,7 +49,7 @@ void KOVA_Manager_Thread::CreateDirectory(const std::string& path) {
 bool KOVA_Manager_Thread::LoadCalibrationData() {
   const std::string path = DefaultPathAndName();
   if (!CheckFileExists(path)) return false;
-  engine::Log::Error("LoadCalibrationData");
+  engine::Log::Diagnostic("LoadCalibrationData");
   if (KOVA_Device::LoadCalibrationData(path)) return true;
   // The file stays as it is, for a look at what is wrong with it; the next save replaces it.
   engine::Log::Error("The calibration file " + path +

@@ -49,7 +49,7 @@ void Kova_Interface_Simple_Object::MessageFun(std::string_view messageKey,
       item->ChangeColor(engine::Color(0.f, 1.f, 0.f, 1.f));
       break;
     case EEventObjectType::ERelease:
-      engine::Log::Error("MessageFun ERelease");
+      engine::Log::Diagnostic("MessageFun ERelease");
       item->ResetCorlor();
       break;
     default:

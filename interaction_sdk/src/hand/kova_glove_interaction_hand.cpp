@@ -130,7 +130,7 @@ void Kova_Glove_Interaction_Hand::AddPinchObject(engine::GameObject& pinchObject
     if (base != nullptr && !(property != nullptr && !property->IsPinchInHand)) item = base;
   }
   if (item == nullptr) return;
-  engine::Log::Error("[Pinch] AddPinchObject ");
+  engine::Log::Diagnostic("[Pinch] AddPinchObject ");
   pinchObject.transform().SetParent(transformParent);
   mPinchObjectId = item->idObject;
 }
@@ -142,7 +142,7 @@ void Kova_Glove_Interaction_Hand::AddPinch2Object(engine::GameObject& pinchObjec
   if (item == nullptr) return;
   auto* property = pinchObject.GetComponent<Kova_Simple_Object_Property>();
   if (property == nullptr || property->IsPinchInHand) {
-    engine::Log::Error("[Pinch] AddPinch2Object ");
+    engine::Log::Diagnostic("[Pinch] AddPinch2Object ");
     pinchObject.transform().SetParent(transformParent);
   }
   mPinchObjectId = item->idObject;

@@ -53,6 +53,9 @@ CLI::Validator FloatNumber(double low, double high, bool aboveLow = false);
 CLI::Validator WholeNumber(uint64_t low, uint64_t high);
 // One of `names`, listed in the help and the message.
 CLI::Validator OneOf(std::vector<std::string> names);
+// One of `names` or of their `aliases` (the same length, "" for none), turned into its name;
+// only the names are listed.
+CLI::Validator OneOf(std::vector<std::string> names, std::vector<std::string> aliases);
 // A file's or folder's name: not empty.
 CLI::Validator NotEmpty();
 

@@ -110,36 +110,40 @@ class ProgressLines {
   explicit ProgressLines(std::ostream& out) : out_(out) {}
   void Stamp(double time) { time_ = time; }
   std::ostream& Line();
+  std::ostream& Out() { return out_; }  // for lines that carry their own time
 
  private:
   std::ostream& out_;
   double time_ = 0;  // seconds of frame time
 };
 
-// Engine log lines worth showing (warnings and errors; information lines too when verbose),
-// handed from any thread to the one that prints. Some error-level lines are the session's
-// routine diagnostics, not failures: they are told as what they mean, among the progress lines.
-// It listens from construction to destruction (and turns the log's own echo off): create it
-// before anything the run should be heard from.
+// The engine log on the terminal, in the log's own form (engine::FormatLogLine), handed from any
+// thread to the one that prints: information lines among the progress lines, warnings, errors
+// and exceptions on the error stream. Routine lines (information, and the layers' diagnostic
+// lines written at error level) only when `showRoutine` (--verbose). It listens from
+// construction to destruction, with the log's own echo off meanwhile: create it before anything
+// the run should be heard from.
 class ScenarioLog {
  public:
-  ScenarioLog(std::ostream& err, bool showInfo);
-  ~ScenarioLog();  // stops listening and writes the failures still pending
+  ScenarioLog(std::ostream& err, bool showRoutine);
+  ~ScenarioLog();  // stops listening and writes the warnings and errors still pending
   ScenarioLog(const ScenarioLog&) = delete;
   ScenarioLog& operator=(const ScenarioLog&) = delete;
 
-  // Routine lines go to `progress` (and are dropped without it), the others to the error stream.
+  // Information lines go to `progress` (and are dropped without it), the others to the error
+  // stream.
   void Flush(ProgressLines* progress = nullptr);
 
  private:
   struct Entry {
-    bool routine;
+    bool information;
     std::string text;
   };
-  void Add(const std::string& text, engine::LogLevel level);
+  void Add(const engine::LogLine& line);
 
   std::ostream& err_;
-  const bool showInfo_;
+  const bool showRoutine_;
+  const bool echoBefore_;
   std::mutex mutex_;             // guards pending_ and pendingCount_
   std::vector<Entry> pending_;   // written by any logging thread, taken by the printing one
   size_t pendingCount_ = 0;      // the lines in pending_, from its start

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/output/json.h"
 #include "interaction_sdk/message/kova_glove_interaction_message.h"
 #include "interaction_sdk/message/kova_interaction_enums.h"
 
@@ -41,8 +42,16 @@ std::string_view HandTypeName(Kova_Interaction_Core::EHandType hand);
 // "hand EPinch id 2 EHandLeft" (the time left out).
 std::string Describe(const TableEvent& e);
 void PrintTo(const TableEvent& e, std::ostream* os);
-// {"time":1.234,"key":"messageHandEvent","mObjectId":2,"mEventType":"EPinch",...}
+// The event as JSON, its time given apart: {"time_s":1.2345,"key":"messageHandEvent",
+// "object_id":2,"hand_type":"EHandLeft","event_type":"EPinch"}; "object_type" (ECommon or
+// EButton) after the id for object events.
+Json TableEventJson(const TableEvent& e, double time);
+// One line of the trace: the event with its time to 0.1 ms.
 std::string ToJsonLine(const TableEvent& e);
+// The whole trace file: the schema line, a line per event, and {"complete":...} at the end.
+std::string TraceText(const std::vector<TableEvent>& events, bool complete);
+// Reads what TableEventJson wrote; false for anything else.
+bool ReadTableEvent(const Json& j, TableEvent& e);
 
 // Told whenever a TableEventRecorder starts (true) or stops (false) listening: a recording
 // of the run keeps the moments, so that its replay lists the events the run listed. Empty: none.

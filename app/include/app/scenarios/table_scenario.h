@@ -26,8 +26,9 @@ void SetTablePictureHookFactory(TablePictureHookFactory factory);
 struct TableScenarioOptions {
   float frameTime = 1.0f / 90.0f;  // seconds per frame
   std::string traceFile;           // JSON lines of the application events
-  bool verbose = false;            // the engine's information lines too
+  bool verbose = false;            // the log's information and diagnostic lines too
   bool writeLog = true;            // the engine log copied into the data folder's log file
+  std::string only;                // one interaction by its short name ("pinch"); all when empty
   TableStepObserver onStep;        // optional
   // Called after each frame (a window playing the run draws here); optional.
   std::function<void(const engine::World&, const TableScene&)> onFrame;
@@ -51,7 +52,8 @@ int RunTableScenarioIn(engine::World& world, ScenarioDriver& driver, ScenarioLog
 
 class CommandLine;
 
-// The subcommand "table" ([--frame-time S] [--trace FILE] [--data-dir DIR] [--verbose]
+// The subcommand "table" ([--frame-time S] [--only NAME] [--trace FILE] [--data-dir DIR]
+// [--verbose]
 // [--pictures DIR]). The trace goes to FILE, by default "table_trace.jsonl" in the data folder.
 void AddTableCommand(CommandLine& line);
 

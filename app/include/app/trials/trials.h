@@ -33,7 +33,7 @@ struct TrialOptions {
   int runs = 100;            // per interaction
   uint64_t seed = 1;         // run 0 plays with this seed, run i with TrialSeed(seed, i)
   float jitter = 1.0f;       // scale of every perturbation (0: the unperturbed table run)
-  std::string only;          // one interaction by name; all when empty
+  std::string only;          // one interaction by its short name ("pinch"); all when empty
   std::string jsonFile;      // every run's parameters and outcome
   std::string reportFolder;  // the report page, reportFolder/index.html
   int jobs = 1;              // processes playing runs side by side (1: this one alone)

@@ -6,15 +6,15 @@
 
 #include <string>
 
-#include "app/output/json_value.h"
+#include "app/output/json.h"
 #include "app/trials/trials.h"
 
 namespace kova_app {
 
-// The record as one line of JSON (no line break inside).
-std::string TrialRecordJson(const TrialRun& run);
+// The record as a JSON object (its dump() is one line).
+Json TrialRecordJson(const TrialRun& run);
 
 // Reads a record written by TrialRecordJson; false with `error` naming the member at fault.
-bool ReadTrialRecord(const JsonValue& object, TrialRun& run, std::string& error);
+bool ReadTrialRecord(const Json& object, TrialRun& run, std::string& error);
 
 }  // namespace kova_app

@@ -108,7 +108,7 @@ void Kova_Glove_Interaction_Simple_Item::changeRealse(std::string_view messageKe
                                                       const MessageParam& param2,
                                                       const MessageParam&, const MessageParam&) {
   if (messageKey != Kova_MessageKey::messageObjectchangeRelease) return;
-  engine::Log::Error("changeRealse");
+  engine::Log::Diagnostic("changeRealse");
   IsUsePinch = false;
   PublishIfOwn(param1, param2, EEventObjectType::ERelease);
 }

@@ -19,7 +19,7 @@ using F = Kova_Glove_Interaction_Finger_Type;
 
 void ReleasePinch(Kova_Glove_Interaction_State& machine, Kova_Glove_Interaction_Hand& hand) {
   machine.ChangeState(E_Hand_State::ERelease);
-  engine::Log::Error("[pinch]AnglePinchRelease");
+  engine::Log::Diagnostic("[pinch]AnglePinchRelease");
   SendMessage(Kova_MessageKey::messageUnPinchObject, hand.mPinchObjectId, &hand);
   hand.mPinchObjectId = -1;
 }
@@ -82,7 +82,7 @@ void Kova_Glove_State_Pinch2::Release(const char* line) {
   Kova_Glove_Interaction_Hand* hand = Hand();
   if (hand == nullptr || mState == nullptr) return;
   mState->ChangeState(E_Hand_State::ERelease);
-  engine::Log::Error(line);
+  engine::Log::Diagnostic(line);
   SendMessage(Kova_MessageKey::messageUnPinchObject2, hand->mPinchObjectId, hand);
 }
 
@@ -108,7 +108,7 @@ void Kova_Glove_State_Pinch2::Update(float deltaTime) {
     // only when they are wider than any item it holds (up to a fifth of a second later).
     const bool parted = SteadyGrasp() && tips > closedTips + kPinch2OpenWidening;
     if (thumb != nullptr && other != nullptr && (tips > kPinch2ReleaseDistance || parted)) {
-      engine::Log::Error("[pinch]m essageUnPinchObject2  1   isRelease");
+      engine::Log::Diagnostic("[pinch]m essageUnPinchObject2  1   isRelease");
       Release("[pinch]m essageUnPinchObject2  1");
     }
   }

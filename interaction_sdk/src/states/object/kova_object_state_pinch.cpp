@@ -94,7 +94,7 @@ bool Kova_Object_State_Pinch::KeepWith(Kova_Glove_Interaction_Hand* remaining,
 
 bool Kova_Object_State_Pinch::CancelPinchHand(EHandType handType, bool& OtherIsRelease) {
   if (mPinchType != Kova_Object_Pinch_Type::EDouble) {
-    engine::Log::Error("[Pinch] CancelPinchHand ");
+    engine::Log::Diagnostic("[Pinch] CancelPinchHand ");
     if (static_cast<int32_t>(handType) != static_cast<int32_t>(mPinchType)) {
       FreeObject();
       m_left_hand.reset();
