@@ -151,6 +151,43 @@ TEST_F(Items, CollisionsWithAnotherItemsGloveCollidersAreCounted) {
   EXPECT_FALSE(item.IsInTouchIteOthermObject());
 }
 
+// The lift collider only marks the box that places a lifted item: pressed into another item it
+// is not counted as that item's contact, and it listens to nothing.
+TEST_F(Items, ALiftColliderIsAMarkerTheItemFindsAndNothingElse) {
+  engine::GameObject& self = world.CreateObject("Self");
+  self.SetActive(false);
+  auto& body = self.AddComponent<engine::Rigidbody>();
+  body.SetConstraints(RigidbodyConstraints::kFreezeAll);
+  body.SetUseGravity(false);
+  self.AddComponent<engine::BoxCollider>().SetSize(glm::vec3(0.1f));
+  auto& item = self.AddComponent<Kova_Glove_Interaction_Item>();
+  item.idObject = 1;
+  self.SetActive(true);
+  const size_t listeners = Kova_Interaction_Message::GetInstance().ReceiverCount(
+      Kova_MessageKey::messageObjectRemoveTrigger);
+
+  // The other item carries its lift box on a child, as a flat box for the palm does.
+  engine::GameObject& other = world.CreateObject("Other");
+  other.SetActive(false);
+  other.transform().SetPosition({0, 0.5f, 0});
+  other.AddComponent<engine::Rigidbody>().SetIsKinematic(true);
+  engine::GameObject& box = world.CreateObject("LiftBox", &other.transform());
+  box.AddComponent<engine::BoxCollider>().SetSize(glm::vec3(0.02f));
+  auto& marker = box.AddComponent<Kova_Object_Lift_Collider>();
+  auto& otherItem = other.AddComponent<Kova_Glove_Interaction_Item>();
+  otherItem.idObject = 7;
+  other.SetActive(true);
+  EXPECT_EQ(otherItem.mLifeCollider.get(), &marker);
+  EXPECT_EQ(Kova_Interaction_Message::GetInstance().ReceiverCount(
+                Kova_MessageKey::messageObjectRemoveTrigger),
+            listeners);
+
+  other.transform().SetPosition({0, 0.059f, 0});
+  world.RunFrames(2);
+  EXPECT_TRUE(item.otherColliderCount.empty());
+  EXPECT_FALSE(item.IsInTouchIteOthermObject());
+}
+
 // Logs the internal messages an item sends.
 struct MessageLog {
   std::vector<std::string> lines;
