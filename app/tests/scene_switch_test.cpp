@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/scenarios/scenario_runner.h"
+#include "app/scenarios/table_stage.h"
 #include "app/scenes/calibration_scene.h"
 #include "app/scenes/table_scene.h"
 #include "calibration_test_support.h"
@@ -41,7 +42,8 @@ class SceneSwitch : public ::testing::Test {
     kova_app::RegisterCalibrationScene(world, calibration_test::SceneOptions());
     kova_app::TableSceneOptions table;
     table.writeLog = false;
-    kova_app::RegisterTableScene(world, table);
+    kova_app::RegisterTableScene(world, table,
+                                 [this](const kova_app::TableScene& s) { tableScene = s; });
     world.LoadScene(kova_app::kCalibrationSceneName);
     world.Frame();
     driver.emplace(world, kova_app::SimulatorLink::Open(), kFrameTime);
@@ -72,6 +74,7 @@ class SceneSwitch : public ::testing::Test {
   }
 
   engine::World world;
+  kova_app::TableScene tableScene;  // the last table built
   std::shared_ptr<engine::ManualInputSource> keys = std::make_shared<engine::ManualInputSource>();
   std::optional<kova_app::ScenarioDriver> driver;
 
@@ -115,6 +118,41 @@ TEST_F(SceneSwitch, TwoThenOneThenTwoKeepsTheSessionAndDropsTheOldScenes) {
   // The table's interaction parts were built and then went with their scene.
   EXPECT_EQ(KovaInteractionManager::Instance(), nullptr);
   EXPECT_EQ(Kova_Interaction_Simple_Object_Manager::GetObjectManager(), nullptr);
+}
+
+// Key 2 while the puppeteer feels a pose on the table's hand: the hand goes with its scene in
+// the middle of the wait, and the scripted run goes on in "Calibration" without it.
+TEST_F(SceneSwitch, TwoDuringAScriptedTableRunLeavesTheTableAndTheRunGoesOn) {
+  using kova_puppet::Side;
+  Press(engine::Key::kAlpha1);
+  ASSERT_EQ(world.activeSceneName(), kova_app::kTableSceneName);
+  kova_app::TableStage stage(world, *driver, tableScene);
+  driver->Run(0.5f);
+  const kova_puppet::Target cube = stage.SeenTargetOf(kova_app::kCube5);
+  int frames = 0;
+  driver->beforeFrame = [&](const engine::World&) {
+    if (++frames == 5) keys->TapKey(engine::Key::kAlpha2);
+  };
+  stage.player().Play(Side::kLeft, stage.puppeteer().PinchCarryPutDown(
+                                       Side::kLeft, cube, {0.f, 0.2f, 0.f}, {0.f, 0.f, 0.3f}));
+  EXPECT_EQ(world.activeSceneName(), kova_app::kCalibrationSceneName);
+  EXPECT_LT(frames, 20) << "the wait for the pose went on after its hand was gone";
+  driver->beforeFrame = nullptr;
+  EXPECT_TRUE(stage.PlayToEnd(30.0f));
+  EXPECT_TRUE(KOVA::KOVA_Manager_Thread::Existing()->IsConected());
+
+  // Back on a new table the same stage feels the new hand, as a stage made for it does: nothing
+  // of the vanished hand was kept.
+  Press(engine::Key::kAlpha1);
+  ASSERT_EQ(world.activeSceneName(), kova_app::kTableSceneName);
+  const KovaSimHandPose fist = stage.simulator().Shape(KOVA_SIM_SHAPE_FIST);
+  const kova_puppet::ShapePoints felt = stage.Feel(Side::kLeft, fist);
+  kova_app::TableStage fresh(world, *driver, tableScene);
+  const kova_puppet::ShapePoints expected = fresh.Feel(Side::kLeft, fist);
+  for (int f = 0; f < 5; ++f) {
+    EXPECT_GT(glm::length(expected.tip[f]), 0.02f) << "finger " << f;
+    EXPECT_NEAR(glm::distance(felt.tip[f], expected.tip[f]), 0.f, 1e-4f) << "finger " << f;
+  }
 }
 
 }  // namespace
