@@ -324,3 +324,65 @@ TEST_F(PinchFromState, PressedObjectIsNotPinched) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace interaction_test;
+using KOVA::Hand;
+using object_test::HandEvent;
+using object_test::ObjectEvent;
+using ::testing::ElementsAre;
+
+// The OK hand, palm down and tipped by 10 degrees, closes on a long box that reaches from under
+// the palm to between the thumb and index tips: the three straight fingers and the palm on it
+// make a clap, the two tips on it a two-finger pinch, both in the same frame. The pinch wins;
+// with pinching forbidden the same frame claps.
+TEST_F(HandDecision, APinchAndAClapInOneFrameGiveThePinch) {
+  const struct {
+    bool pinchAllowed;
+    E_Hand_State state;
+    std::vector<object_test::Event> events;
+  } cases[] = {
+      {true, E_Hand_State::EPinch2, {HandEvent(EEventHandType::EPinch, 3, EHandType::EHandLeft)}},
+      {false,
+       E_Hand_State::EClap,
+       {ObjectEvent(EEventObjectType::EClap, 3, EHandType::EHandLeft),
+        HandEvent(EEventHandType::EClap, 3, EHandType::EHandLeft)}},
+  };
+  Connect();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pinchAllowed ? "pinching allowed" : "pinching forbidden");
+    InteractionHandRig& r = AddHand(Hand::LEFT);
+    if (!c.pinchAllowed) {
+      r.hand->gameObject().AddComponent<Kova_Glove_Property>().SetIsPinch(false);
+    }
+    r.model.root->transform().SetRotation(engine::EulerToQuat({10.f, 0.f, 0.f}));
+    Pose(Hand::LEFT, Shape(KOVA_SIM_SHAPE_OK));
+    const engine::Bounds palm = r.palm->OwnCollider()->bounds();
+    const glm::vec3 tips = (TipPosition(r, 0) + TipPosition(r, 1)) / 2.f;
+    // Pressed 3 mm into the palm pad, down past the tips, and out to them.
+    const glm::vec3 high{std::max(palm.center.x + 0.03f, tips.x + 0.015f),
+                         palm.center.y - palm.extents.y + 0.003f,
+                         std::max(palm.center.z, tips.z) + 0.01f};
+    const glm::vec3 low{std::min(palm.center.x - 0.03f, tips.x - 0.015f),
+                        std::min(tips.y - 0.012f, high.y - 0.03f),
+                        std::min(palm.center.z, tips.z) - 0.02f};
+    const glm::vec3 at = 0.5f * (high + low);
+    // Beside the hand at the same height: a resting item that drops starts to fall.
+    TestItem box = MakeItem(*world, 3, at + glm::vec3(0.4f, 0.f, 0.f), high - low);
+    box.object->AddComponent<Kova_Object_Property>();
+    world->RunFrames(2);
+    trace.events.clear();
+    box.object->transform().SetPosition(at);
+    for (int frame = 0; frame < 5 && Machine(r).mState == E_Hand_State::ERelease; ++frame) {
+      world->Frame();
+    }
+    EXPECT_EQ(Machine(r).mState, c.state);
+    EXPECT_EQ(trace.events, c.events);
+    world->Destroy(*r.model.root);
+    world->Destroy(*box.object);
+    world->Frame();
+  }
+}
+
+}  // namespace
