@@ -192,6 +192,41 @@ TEST_F(ContactColliders, ItemsAreFoundThroughTheParentAndTwoLevelsDownOnlyByTheF
   EXPECT_FALSE(Kova_Glove_Hand_Collider::GetObjectIdByCollider(grandchildOnly).has_value());
 }
 
+// An item whose id is -1000 stands for no object: the finger's id lists and its most-touched
+// object pass over it, alone or beside a real item.
+TEST_F(ContactColliders, AnItemWithTheNoObjectIdIsNeverNamed) {
+  InteractionHandRig& r = AddHand(Hand::LEFT);
+  world->Frame();
+  const glm::vec3 tip = TipPosition(r, 1);
+  const struct {
+    const char* what;
+    bool withRealItem;
+  } cases[] = {{"alone", false}, {"beside item 5", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestItem none =
+        MakeItem(*world, kNoObjectId, tip + glm::vec3(0.f, 0.004f, 0.f), glm::vec3(0.02f));
+    if (c.withRealItem) MakeItem(*world, 5, tip - glm::vec3(0.f, 0.004f, 0.f), glm::vec3(0.02f));
+    world->RunFrames(2);
+    Kova_Glove_Interaction_Finger& index = FingerOf(r, 1);
+    ASSERT_GE(Count(*index.Contacts(4), none.object->GetComponent<engine::BoxCollider>()), 1);
+    const Kova_Id_Result ids =
+        Kova_Glove_Interaction_Finger::GetObjectIdByCollider(index.Contacts(4));
+    if (c.withRealItem) {
+      ASSERT_TRUE(ids.has_value());
+      EXPECT_THAT(*ids, ElementsAre(5));
+      EXPECT_EQ(index.GetColliderObjectId(), 5);
+    } else {
+      EXPECT_FALSE(ids.has_value());
+      EXPECT_EQ(index.GetColliderObjectId(), 0);
+    }
+    for (auto* item : world->FindObjectsOfType<Kova_Glove_Interaction_Item>()) {
+      world->Destroy(item->gameObject());
+    }
+    world->RunFrames(2);
+  }
+}
+
 TEST_F(ContactColliders, PalmConeExcludesItsBounds) {
   InteractionHandRig& r = AddHand(Hand::RIGHT);
   Kova_Glove_Collider_Palm& palm = *r.palm;
