@@ -114,4 +114,64 @@ TEST_F(ItemCollider, FlyingObjectLandingOnARestingOneStopsAboveIt) {
   world.Frame();
 }
 
+// Notes the height of its object's parent when a collision begins: one added before the item
+// collider sees the landing as the physics left it, one added after sees it raised.
+class LandingHeight : public engine::Component {
+ public:
+  void OnCollisionBegin(const engine::Collision&) override {
+    if (!seen) y = transform().parent()->position().y;
+    seen = true;
+  }
+  bool seen = false;
+  float y = 0.f;
+};
+
+// A flying cube lands face down on a resting cube turned by `tilt` degrees: it is raised out of
+// the penetration by the depth's vertical part only, |separation x normal y|.
+TEST_F(ItemCollider, LandingOnATiltedRestingObjectRaisesByTheVerticalPartOfTheDepth) {
+  for (float tilt : {0.f, 30.f, 50.f}) {
+    SCOPED_TRACE(tilt);
+    const glm::quat turn = engine::EulerToQuat({0.f, 0.f, tilt});
+    const glm::vec3 up = turn * glm::vec3(0.f, 1.f, 0.f);
+    Item below = AddItem(1, {0.f, 0.5f, 0.f});
+    below.body->SetIsKinematic(true);
+    below.item->transform().SetRotation(turn);
+    world.RunFrames(2);
+    ASSERT_EQ(below.item->state, E_Object_State::EStatic);
+
+    engine::GameObject& o = world.CreateObject("Falling");
+    o.transform().SetPosition(glm::vec3(0.f, 0.5f, 0.f) + 0.08f * up);
+    o.transform().SetRotation(turn);
+    auto& body = o.AddComponent<engine::Rigidbody>();
+    body.SetMass(0.1f);
+    body.SetUseGravity(false);
+    engine::GameObject& solid = world.CreateObject("Solid", &o.transform());
+    solid.SetLayer(Kova_Interaction_Const::ObjectGrasp());
+    solid.AddComponent<engine::BoxCollider>().SetSize(glm::vec3(0.05f));
+    auto& before = solid.AddComponent<LandingHeight>();
+    solid.AddComponent<Kova_Interaction_Item_Collider>();
+    auto& after = solid.AddComponent<LandingHeight>();
+    auto& item = o.AddComponent<Kova_Glove_Interaction_Item>();
+    item.SetEnabled(false);
+    item.idObject = 2;
+    item.SetEnabled(true);
+    auto* machine = Kova_Object_State_Manager::Of(&item);
+    machine->ChangeState(E_Object_State::EMove);
+    machine->GetMoveState()->SetFreeMove(nullptr);
+    body.SetVelocity(-1.5f * up);
+
+    for (int frame = 0; frame < 30 && !after.seen; ++frame) world.Frame();
+    ASSERT_TRUE(after.seen);
+    ASSERT_TRUE(item.contactPointTemp.has_value());
+    const engine::ContactPoint& contact = item.contactPointTemp->contactPoint;
+    ASSERT_LT(contact.separation, 0.f) << "the landing frame penetrates";
+    EXPECT_NEAR(glm::length(glm::cross(contact.normal, up)), 0.f, 0.02f) << "face on face";
+    const float ny = contact.normal.y / glm::length(contact.normal);
+    EXPECT_NEAR(after.y - before.y, std::abs(contact.separation * ny), 1e-6f);
+    world.Destroy(o);
+    world.Destroy(below.item->gameObject());
+    world.RunFrames(2);
+  }
+}
+
 }  // namespace
