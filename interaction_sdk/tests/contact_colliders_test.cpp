@@ -7,10 +7,12 @@
 
 #include <cmath>
 
+#include "exact_measure.h"
 #include "interaction_scene.h"
 #include "interaction_sdk/colliders/kova_glove_collider_palm.h"
 #include "interaction_sdk/colliders/kova_glove_hand_collider.h"
 #include "interaction_sdk/colliders/kova_glove_hand_fly_collider.h"
+#include "interaction_sdk/constants/kova_angle.h"
 #include "interaction_sdk/hand/kova_hand_palm.h"
 
 namespace {
@@ -237,12 +239,25 @@ TEST_F(ContactColliders, PalmConeExcludesItsBounds) {
   struct Row {
     float degrees;
     bool inside;
+    bool exact;  // measured exactly at that angle
   };
-  const Row rows[] = {{0, false},    {29.9f, false}, {30.1f, true}, {50, true},
-                      {74.9f, true}, {75.1f, false}, {120, false}};
+  const Row rows[] = {{0, false},        {29.9f, false}, {30, false, true},
+                      {30.1f, true},     {50, true},     {74.9f, true},
+                      {75, false, true}, {75.1f, false}, {120, false}};
+  // The probe `degrees` off the cone's axis, at a distance that `jitter` varies a little.
+  auto place = [&](float degrees, int jitter) {
+    const float a = glm::radians(degrees);
+    const float r = 0.05f + 0.0013f * float(jitter);
+    probe.SetPosition(anchor.position() + r * (std::cos(a) * down + std::sin(a) * side));
+    return AngleBetween(-anchor.up(), probe.position() - anchor.position());
+  };
   for (const Row& row : rows) {
-    const float a = glm::radians(row.degrees);
-    probe.SetPosition(anchor.position() + 0.05f * (std::cos(a) * down + std::sin(a) * side));
+    float degrees = row.degrees;
+    int jitter = 0;
+    if (row.exact) {
+      ASSERT_TRUE(SeekExactly(row.degrees, degrees, jitter, 40, place)) << row.degrees;
+    }
+    place(degrees, jitter);
     EXPECT_EQ(palm.JudgeObjectHandInside(probe), row.inside) << row.degrees;
   }
   // An object at the anchor itself has no direction: outside.

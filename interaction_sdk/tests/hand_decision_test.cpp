@@ -7,8 +7,10 @@
 #include <cstdio>
 
 #include "event_trace.h"
+#include "exact_measure.h"
 #include "interaction_scene.h"
 #include "interaction_sdk/colliders/kova_glove_collider_palm.h"
+#include "interaction_sdk/constants/kova_angle.h"
 #include "interaction_sdk/hand/kova_glove_property.h"
 #include "interaction_sdk/items/kova_object_property.h"
 #include "interaction_sdk/managers/kova_interaction_object_manager.h"
@@ -247,6 +249,55 @@ TEST_F(HandDecision, PalmSlapsACubeAndTheClapLastsItsTime) {
   EXPECT_THAT(trace.events,
               ElementsAre(ObjectEvent(EEventObjectType::EStatic, 3, EHandType::EHandLeft),
                           HandEvent(EEventHandType::ERelease, 3, EHandType::EHandLeft)));
+}
+
+// The palm faces down for a clap while it is tipped more than 0 and less than 45 degrees from
+// scene up, both bounds strict: the open hand over a cube pressed into its palm pad, turned to
+// each tilt (exactly at a bound where the row says so), with the judgement asked directly.
+TEST_F(HandDecision, APalmClapsOnlyStrictlyBetweenLevelAnd45Degrees) {
+  Connect();
+  const struct {
+    float tilt;
+    bool exact;
+    bool claps;
+  } rows[] = {{0.f, true, false}, {10.f, false, true}, {44.99f, false, true}, {45.f, true, false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.tilt);
+    InteractionHandRig& r = AddHand(Hand::LEFT);
+    // The hand's own decision starts nothing: the judgement is asked below.
+    r.hand->gameObject().AddComponent<Kova_Glove_Property>().SetIsClap(false);
+    engine::Transform& root = r.model.root->transform();
+    engine::Transform& palmTransform = r.palm->transform();
+    auto turn = [&](float x, int jitter) {
+      root.SetRotation(engine::EulerToQuat({x, 3.f * float(jitter), 0.f}));
+      return AngleBetween(palmTransform.up(), glm::vec3(0.f, 1.f, 0.f));
+    };
+    float x = row.tilt;
+    int jitter = 0;
+    if (row.exact) ASSERT_TRUE(SeekExactly(row.tilt, x, jitter, 60, turn));
+    turn(x, jitter);
+    world->RunFrames(2);
+    // A cube under the palm pad, turned with it and pressed 3 mm into it.
+    const engine::Bounds palm = r.palm->OwnCollider()->bounds();
+    const float pad = r.palm->OwnCollider()->GetComponent<engine::BoxCollider>()->size().y / 2.f;
+    const glm::vec3 at = palm.center - (pad + 0.015f - 0.003f) * palmTransform.up();
+    TestItem cube = Cube(3, at + glm::vec3(0.4f, 0.f, 0.f), 0.03f);
+    cube.object->transform().SetRotation(palmTransform.rotation());
+    world->RunFrames(2);
+    cube.object->transform().SetPosition(at);
+    world->RunFrames(2);
+    ASSERT_FALSE(r.palm->GetTriggers().empty()) << "the cube touches the palm";
+    // The frames round the hand's pose a little: the tilt is set exactly again, between frames,
+    // where the contacts stay as they are.
+    if (row.exact) ASSERT_TRUE(SeekExactly(row.tilt, x, jitter, 60, turn));
+    int32_t id = 0;
+    auto f1 = Kova_Glove_Interaction_Finger_Type::EThumb, f2 = f1;
+    EXPECT_EQ(Machine(r).mJudgeMent->IsClap(id, f1, f2), row.claps);
+    EXPECT_EQ(id, row.claps ? 3 : kNoObjectId);
+    world->Destroy(*r.model.root);
+    world->Destroy(*cube.object);
+    world->Frame();
+  }
 }
 
 struct GestureCase {
