@@ -1,0 +1,97 @@
+// A resting item's two watches at their limits: without support it counts as falling once it is
+// more than 0.2 below where it began to rest unsupported, and on a plane it counts as sliding
+// once it is more than 8 mm from where it came to rest; at the limits themselves it still rests.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "exact_measure.h"
+#include "interaction_sdk/states/object/kova_object_state_static.h"
+#include "object_scene.h"
+
+namespace {
+
+using namespace object_test;
+using interaction_test::SeekExactly;
+
+class RestingLimits : public ObjectScene {};
+
+TEST_F(RestingLimits, AnUnsupportedItemFallsBeyondItsDropNotAtIt) {
+  const struct {
+    const char* what;
+    float drop;  // m below where it began to rest
+    bool exact;
+    bool rests;
+  } rows[] = {
+      {"a little lower", 0.1f, false, true},
+      {"exactly the drop", 0.2f, true, true},
+      {"just beyond the drop", std::nextafter(0.2f, 1.f), true, false},
+  };
+  int32_t id = 0;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    // At 0.25 m every drop near 0.2 is a float height exactly.
+    Item item = AddItem(++id, {0.f, 0.25f, 0.f});
+    item.body->SetUseGravity(false);
+    world.Frame();
+    auto* rest = item.machine()->GetStaticState();
+    ASSERT_EQ(item.item->state, E_Object_State::EStatic);
+    ASSERT_TRUE(rest->StartY);
+    engine::Transform& t = item.item->transform();
+    auto lower = [&](float y, int) {
+      t.SetPosition({0.f, y, 0.f});
+      return std::abs(rest->Y - t.position().y);
+    };
+    // The drop rises as the height falls: seek on the negated height.
+    float negY = row.drop - rest->Y;
+    int jitter = 0;
+    if (row.exact) {
+      ASSERT_TRUE(
+          SeekExactly(row.drop, negY, jitter, 1, [&](float ny, int j) { return lower(-ny, j); }));
+    }
+    lower(-negY, jitter);
+    rest->Update(0.02f);
+    EXPECT_EQ(item.item->state, row.rests ? E_Object_State::EStatic : E_Object_State::EMove);
+    world.Destroy(item.item->gameObject());
+    world.Frame();
+  }
+}
+
+TEST_F(RestingLimits, AnItemOnThePlaneSlidesBeyondItsDistanceNotAtIt) {
+  AddTable();
+  const struct {
+    const char* what;
+    float moved;  // m from where it came to rest, along x
+    bool rests;
+  } rows[] = {
+      {"a little", 0.004f, true},
+      {"exactly the distance", 0.008f, true},
+      {"just beyond it", std::nextafter(0.008f, 1.f), false},
+  };
+  int32_t id = 0;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    Item item = AddItem(++id, {0.f, 0.025f, 0.f});
+    world.RunFrames(20);
+    ASSERT_EQ(item.item->state, E_Object_State::EStatic);
+    ASSERT_TRUE(item.item->IsTouchPlane());
+    auto* rest = item.machine()->GetStaticState();
+    engine::Transform& t = item.item->transform();
+    const glm::vec3 from = rest->staticPosition;
+    auto shift = [&](float dx, int) {
+      t.SetPosition(from + glm::vec3(dx, 0.f, 0.f));
+      return glm::distance(from, t.position());
+    };
+    float dx = row.moved;
+    int jitter = 0;
+    ASSERT_TRUE(SeekExactly(row.moved, dx, jitter, 1, shift));
+    shift(dx, jitter);
+    rest->Update(0.02f);
+    EXPECT_EQ(item.item->state, row.rests ? E_Object_State::EStatic : E_Object_State::EMove);
+    world.Destroy(item.item->gameObject());
+    world.Frame();
+  }
+}
+
+}  // namespace
