@@ -1,7 +1,8 @@
 // The finger's bend predicates on the J1-J3-J4 angle at their bounds, all strict: the pinch
 // lets go above 140 degrees, the tip counts for the two-finger and flying pinches below 140,
 // and the flying pinch's own flag below 125. The index finger's third joint is turned until
-// the angle is exactly on the bound, or one float step either side.
+// the angle is exactly on the bound, or one float step either side. Likewise the two-finger
+// pinch lets go when the thumb and index tips are more than 0.08 apart, not at 0.08.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include "exact_measure.h"
 #include "interaction_scene.h"
 #include "interaction_sdk/constants/kova_angle.h"
+#include "interaction_sdk/states/hand/kova_glove_states.h"
 
 namespace {
 
@@ -61,6 +63,50 @@ TEST_F(FingerBounds, TheBendPredicatesAreStrictAtTheirAngles) {
     index.OnUpdate();  // the per-frame angles, on this pose
     EXPECT_EQ(index.colliderAngle, row.angle);
     EXPECT_EQ(row.predicate(), row.expected);
+  }
+}
+
+TEST_F(FingerBounds, TheTwoFingerPinchLetsGoBeyond8CentimetresNotAtThem) {
+  InteractionHandRig& r = AddHand(Hand::LEFT);
+  world->Frame();
+  Kova_Glove_Interaction_Finger& thumb = FingerOf(r, 0);
+  Kova_Glove_Interaction_Finger& index = FingerOf(r, 1);
+  engine::Transform& knuckle = *index.Joint(1);
+  // Bending the index knuckle parts the tips here; `jitter` turns it a hair sideways as well.
+  auto apart = [&](float bend, int jitter) {
+    knuckle.SetLocalRotation(engine::EulerToQuat({bend, 0.001f * float(jitter), 0.f}));
+    return glm::distance(thumb.GetTailPosition(), index.GetTailPosition());
+  };
+  // The thumb turned in from its rest, straight along the hand: the tips then part by 8 cm at
+  // some bend of the index knuckle.
+  thumb.Joint(1)->SetLocalRotation(glm::quat(1.f, 0.f, 0.f, 0.f));
+  float near = -1000.f;
+  for (float b = -30.f; b <= 90.f && near == -1000.f; b += 0.05f) {
+    if (apart(b, 0) > 0.08f) near = b;
+  }
+  ASSERT_GT(near, -30.f) << "no bend parts the tips by exactly 8 cm";
+  auto& machine = *Kova_Glove_Interaction_State::Of(r.hand.get());
+  const struct {
+    const char* what;
+    float distance;
+    bool holds;
+  } rows[] = {
+      {"exactly 8 cm apart", 0.08f, true},
+      {"one float step more", std::nextafter(0.08f, 1.f), false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    machine.ChangeState(E_Hand_State::EPinch2);
+    Kova_Glove_State_Pinch2& pinch2 = *machine.GetPinch2();
+    pinch2.AddFingerCollider(&thumb);
+    pinch2.AddFingerCollider(&index);
+    float bend = near;
+    int jitter = 0;
+    ASSERT_TRUE(SeekExactly(row.distance, bend, jitter, 40, apart));
+    apart(bend, jitter);
+    pinch2.Update(0.02f);
+    EXPECT_EQ(machine.mState, row.holds ? E_Hand_State::EPinch2 : E_Hand_State::ERelease);
+    machine.ChangeState(E_Hand_State::ERelease);
   }
 }
 
