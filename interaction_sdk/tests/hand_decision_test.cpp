@@ -300,6 +300,72 @@ TEST_F(HandDecision, APalmClapsOnlyStrictlyBetweenLevelAnd45Degrees) {
   }
 }
 
+// Puts a resting item into `state` as the hand will find it: pressed, or flying freely without
+// gravity.
+void PutInState(TestItem& item, E_Object_State state) {
+  auto* machine = Kova_Object_State_Manager::Of(item.item.get());
+  if (state == E_Object_State::EMove) {
+    item.object->GetComponent<engine::Rigidbody>()->SetUseGravity(false);
+    machine->ChangeState(E_Object_State::EMove);
+    machine->GetMoveState()->SetFreeMove(nullptr);
+  } else if (state == E_Object_State::EPoke) {
+    machine->ChangeState(E_Object_State::EPoke);
+  }
+}
+
+// Which item states a slap and a lift take an item from: a clap a resting or pressed one, a lift
+// a resting or moving one.
+TEST_F(HandDecision, AClapTakesARestingOrPressedItemAndALiftARestingOrMovingOne) {
+  Connect();
+  const struct {
+    const char* what;
+    bool lift;  // the upturned flat hand under a box, else the palm down on a cube
+    E_Object_State state;
+    E_Hand_State expected;
+  } rows[] = {
+      {"slap a resting cube", false, E_Object_State::EStatic, E_Hand_State::EClap},
+      {"slap a pressed cube", false, E_Object_State::EPoke, E_Hand_State::EClap},
+      {"slap a flying cube", false, E_Object_State::EMove, E_Hand_State::ERelease},
+      {"lift a resting box", true, E_Object_State::EStatic, E_Hand_State::ELift},
+      {"lift a flying box", true, E_Object_State::EMove, E_Hand_State::ELift},
+      {"lift a pressed box", true, E_Object_State::EPoke, E_Hand_State::ERelease},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    InteractionHandRig& r = AddHand(Hand::LEFT);
+    // 10 degrees off level either way: a level palm counts as neither facing down nor up.
+    r.model.root->transform().SetRotation(
+        engine::EulerToQuat(row.lift ? glm::vec3(0.f, 0.f, 170.f) : glm::vec3(10.f, 0.f, 0.f)));
+    world->RunFrames(2);
+    const engine::Bounds palm = r.palm->OwnCollider()->bounds();
+    glm::vec3 at, size;
+    if (row.lift) {
+      // A flat box lying on the palm and on the index and middle fingers.
+      const glm::vec3 finger = r.Collider(1, 2)->OwnCollider()->bounds().center;
+      at = {palm.center.x, palm.center.y + 0.01f, 0.5f * (palm.center.z + finger.z)};
+      size = {0.09f, 0.034f, std::abs(finger.z - palm.center.z) + 0.08f};
+    } else {
+      // A cube just under the palm pad, pressed 3 mm into it.
+      at = palm.center - glm::vec3(0.f, palm.extents.y + 0.015f - 0.003f, 0.f);
+      size = glm::vec3(0.03f);
+    }
+    // Beside the hand at the same height: a resting item that drops starts to fall.
+    // The cube with its touch trigger; the box without, sized afterwards.
+    TestItem item = Cube(3, at + glm::vec3(0.4f, 0.f, 0.f), row.lift ? 0.f : size.x);
+    if (row.lift) item.object->GetComponent<engine::BoxCollider>()->SetSize(size);
+    world->Frame();
+    PutInState(item, row.state);
+    item.object->transform().SetPosition(at);
+    for (int frame = 0; frame < 5 && Machine(r).mState == E_Hand_State::ERelease; ++frame) {
+      world->Frame();
+    }
+    EXPECT_EQ(Machine(r).mState, row.expected);
+    world->Destroy(*r.model.root);
+    world->Destroy(*item.object);
+    world->Frame();
+  }
+}
+
 struct GestureCase {
   const char* name;
   std::array<float, 5> curls;
@@ -347,8 +413,8 @@ class PinchFromState : public HandDecision {
       cube.object->GetComponent<engine::Rigidbody>()->SetUseGravity(false);
       machine->ChangeState(E_Object_State::EMove);
       machine->GetMoveState()->SetFreeMove(nullptr);
-    } else if (state == E_Object_State::EPoke) {
-      machine->ChangeState(E_Object_State::EPoke);
+    } else if (state == E_Object_State::EPoke || state == E_Object_State::EClap) {
+      machine->ChangeState(state);
     }
     cube.object->transform().SetPosition(at);
     // The hand decides in the first frame that reports the contacts.
@@ -368,6 +434,14 @@ TEST_F(PinchFromState, FreeFlyingCubeIsCaughtByTheTipsOnly) {
 
 TEST_F(PinchFromState, FreeFlyingCubeBetweenTheTips) {
   EXPECT_EQ(Meet(kTipPinch, E_Object_State::EMove), E_Hand_State::EPinch2);
+}
+
+TEST_F(PinchFromState, ClappedCubeIsPinched) {
+  EXPECT_EQ(Meet(kThreeFingerPinch, E_Object_State::EClap), E_Hand_State::EPinch);
+}
+
+TEST_F(PinchFromState, ClappedCubeBetweenTheTips) {
+  EXPECT_EQ(Meet(kTipPinch, E_Object_State::EClap), E_Hand_State::EPinch2);
 }
 
 TEST_F(PinchFromState, PressedObjectIsNotPinched) {
