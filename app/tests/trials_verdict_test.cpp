@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -134,6 +135,19 @@ TEST(TrialVerdict, JudgesEachRunByWhatTheUserSees) {
        "1.4 cm from where"},
       {"put down just within", With(carried, [](RunOutcome& r) { r.putDown->errorCm = 0.99; }),
        true, ""},
+      {"put down exactly at the tolerance",
+       With(carried, [](RunOutcome& r) { r.putDown->errorCm = kova_app::kPutDownToleranceCm; }),
+       true, ""},
+      {"put down tipped exactly to the tolerance",
+       With(carried,
+            [](RunOutcome& r) { r.putDown->tiltDegrees = kova_app::kUprightToleranceDegrees; }),
+       true, ""},
+      {"put down tipped just beyond the tolerance",
+       With(carried,
+            [](RunOutcome& r) {
+              r.putDown->tiltDegrees = std::nextafter(kova_app::kUprightToleranceDegrees, 90.0);
+            }),
+       false, "tipped"},
       {"put down tipped over", With(carried, [](RunOutcome& r) { r.putDown->tiltDegrees = 30; }),
        false, "tipped"},
       {"a ball any way up",
@@ -146,6 +160,16 @@ TEST(TrialVerdict, JudgesEachRunByWhatTheUserSees) {
       {"put down still moving", With(carried, [](RunOutcome& r) { r.putDown->atRest = false; }),
        false, "did not come to rest"},
       {"thrown as the hand opens", thrown, true, ""},
+      {"thrown exactly at the tolerance",
+       With(thrown,
+            [](RunOutcome& r) { r.thrown->leaveSeconds = kova_app::kLeaveToleranceSeconds; }),
+       true, ""},
+      {"thrown just beyond the tolerance",
+       With(thrown,
+            [](RunOutcome& r) {
+              r.thrown->leaveSeconds = std::nextafter(kova_app::kLeaveToleranceSeconds, 1.0);
+            }),
+       false, "ms after"},
       {"thrown late", With(thrown, [](RunOutcome& r) { r.thrown->leaveSeconds = 0.08; }), false,
        "80 ms after"},
       {"thrown, never landed", With(thrown, [](RunOutcome& r) { r.thrown->landed = false; }), false,
