@@ -1,8 +1,9 @@
 // The finger's bend predicates on the J1-J3-J4 angle at their bounds, all strict: the pinch
 // lets go above 140 degrees, the tip counts for the two-finger and flying pinches below 140,
 // and the flying pinch's own flag below 125. The index finger's third joint is turned until
-// the angle is exactly on the bound, or one float step either side. Likewise the two-finger
-// pinch lets go when the thumb and index tips are more than 0.08 apart, not at 0.08.
+// the angle is exactly on the bound, or one float step either side. Likewise the tip distances:
+// the two-finger pinch lets go when the thumb and index tips are more than 0.08 apart, not at
+// 0.08, and the tip shapes want them less than 0.08 and 0.05 apart.
 
 #include <gtest/gtest.h>
 
@@ -13,13 +14,44 @@
 #include "interaction_scene.h"
 #include "interaction_sdk/constants/kova_angle.h"
 #include "interaction_sdk/states/hand/kova_glove_states.h"
+#include "interaction_sdk/states/object/kova_object_judgement.h"
 
 namespace {
 
 using namespace interaction_test;
 using KOVA::Hand;
 
-class FingerBounds : public InteractionScene {};
+class FingerBounds : public InteractionScene {
+ protected:
+  // Bends the index knuckle until the thumb and index tips are exactly `target` apart (the
+  // knuckle also turned a hair sideways by the search where needed); false when no bend does.
+  bool TipsApart(InteractionHandRig& r, float target) {
+    Kova_Glove_Interaction_Finger& thumb = FingerOf(r, 0);
+    Kova_Glove_Interaction_Finger& index = FingerOf(r, 1);
+    engine::Transform& knuckle = *index.Joint(1);
+    auto apart = [&](float bend, int jitter) {
+      knuckle.SetLocalRotation(engine::EulerToQuat({bend, 0.001f * float(jitter), 0.f}));
+      return glm::distance(thumb.GetTailPosition(), index.GetTailPosition());
+    };
+    // Where the distance crosses the target, and which way.
+    float previous = apart(-30.f, 0), bend = 0.f;
+    bool found = false, rising = true;
+    for (float b = -29.95f; b <= 90.f && !found; b += 0.05f) {
+      const float now = apart(b, 0);
+      found = (previous < target) != (now < target);
+      rising = now > previous;
+      bend = b;
+      previous = now;
+    }
+    if (!found) return false;
+    float param = rising ? bend : -bend;
+    int jitter = 0;
+    auto measure = [&](float p, int j) { return apart(rising ? p : -p, j); };
+    if (!SeekExactly(target, param, jitter, 40, measure)) return false;
+    measure(param, jitter);
+    return true;
+  }
+};
 
 TEST_F(FingerBounds, TheBendPredicatesAreStrictAtTheirAngles) {
   InteractionHandRig& r = AddHand(Hand::LEFT);
@@ -71,20 +103,8 @@ TEST_F(FingerBounds, TheTwoFingerPinchLetsGoBeyond8CentimetresNotAtThem) {
   world->Frame();
   Kova_Glove_Interaction_Finger& thumb = FingerOf(r, 0);
   Kova_Glove_Interaction_Finger& index = FingerOf(r, 1);
-  engine::Transform& knuckle = *index.Joint(1);
-  // Bending the index knuckle parts the tips here; `jitter` turns it a hair sideways as well.
-  auto apart = [&](float bend, int jitter) {
-    knuckle.SetLocalRotation(engine::EulerToQuat({bend, 0.001f * float(jitter), 0.f}));
-    return glm::distance(thumb.GetTailPosition(), index.GetTailPosition());
-  };
-  // The thumb turned in from its rest, straight along the hand: the tips then part by 8 cm at
-  // some bend of the index knuckle.
+  // The thumb turned in from its rest, straight along the hand.
   thumb.Joint(1)->SetLocalRotation(glm::quat(1.f, 0.f, 0.f, 0.f));
-  float near = -1000.f;
-  for (float b = -30.f; b <= 90.f && near == -1000.f; b += 0.05f) {
-    if (apart(b, 0) > 0.08f) near = b;
-  }
-  ASSERT_GT(near, -30.f) << "no bend parts the tips by exactly 8 cm";
   auto& machine = *Kova_Glove_Interaction_State::Of(r.hand.get());
   const struct {
     const char* what;
@@ -100,13 +120,41 @@ TEST_F(FingerBounds, TheTwoFingerPinchLetsGoBeyond8CentimetresNotAtThem) {
     Kova_Glove_State_Pinch2& pinch2 = *machine.GetPinch2();
     pinch2.AddFingerCollider(&thumb);
     pinch2.AddFingerCollider(&index);
-    float bend = near;
-    int jitter = 0;
-    ASSERT_TRUE(SeekExactly(row.distance, bend, jitter, 40, apart));
-    apart(bend, jitter);
+    ASSERT_TRUE(TipsApart(r, row.distance));
     pinch2.Update(0.02f);
     EXPECT_EQ(machine.mState, row.holds ? E_Hand_State::EPinch2 : E_Hand_State::ERelease);
     machine.ChangeState(E_Hand_State::ERelease);
+  }
+}
+
+// The shape tests of the gesture recogniser: the two-finger pinch shape wants the thumb and a
+// fingertip less than 8 cm apart, the closed thumb and index less than 5 cm; the index tip is
+// bent (J1-J3-J4 under 140 degrees) throughout.
+TEST_F(FingerBounds, TheTipShapesWantTheTipsStrictlyCloser) {
+  InteractionHandRig& r = AddHand(Hand::LEFT);
+  world->Frame();
+  FingerOf(r, 0).Joint(1)->SetLocalRotation(glm::quat(1.f, 0.f, 0.f, 0.f));
+  FingerOf(r, 1).Joint(3)->SetLocalRotation(engine::EulerToQuat({70.f, 0.f, 0.f}));
+  const Kova_Object_JudgeMent& judge = *Kova_Glove_Interaction_State::Of(r.hand.get())->mJudgeMent;
+  const struct {
+    const char* what;
+    float distance;
+    std::function<bool()> shape;
+    bool expected;
+  } rows[] = {
+      {"two-finger shape at 8 cm", 0.08f, [&] { return judge.IsGesturePinch2(); }, false},
+      {"two-finger shape just inside", std::nextafter(0.08f, 0.f),
+       [&] { return judge.IsGesturePinch2(); }, true},
+      {"closed thumb and index at 5 cm", 0.05f,
+       [&] { return judge.IsCloseThumbAndIndexCollider(); }, false},
+      {"closed thumb and index just inside", std::nextafter(0.05f, 0.f),
+       [&] { return judge.IsCloseThumbAndIndexCollider(); }, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    ASSERT_TRUE(TipsApart(r, row.distance));
+    ASSERT_TRUE(FingerOf(r, 1).IsPinch2Finger());
+    EXPECT_EQ(row.shape(), row.expected);
   }
 }
 
