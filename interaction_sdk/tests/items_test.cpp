@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -186,6 +187,42 @@ TEST_F(Items, ALiftColliderIsAMarkerTheItemFindsAndNothingElse) {
   world.RunFrames(2);
   EXPECT_TRUE(item.otherColliderCount.empty());
   EXPECT_FALSE(item.IsInTouchIteOthermObject());
+}
+
+// A trigger whose contact ended keeps it until the item has moved more than 1 mm from where the
+// contact began (so flicker does not count); at exactly 1 mm it still holds.
+TEST_F(Items, AnEndedTriggerContactCountsOnceTheItemMovedBeyondAMillimetre) {
+  engine::GameObject& owner = world.CreateObject("Owner");
+  auto& item = owner.AddComponent<Kova_Glove_Interaction_Item>();
+  engine::GameObject& o = world.CreateObject("Trigger");
+  auto& trigger = o.AddComponent<Kova_Glove_Interaction_Item_Trigger>();
+  trigger.itemObject = item;
+  const float leave = Kova_Glove_Interaction_Item_Trigger::kLeaveHeight;
+  const struct {
+    const char* what;
+    bool plane;  // the plane contact, else another item's trigger
+    float moved;
+    bool holds;
+  } rows[] = {
+      {"plane, exactly 1 mm", true, leave, true},
+      {"plane, one step beyond", true, std::nextafter(leave, 1.f), false},
+      {"item, exactly 1 mm", false, leave, true},
+      {"item, one step beyond", false, std::nextafter(leave, 1.f), false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    // From 2^-9 m every height a millimetre or so lower is exact, and so is the difference.
+    const float from = 0.001953125f;
+    o.transform().SetPosition({0.f, from, 0.f});
+    trigger.IsTrigger = trigger.IsTriggerObject = true;
+    trigger.IsPreNoTouchPlane = row.plane;
+    trigger.IsPreNoTouchObject = !row.plane;
+    trigger.TouchPlaneY = trigger.TouchObjectY = from;
+    o.transform().SetPosition({0.f, from - row.moved, 0.f});
+    ASSERT_EQ(std::abs(o.transform().position().y - from), row.moved);
+    trigger.OnUpdate();
+    EXPECT_EQ(row.plane ? trigger.IsTrigger : trigger.IsTriggerObject, row.holds);
+  }
 }
 
 // Logs the internal messages an item sends.
