@@ -1,5 +1,6 @@
-// The finger's bend predicates on the J1-J3-J4 angle at their bounds, all strict: the pinch
-// lets go above 140 degrees, the tip counts for the two-finger and flying pinches below 140,
+// The finger's bend predicates on the J1-J3-J4 angle at their bounds, all strict: a touching
+// finger pinches below 140 degrees and lets go above 140, the tip counts for the two-finger and
+// flying pinches below 140,
 // and the flying pinch's own flag below 125. The index finger's third joint is turned until
 // the angle is exactly on the bound, or one float step either side. Likewise the tip distances:
 // the two-finger pinch lets go when the thumb and index tips are more than 0.08 apart, not at
@@ -66,12 +67,20 @@ TEST_F(FingerBounds, TheBendPredicatesAreStrictAtTheirAngles) {
     joint3.SetLocalRotation(engine::EulerToQuat({-negBend, 0.3f * float(jitter), 0.f}));
     return JointAngle(index.Joint(1)->position(), joint3.position(), index.Joint(4)->position());
   };
+  // An item at the bent fingertip, for the pinch test that also wants a touch.
+  bend(-40.f, 0);
+  MakeItem(*world, 7, index.GetTailPosition(), glm::vec3(0.02f));
+  world->RunFrames(2);
+  Kova_Id_Result touched;
+  auto pinches = [&] { return index.IsPinchTrigger(touched); };
   const struct {
     const char* what;
     float angle;
     std::function<bool()> predicate;
     bool expected;
   } rows[] = {
+      {"pinch exactly at the angle", release, pinches, false},
+      {"pinch just below", std::nextafter(release, 0.f), pinches, true},
       {"pinch release exactly at the angle", release, [&] { return index.IsPinchRelease(); },
        false},
       {"pinch release just above", std::nextafter(release, 180.f),

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "engine/transform.h"
+#include "exact_measure.h"
 #include "interaction_sdk/constants/kova_angle.h"
 #include "interaction_sdk/hand/kova_glove_property.h"
 #include "interaction_sdk/states/hand/kova_glove_states.h"
@@ -123,21 +124,18 @@ TEST_F(SimpleHandStates, AReenteredClapRestartsItsTime) {
 }
 
 // Turns the hand so that its palm faces up, tipped by `tilt` degrees as the layer measures it
-// (the palm's down direction against scene up): exactly when `exact`, else as near as comes.
+// (the palm's down direction against scene up): exactly when `exact`.
 void TipPalm(engine::Transform& hand, const engine::Transform& palm, float tilt,
              bool exact = false) {
-  // Turns about scene up leave the tilt as it is but round it differently: between them they
-  // give the measurements that steps of z alone jump over.
-  for (int turn = 0; turn < 360; ++turn) {
-    float z = tilt;
-    for (int i = 0; i < 8; ++i) {
-      hand.SetRotation(engine::EulerToQuat({180.f, float(turn), z}));
-      const float measured = AngleBetween({0.f, 1.f, 0.f}, -palm.up());
-      if (measured == tilt || (!exact && std::abs(measured - tilt) < 1e-3f)) return;
-      z = std::nextafter(z, measured > tilt ? -1000.f : 1000.f);
-    }
-  }
-  FAIL() << "no rotation measures exactly " << tilt << " degrees";
+  // Turns about scene up leave the tilt as it is but round it differently.
+  auto tip = [&](float z, int turn) {
+    hand.SetRotation(engine::EulerToQuat({180.f, float(turn), z}));
+    return AngleBetween({0.f, 1.f, 0.f}, -palm.up());
+  };
+  float z = tilt;
+  int turn = 0;
+  if (exact) ASSERT_TRUE(interaction_test::SeekExactly(tilt, z, turn, 360, tip)) << tilt;
+  tip(z, turn);
 }
 
 TEST_F(SimpleHandStates, ALiftLetsGoBeyondItsDistanceOrTiltNotAtThem) {
