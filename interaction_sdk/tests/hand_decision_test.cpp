@@ -300,6 +300,71 @@ TEST_F(HandDecision, APalmClapsOnlyStrictlyBetweenLevelAnd45Degrees) {
   }
 }
 
+// A lift wants the palm tipped less than 25 degrees from facing up and the item no more than
+// 85 degrees off the palm anchor's down direction: the upturned flat hand under a flat box,
+// turned (or the box moved) to exactly each limit and one float step inside or beyond, with the
+// judgement asked directly between frames.
+TEST_F(HandDecision, ALiftWantsThePalmUnder25DegreesAndTheItemWithin85OfTheAnchor) {
+  Connect();
+  const struct {
+    const char* what;
+    bool moveItem;  // the item's angle at the anchor, else the palm's tilt
+    float angle;
+    bool lifts;
+  } rows[] = {
+      {"palm tipped exactly 25 degrees", false, 25.f, false},
+      {"palm tipped just under 25 degrees", false, std::nextafter(25.f, 0.f), true},
+      {"item exactly 85 degrees off the anchor", true, 85.f, true},
+      {"item just beyond 85 degrees", true, std::nextafter(85.f, 180.f), false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    InteractionHandRig& r = AddHand(Hand::LEFT);
+    r.hand->gameObject().AddComponent<Kova_Glove_Property>().SetIsLift(false);
+    engine::Transform& root = r.model.root->transform();
+    root.SetRotation(engine::EulerToQuat({0.f, 0.f, 170.f}));
+    world->RunFrames(2);
+    const glm::vec3 palm = r.palm->OwnCollider()->bounds().center;
+    const glm::vec3 finger = r.Collider(1, 2)->OwnCollider()->bounds().center;
+    TestItem box = Cube(5, {palm.x, palm.y + 0.01f, 0.5f * (palm.z + finger.z)}, 0.f);
+    box.object->GetComponent<engine::BoxCollider>()->SetSize(
+        {0.09f, 0.034f, std::abs(finger.z - palm.z) + 0.08f});
+    world->RunFrames(3);
+    const engine::Transform& palmTransform = r.palm->transform();
+    const engine::Transform& anchor = *r.palm->mAnchor;
+    // The box moved about the anchor, `degrees` off its down direction towards the fingers
+    // (contacts stay as the last frame found them).
+    const float reach = glm::distance(box.object->transform().position(), anchor.position());
+    auto place = [&](float degrees, int j) {
+      const float a = glm::radians(degrees);
+      const float d = reach + 0.0007f * float(j);
+      box.object->transform().SetPosition(
+          anchor.position() + d * (std::cos(a) * -anchor.up() + std::sin(a) * anchor.forward()));
+      return AngleBetween(box.object->transform().position() - anchor.position(), -anchor.up());
+    };
+    auto tip = [&](float z, int j) {
+      root.SetRotation(engine::EulerToQuat({180.f, 3.f * float(j), z}));
+      return AngleBetween(glm::vec3(0.f, 1.f, 0.f), -palmTransform.up());
+    };
+    float param = row.angle;
+    int jitter = 0;
+    if (row.moveItem) {
+      ASSERT_TRUE(SeekExactly(row.angle, param, jitter, 60, place));
+      place(param, jitter);
+    } else {
+      ASSERT_TRUE(SeekExactly(row.angle, param, jitter, 60, tip));
+      tip(param, jitter);
+      place(40.f, 0);
+    }
+    int32_t id = 0;
+    EXPECT_EQ(Machine(r).mJudgeMent->IsLift(id), row.lifts);
+    if (row.lifts) EXPECT_EQ(id, 5);
+    world->Destroy(*r.model.root);
+    world->Destroy(*box.object);
+    world->Frame();
+  }
+}
+
 // Puts a resting item into `state` as the hand will find it: pressed, or flying freely without
 // gravity.
 void PutInState(TestItem& item, E_Object_State state) {
