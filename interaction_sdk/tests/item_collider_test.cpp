@@ -4,7 +4,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
+#include "exact_measure.h"
 #include "interaction_sdk/colliders/item/kova_fingertip_contact.h"
+#include "interaction_sdk/constants/kova_angle.h"
 #include "interaction_sdk/movement/kova_object_move.h"
 #include "interaction_sdk/states/object/kova_object_state_static.h"
 #include "object_scene.h"
@@ -70,6 +75,56 @@ TEST_F(ItemCollider, FingertipFromTheSidePokesAndFromAboveOnlyPushes) {
     world.Frame();
     EXPECT_THAT(events, ::testing::ElementsAreArray(c.expected)) << c.name;
     EXPECT_EQ(cube.item->state, E_Object_State::EStatic) << c.name;
+    world.Destroy(tip);
+    world.Destroy(cube.item->gameObject());
+    world.RunFrames(2);
+  }
+}
+
+// A fingertip pokes a resting item only when its contact comes more than 25 degrees off scene
+// up; at exactly 25 degrees it only pushes. The contact is handed to the item collider as the
+// physics would, with its normal turned to each angle exactly.
+TEST_F(ItemCollider, AFingertipPokesOnlyBeyond25DegreesFromAbove) {
+  AddTable();
+  BareHand hand = AddHand(false, {2.f, 2.f, 2.f});
+  const struct {
+    const char* what;
+    float degrees;
+    bool pokes;
+  } rows[] = {
+      {"exactly 25 degrees", 25.f, false},
+      {"one float step beyond", std::nextafter(25.f, 90.f), true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    Item cube = RestingCube(1);
+    engine::GameObject& tip = Fingertip(hand.hand);
+    world.Frame();
+    auto* collider = cube.item->GetComponentInChildren<Kova_Interaction_Item_Collider>();
+    ASSERT_NE(collider, nullptr);
+    engine::Collision contact;
+    contact.collider = tip.GetComponent<engine::BoxCollider>();
+    contact.gameObject = tip;
+    contact.rigidbody = tip.GetComponent<engine::Rigidbody>();
+    contact.contacts.resize(1);
+    // The normal points from the fingertip into the item: the fingertip sits `degrees` off up.
+    auto turn = [&](float degrees, int jitter) {
+      const float a = glm::radians(degrees);
+      const float s = 1.f + 0.01f * float(jitter);
+      contact.contacts[0].normal = -s * glm::vec3(std::sin(a), std::cos(a), 0.f);
+      return AngleBetween(-contact.contacts[0].normal, glm::vec3(0.f, 1.f, 0.f));
+    };
+    float degrees = row.degrees;
+    int jitter = 0;
+    ASSERT_TRUE(interaction_test::SeekExactly(row.degrees, degrees, jitter, 40, turn));
+    turn(degrees, jitter);
+    contact.contacts[0].point = cube.item->transform().position();
+    contact.contacts[0].separation = -0.001f;
+    events.clear();
+    collider->OnCollisionBegin(contact);
+    EXPECT_EQ(cube.item->IsPokeInLoop, row.pokes);
+    const Event poked = ObjectEvent(EEventObjectType::EPoke, 1, EHandType::EHandRight);
+    EXPECT_EQ(std::count(events.begin(), events.end(), poked), row.pokes ? 1 : 0);
     world.Destroy(tip);
     world.Destroy(cube.item->gameObject());
     world.RunFrames(2);
