@@ -241,9 +241,9 @@ TEST_F(ContactColliders, PalmConeExcludesItsBounds) {
     bool inside;
     bool exact;  // measured exactly at that angle
   };
-  const Row rows[] = {{0, false},        {29.9f, false}, {30, false, true},
-                      {30.1f, true},     {50, true},     {74.9f, true},
-                      {75, false, true}, {75.1f, false}, {120, false}};
+  const Row rows[] = {{0, false, false},    {29.9f, false, false}, {30, false, true},
+                      {30.1f, true, false}, {50, true, false},     {74.9f, true, false},
+                      {75, false, true},    {75.1f, false, false}, {120, false, false}};
   // The probe `degrees` off the cone's axis, at a distance that `jitter` varies a little.
   auto place = [&](float degrees, int jitter) {
     const float a = glm::radians(degrees);

@@ -274,7 +274,9 @@ TEST_F(HandDecision, APalmClapsOnlyStrictlyBetweenLevelAnd45Degrees) {
     };
     float x = row.tilt;
     int jitter = 0;
-    if (row.exact) ASSERT_TRUE(SeekExactly(row.tilt, x, jitter, 60, turn));
+    if (row.exact) {
+      ASSERT_TRUE(SeekExactly(row.tilt, x, jitter, 60, turn));
+    }
     turn(x, jitter);
     world->RunFrames(2);
     // A cube under the palm pad, turned with it and pressed 3 mm into it.
@@ -289,7 +291,9 @@ TEST_F(HandDecision, APalmClapsOnlyStrictlyBetweenLevelAnd45Degrees) {
     ASSERT_FALSE(r.palm->GetTriggers().empty()) << "the cube touches the palm";
     // The frames round the hand's pose a little: the tilt is set exactly again, between frames,
     // where the contacts stay as they are.
-    if (row.exact) ASSERT_TRUE(SeekExactly(row.tilt, x, jitter, 60, turn));
+    if (row.exact) {
+      ASSERT_TRUE(SeekExactly(row.tilt, x, jitter, 60, turn));
+    }
     int32_t id = 0;
     auto f1 = Kova_Glove_Interaction_Finger_Type::EThumb, f2 = f1;
     EXPECT_EQ(Machine(r).mJudgeMent->IsClap(id, f1, f2), row.claps);
@@ -358,7 +362,9 @@ TEST_F(HandDecision, ALiftWantsThePalmUnder25DegreesAndTheItemWithin85OfTheAncho
     }
     int32_t id = 0;
     EXPECT_EQ(Machine(r).mJudgeMent->IsLift(id), row.lifts);
-    if (row.lifts) EXPECT_EQ(id, 5);
+    if (row.lifts) {
+      EXPECT_EQ(id, 5);
+    }
     world->Destroy(*r.model.root);
     world->Destroy(*box.object);
     world->Frame();

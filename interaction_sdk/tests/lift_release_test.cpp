@@ -59,9 +59,13 @@ TEST_F(LiftRelease, TheItemLetsGoBeyondItsDistanceOrTiltNotAtThem) {
     };
     float z = row.tilt, d = row.distance;
     int turnJitter = 0, placeJitter = 0;
-    if (row.exactTilt) ASSERT_TRUE(SeekExactly(row.tilt, z, turnJitter, 60, tip));
+    if (row.exactTilt) {
+      ASSERT_TRUE(SeekExactly(row.tilt, z, turnJitter, 60, tip));
+    }
     tip(z, turnJitter);
-    if (row.exactDistance) ASSERT_TRUE(SeekExactly(row.distance, d, placeJitter, 60, place));
+    if (row.exactDistance) {
+      ASSERT_TRUE(SeekExactly(row.distance, d, placeJitter, 60, place));
+    }
     place(d, placeJitter);
 
     events.clear();

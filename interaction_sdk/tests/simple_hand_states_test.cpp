@@ -134,7 +134,9 @@ void TipPalm(engine::Transform& hand, const engine::Transform& palm, float tilt,
   };
   float z = tilt;
   int turn = 0;
-  if (exact) ASSERT_TRUE(interaction_test::SeekExactly(tilt, z, turn, 360, tip)) << tilt;
+  if (exact) {
+    ASSERT_TRUE(interaction_test::SeekExactly(tilt, z, turn, 360, tip)) << tilt;
+  }
   tip(z, turn);
 }
 
