@@ -1,13 +1,17 @@
 // The number keys switch between "Calibration" and "TableScene_1" on the simulated gloves: the
 // session and its host survive, the old scene's objects do not.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <optional>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "app/scenarios/scenario_runner.h"
+#include "app/scenarios/table_scenario.h"
 #include "app/scenarios/table_stage.h"
 #include "app/scenes/calibration_scene.h"
 #include "app/scenes/table_scene.h"
@@ -153,6 +157,38 @@ TEST_F(SceneSwitch, TwoDuringAScriptedTableRunLeavesTheTableAndTheRunGoesOn) {
     EXPECT_GT(glm::length(expected.tip[f]), 0.02f) << "finger " << f;
     EXPECT_NEAR(glm::distance(felt.tip[f], expected.tip[f]), 0.f, 1e-4f) << "finger " << f;
   }
+}
+
+// Key 2 while the table scenario's ray step feels where the ray sits on the pointing hand: the
+// ray and its button go with the table, the step fails for want of them, and the run ends.
+TEST_F(SceneSwitch, TwoDuringTheScenariosRayStepEndsThatStepWithoutTheTable) {
+  std::ostringstream out, err;
+  kova_app::ScenarioLog log(err, false);
+  kova_app::ProgressLines progress(out);
+  kova_app::TableScenarioOptions options;
+  options.traceFile = (std::filesystem::temp_directory_path() / "switch_ray_trace.jsonl").string();
+  double rayStepAt = -1.0;
+  bool pressed = false;
+  options.onFrameStart = [&](const engine::World& w) {
+    if (pressed) return;
+    if (rayStepAt < 0.0 && out.str().find("--- ray button ---") != std::string::npos) {
+      rayStepAt = w.time().sinceStart();
+    }
+    // The table loads and settles for a second; the feel of the ray follows for 0.6 s.
+    if (rayStepAt >= 0.0 && w.time().sinceStart() - rayStepAt > 1.35) {
+      keys->TapKey(engine::Key::kAlpha2);
+      pressed = true;
+    }
+  };
+  const int status = kova_app::RunTableScenarioIn(
+      world, *driver, log, progress, kova_app::SimulatorLink::Open(), options, out, err);
+  EXPECT_TRUE(pressed);
+  EXPECT_EQ(status, 1) << out.str() << err.str();
+  EXPECT_THAT(out.str(), ::testing::ContainsRegex("\nray button +FAILED"));
+  EXPECT_THAT(out.str(), ::testing::ContainsRegex("\nhand-over +ok "));
+  EXPECT_EQ(world.activeSceneName(), kova_app::kCalibrationSceneName);
+  EXPECT_TRUE(KOVA::KOVA_Manager_Thread::Existing()->IsConected());
+  std::filesystem::remove(options.traceFile);
 }
 
 }  // namespace
