@@ -1,12 +1,14 @@
 // A resting item's two watches at their limits: without support it counts as falling once it is
 // more than 0.2 below where it began to rest unsupported, and on a plane it counts as sliding
 // once it is more than 8 mm from where it came to rest; at the limits themselves it still rests.
+// And the slide's end: a step of less than 1 mm across.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "exact_measure.h"
+#include "interaction_sdk/movement/kova_object_move.h"
 #include "interaction_sdk/states/object/kova_object_state_static.h"
 #include "object_scene.h"
 
@@ -89,6 +91,49 @@ TEST_F(RestingLimits, AnItemOnThePlaneSlidesBeyondItsDistanceNotAtIt) {
     shift(dx, jitter);
     rest->Update(0.02f);
     EXPECT_EQ(item.item->state, row.rests ? E_Object_State::EStatic : E_Object_State::EMove);
+    world.Destroy(item.item->gameObject());
+    world.Frame();
+  }
+}
+
+// A slide ends once the last step moved the item less than 1 mm along x and along z; a step of
+// exactly 1 mm either way still slides. The item's position history is written as the physics
+// steps would leave it, and the slide looks at it once.
+TEST_F(RestingLimits, ASlideEndsOnceAStepMovesLessThanAMillimetre) {
+  AddTable();
+  const float limit = 0.001f;
+  const struct {
+    const char* what;
+    glm::vec3 step;  // the last recorded move (m)
+    bool slides;
+  } rows[] = {
+      {"exactly 1 mm along x", {limit, 0.f, 0.f}, true},
+      {"exactly 1 mm along z", {0.f, 0.f, limit}, true},
+      {"just under 1 mm each way",
+       glm::vec3(std::nextafter(limit, 0.f), 0.f, std::nextafter(limit, 0.f)), false},
+      {"1 mm up, none across", {0.f, limit, 0.f}, false},
+  };
+  int32_t id = 0;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    Item item = AddItem(++id, {0.f, 0.025f, 0.f});
+    world.RunFrames(20);
+    ASSERT_EQ(item.item->state, E_Object_State::EStatic);
+    auto* machine = item.machine();
+    machine->ChangeState(E_Object_State::EMove);
+    Kova_Object_Move* move = machine->GetMoveState();
+    move->SetPlaneMove(nullptr);
+    ASSERT_EQ(move->mMoveType, KovaObjectMoveType::EPlaneMove);
+    // Three samples from the origin: the last step is the row's, exact in floats.
+    Kova_Position_Queue& records = item.item->mQueuePositionRecord;
+    records.clear();
+    const glm::vec3 origin{0.f};
+    records.emplace_back(origin, origin, 0.02f);
+    records.emplace_back(origin, origin, 0.02f);
+    records.emplace_back(origin + row.step, origin, 0.02f);
+    ASSERT_EQ(records.back().position - records[1].position, row.step);
+    move->Update(0.02f);
+    EXPECT_EQ(item.item->state, row.slides ? E_Object_State::EMove : E_Object_State::EStatic);
     world.Destroy(item.item->gameObject());
     world.Frame();
   }
