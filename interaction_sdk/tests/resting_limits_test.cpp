@@ -1,7 +1,8 @@
 // A resting item's two watches at their limits: without support it counts as falling once it is
 // more than 0.2 below where it began to rest unsupported, and on a plane it counts as sliding
 // once it is more than 8 mm from where it came to rest; at the limits themselves it still rests.
-// And the slide's end: a step of less than 1 mm across.
+// And the ends of a slide and of a free flight: a step of less than 1 mm across, of less than
+// 3 mm every way.
 
 #include <gtest/gtest.h>
 
@@ -134,6 +135,46 @@ TEST_F(RestingLimits, ASlideEndsOnceAStepMovesLessThanAMillimetre) {
     ASSERT_EQ(records.back().position - records[1].position, row.step);
     move->Update(0.02f);
     EXPECT_EQ(item.item->state, row.slides ? E_Object_State::EMove : E_Object_State::EStatic);
+    world.Destroy(item.item->gameObject());
+    world.Frame();
+  }
+}
+
+// A free flight comes to rest once the last step moved the item less than 3 mm along each of x,
+// y and z; a step of exactly 3 mm along any one still flies. The item hangs in the air, its
+// history written as the physics steps leave it.
+TEST_F(RestingLimits, AFreeFlightRestsOnceAStepMovesLessThan3Millimetres) {
+  const float limit = 0.003f;
+  const float under = std::nextafter(limit, 0.f);
+  const struct {
+    const char* what;
+    glm::vec3 step;
+    bool flies;
+  } rows[] = {
+      {"exactly 3 mm along x", {limit, 0.f, 0.f}, true},
+      {"exactly 3 mm along y", {0.f, limit, 0.f}, true},
+      {"exactly 3 mm along z", {0.f, 0.f, limit}, true},
+      {"just under 3 mm each way", {under, under, under}, false},
+  };
+  int32_t id = 0;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    Item item = AddItem(++id, {0.f, 0.5f, 0.f});
+    item.body->SetUseGravity(false);
+    world.Frame();
+    auto* machine = item.machine();
+    machine->ChangeState(E_Object_State::EMove);
+    Kova_Object_Move* move = machine->GetMoveState();
+    move->SetFreeMove(nullptr);
+    ASSERT_EQ(move->mMoveType, KovaObjectMoveType::EFree);
+    Kova_Position_Queue& records = item.item->mQueuePositionRecord;
+    records.clear();
+    const glm::vec3 origin{0.f};
+    records.emplace_back(origin, origin, 0.02f);
+    records.emplace_back(origin, origin, 0.02f);
+    records.emplace_back(origin + row.step, origin, 0.02f);
+    move->Update(0.02f);
+    EXPECT_EQ(item.item->state, row.flies ? E_Object_State::EMove : E_Object_State::EStatic);
     world.Destroy(item.item->gameObject());
     world.Frame();
   }
