@@ -2,7 +2,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -10,8 +12,11 @@
 #include "app/output/json.h"
 #include "app/scenarios/table_events.h"
 #include "app/scenarios/table_scenario.h"
+#include "app/scenes/table_scene.h"
 #include "calibration_test_support.h"
+#include "engine/world.h"
 #include "interaction_sdk/managers/kova_interaction_object_manager.h"
+#include "interaction_sdk/message/kova_interaction_manager.h"
 #include "interaction_sdk/message/kova_interaction_message.h"
 
 namespace {
@@ -92,6 +97,74 @@ TEST_F(TableScenario, EveryInteractionGivesItsEventsAndTheTraceHoldsThemInOrder)
                                                  "ELift", "ERelease",   // lift
                                                  "EClap", "ERelease",   // clap
                                                  "EPinch", "EPinch"));  // hand-over
+}
+
+// A step whose events are not the expected ones fails, saying how: an event sent once, when the
+// step's own events have come, as if something else had happened. After the put-down, a poke of
+// another item is one event too many; after the thrown item came to rest, its moving again
+// means it did not come to rest.
+TEST_F(TableScenario, AStepWithAnEventItDoesNotExpectFailsSayingHow) {
+  using namespace Kova_Interaction_Core;
+  using Events = std::vector<kova_app::TableEvent>;
+  auto has = [](const Events& events, bool hand, int type) {
+    return std::any_of(events.begin(), events.end(),
+                       [&](const auto& e) { return e.hand == hand && e.type == type; });
+  };
+  const struct {
+    const char* what;
+    std::function<bool(const Events&)> when;  // on the events of the step playing
+    std::function<void()> send;
+    const char* why;
+    const char* passes;  // a later step that still passes
+  } rows[] = {
+      {"a poke after the put-down",
+       [&](const Events& e) { return has(e, true, int(EEventHandType::ERelease)); },
+       [] {
+         KovaInteractionManager::DispenseMessageHandEvent(kova_app::kCube6, EHandType::EHandRight,
+                                                          EEventHandType::EPoke);
+       },
+       "pinch, carry and put down: an unexpected event: hand EPoke id 3 EHandRight", "throw"},
+      {"the thrown item moving again",
+       [&](const Events& e) {
+         return has(e, true, int(EEventHandType::EThrow)) &&
+                has(e, false, int(EEventObjectType::EStatic)) && !e.empty() &&
+                e.back().type == int(EEventObjectType::EStatic);
+       },
+       [] {
+         KovaInteractionManager::DispenseMessageObjectEvent(kova_app::kCube5, EObject_Type::ECommon,
+                                                            EHandType::EHandLeft,
+                                                            EEventObjectType::EMove);
+       },
+       "throw: the cube 5 cm did not come to rest", "lift"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    kova_app::TableScenarioOptions options;
+    options.traceFile = (folder_ / "trace.jsonl").string();
+    // Each table brings its own bus: the events of the step playing are heard on it.
+    kova_app::TableEventRecorder seen;
+    const void* bus = nullptr;
+    bool sent = false;
+    options.onFrameStart = [&](const engine::World&) {
+      if (const void* now = KovaInteractionManager::GetMessage(); now != bus) {
+        bus = now;
+        seen.events.clear();
+        if (now != nullptr) seen.Listen([] { return 0.0; });
+      }
+      if (sent || !row.when(seen.events)) return;
+      sent = true;
+      row.send();
+    };
+    std::ostringstream out, err;
+    EXPECT_EQ(kova_app::RunTableScenario(options, out, err), 1) << out.str();
+    seen.Stop();
+    EXPECT_TRUE(sent);
+    EXPECT_THAT(err.str(), ::testing::HasSubstr(row.why)) << err.str();
+    EXPECT_THAT(out.str(), ::testing::ContainsRegex(std::string("\n") + row.passes + " +ok "));
+    // The next row on a fresh session and data folder.
+    TearDown();
+    SetUp();
+  }
 }
 
 // A stop asked mid-run (Ctrl-C in the program) ends the run after that frame: the steps that

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -96,6 +97,34 @@ TEST(TrialVerdict, JudgesEachRunByWhatTheUserSees) {
       {"dropped mid-carry and taken again",
        Played(carry, Join({Pinch(L, 1.0), PutDown(L, 1.5), Pinch(L, 1.6), PutDown(L, 2.3)})), false,
        "unintended release"},
+      {"dropped once mid-carry", Played(carry, Join({Pinch(L, 1.0), PutDown(L, 1.5)})), false,
+       "1 unintended release"},
+      {"released just as the hand opens", Played(carry, Join({Pinch(L, 1.0), PutDown(L, 2.0)})),
+       true, ""},
+      {"another item knocked mid-carry",
+       Played(carry, Join({Pinch(L, 1.0),
+                           {At(ObjectEventOf(EEventObjectType::EMove, kova_app::kCube6, L), 1.4)},
+                           PutDown(L, 2.3)})),
+       false, "unexpected"},
+      {"the other hand claps the item mid-carry",
+       Played(carry, Join({Pinch(L, 1.0),
+                           {At(HandEventOf(EEventHandType::EClap, kCube, R), 1.4)},
+                           PutDown(L, 2.3)})),
+       false, "unexpected"},
+      {"the other hand pokes the button mid-throw",
+       With(thrown,
+            [](RunOutcome& r) {
+              r.events.insert(
+                  r.events.begin() + 2,
+                  At(ObjectEventOf(EEventObjectType::EPoke, kova_app::kButton, R), 1.5));
+            }),
+       false, "unexpected"},
+      {"the landing thrown item comes to rest",
+       With(thrown,
+            [](RunOutcome& r) {
+              r.events.push_back(At(ObjectEventOf(EEventObjectType::EStatic, kCube, L), 2.6));
+            }),
+       true, ""},
       {"released on opening and taken again",
        Played(carry, Join({Pinch(L, 1.0), PutDown(L, 2.1), Pinch(L, 2.15), PutDown(L, 2.4)})),
        false, "chatter"},
@@ -106,6 +135,19 @@ TEST(TrialVerdict, JudgesEachRunByWhatTheUserSees) {
        "1.4 cm from where"},
       {"put down just within", With(carried, [](RunOutcome& r) { r.putDown->errorCm = 0.99; }),
        true, ""},
+      {"put down exactly at the tolerance",
+       With(carried, [](RunOutcome& r) { r.putDown->errorCm = kova_app::kPutDownToleranceCm; }),
+       true, ""},
+      {"put down tipped exactly to the tolerance",
+       With(carried,
+            [](RunOutcome& r) { r.putDown->tiltDegrees = kova_app::kUprightToleranceDegrees; }),
+       true, ""},
+      {"put down tipped just beyond the tolerance",
+       With(carried,
+            [](RunOutcome& r) {
+              r.putDown->tiltDegrees = std::nextafter(kova_app::kUprightToleranceDegrees, 90.0);
+            }),
+       false, "tipped"},
       {"put down tipped over", With(carried, [](RunOutcome& r) { r.putDown->tiltDegrees = 30; }),
        false, "tipped"},
       {"a ball any way up",
@@ -118,6 +160,16 @@ TEST(TrialVerdict, JudgesEachRunByWhatTheUserSees) {
       {"put down still moving", With(carried, [](RunOutcome& r) { r.putDown->atRest = false; }),
        false, "did not come to rest"},
       {"thrown as the hand opens", thrown, true, ""},
+      {"thrown exactly at the tolerance",
+       With(thrown,
+            [](RunOutcome& r) { r.thrown->leaveSeconds = kova_app::kLeaveToleranceSeconds; }),
+       true, ""},
+      {"thrown just beyond the tolerance",
+       With(thrown,
+            [](RunOutcome& r) {
+              r.thrown->leaveSeconds = std::nextafter(kova_app::kLeaveToleranceSeconds, 1.0);
+            }),
+       false, "ms after"},
       {"thrown late", With(thrown, [](RunOutcome& r) { r.thrown->leaveSeconds = 0.08; }), false,
        "80 ms after"},
       {"thrown, never landed", With(thrown, [](RunOutcome& r) { r.thrown->landed = false; }), false,

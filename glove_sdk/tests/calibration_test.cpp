@@ -10,6 +10,7 @@
 #include "glove_scene.h"
 #include "glove_sdk/calibration/kova_calibration.h"
 #include "glove_sdk/device/kova_device.h"
+#include "glove_sdk/session/kova_manager_thread.h"
 
 namespace {
 
@@ -123,6 +124,29 @@ TEST_F(Calibration, BPoseRunsToCompletionThroughTheSession) {
   }));
   EXPECT_TRUE(climbing);
   EXPECT_FALSE(KOVA_Calibration::IsCalibratingBPose());
+}
+
+// A completed calibration is saved by the session's engine step on its own, once: neither the
+// frames after it nor a caller asking again save it a second time.
+TEST_F(Calibration, ACompletedPPoseIsSavedOnceByTheSession) {
+  kovaSim_SetCalibrationSeconds(1.0);
+  Connect();
+  KOVA::KOVA_Manager_Thread& manager = KOVA::KOVA_Manager_Thread::Instance();
+  const uint32_t before = kovaSim_CalibrationFileOpCount();
+  KOVA_Calibration::StartCalibration(KOVA_Pose::PPose);
+  ASSERT_TRUE(StepUntilStarted(CalibrationPose::GCP_PPose));
+  ASSERT_TRUE(StepUntil([&] {
+    kovaSim_AdvanceTime(0.05);
+    return manager.LastCalibrationSave() != KOVA::KOVA_Manager_Thread::ECalibrationSave::ENone;
+  }));
+  EXPECT_EQ(manager.LastCalibrationSave(), KOVA::KOVA_Manager_Thread::ECalibrationSave::ESaved);
+  for (int frame = 0; frame < 30; ++frame) world->Frame();
+  manager.SaveCompletedCalibration();
+  ASSERT_EQ(kovaSim_CalibrationFileOpCount(), before + 1);
+  KovaSimFileOp op{};
+  ASSERT_EQ(kovaSim_GetCalibrationFileOp(before, &op), 1);
+  EXPECT_EQ(op.save, 1);
+  EXPECT_EQ(op.ok, 1);
 }
 
 TEST(CalibrationPoses, TableGivesTheLibraryPose) {

@@ -7,10 +7,12 @@
 
 #include <cmath>
 
+#include "exact_measure.h"
 #include "interaction_scene.h"
 #include "interaction_sdk/colliders/kova_glove_collider_palm.h"
 #include "interaction_sdk/colliders/kova_glove_hand_collider.h"
 #include "interaction_sdk/colliders/kova_glove_hand_fly_collider.h"
+#include "interaction_sdk/constants/kova_angle.h"
 #include "interaction_sdk/hand/kova_hand_palm.h"
 
 namespace {
@@ -192,6 +194,41 @@ TEST_F(ContactColliders, ItemsAreFoundThroughTheParentAndTwoLevelsDownOnlyByTheF
   EXPECT_FALSE(Kova_Glove_Hand_Collider::GetObjectIdByCollider(grandchildOnly).has_value());
 }
 
+// An item whose id is -1000 stands for no object: the finger's id lists and its most-touched
+// object pass over it, alone or beside a real item.
+TEST_F(ContactColliders, AnItemWithTheNoObjectIdIsNeverNamed) {
+  InteractionHandRig& r = AddHand(Hand::LEFT);
+  world->Frame();
+  const glm::vec3 tip = TipPosition(r, 1);
+  const struct {
+    const char* what;
+    bool withRealItem;
+  } cases[] = {{"alone", false}, {"beside item 5", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestItem none =
+        MakeItem(*world, kNoObjectId, tip + glm::vec3(0.f, 0.004f, 0.f), glm::vec3(0.02f));
+    if (c.withRealItem) MakeItem(*world, 5, tip - glm::vec3(0.f, 0.004f, 0.f), glm::vec3(0.02f));
+    world->RunFrames(2);
+    Kova_Glove_Interaction_Finger& index = FingerOf(r, 1);
+    ASSERT_GE(Count(*index.Contacts(4), none.object->GetComponent<engine::BoxCollider>()), 1);
+    const Kova_Id_Result ids =
+        Kova_Glove_Interaction_Finger::GetObjectIdByCollider(index.Contacts(4));
+    if (c.withRealItem) {
+      ASSERT_TRUE(ids.has_value());
+      EXPECT_THAT(*ids, ElementsAre(5));
+      EXPECT_EQ(index.GetColliderObjectId(), 5);
+    } else {
+      EXPECT_FALSE(ids.has_value());
+      EXPECT_EQ(index.GetColliderObjectId(), 0);
+    }
+    for (auto* item : world->FindObjectsOfType<Kova_Glove_Interaction_Item>()) {
+      world->Destroy(item->gameObject());
+    }
+    world->RunFrames(2);
+  }
+}
+
 TEST_F(ContactColliders, PalmConeExcludesItsBounds) {
   InteractionHandRig& r = AddHand(Hand::RIGHT);
   Kova_Glove_Collider_Palm& palm = *r.palm;
@@ -202,12 +239,25 @@ TEST_F(ContactColliders, PalmConeExcludesItsBounds) {
   struct Row {
     float degrees;
     bool inside;
+    bool exact;  // measured exactly at that angle
   };
-  const Row rows[] = {{0, false},    {29.9f, false}, {30.1f, true}, {50, true},
-                      {74.9f, true}, {75.1f, false}, {120, false}};
+  const Row rows[] = {{0, false, false},    {29.9f, false, false}, {30, false, true},
+                      {30.1f, true, false}, {50, true, false},     {74.9f, true, false},
+                      {75, false, true},    {75.1f, false, false}, {120, false, false}};
+  // The probe `degrees` off the cone's axis, at a distance that `jitter` varies a little.
+  auto place = [&](float degrees, int jitter) {
+    const float a = glm::radians(degrees);
+    const float r = 0.05f + 0.0013f * float(jitter);
+    probe.SetPosition(anchor.position() + r * (std::cos(a) * down + std::sin(a) * side));
+    return AngleBetween(-anchor.up(), probe.position() - anchor.position());
+  };
   for (const Row& row : rows) {
-    const float a = glm::radians(row.degrees);
-    probe.SetPosition(anchor.position() + 0.05f * (std::cos(a) * down + std::sin(a) * side));
+    float degrees = row.degrees;
+    int jitter = 0;
+    if (row.exact) {
+      ASSERT_TRUE(SeekExactly(row.degrees, degrees, jitter, 40, place)) << row.degrees;
+    }
+    place(degrees, jitter);
     EXPECT_EQ(palm.JudgeObjectHandInside(probe), row.inside) << row.degrees;
   }
   // An object at the anchor itself has no direction: outside.

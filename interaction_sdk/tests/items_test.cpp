@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -149,6 +150,79 @@ TEST_F(Items, CollisionsWithAnotherItemsGloveCollidersAreCounted) {
   parts[0]->CloseCollider();
   EXPECT_TRUE(item.otherColliderCount.empty());
   EXPECT_FALSE(item.IsInTouchIteOthermObject());
+}
+
+// The lift collider only marks the box that places a lifted item: pressed into another item it
+// is not counted as that item's contact, and it listens to nothing.
+TEST_F(Items, ALiftColliderIsAMarkerTheItemFindsAndNothingElse) {
+  engine::GameObject& self = world.CreateObject("Self");
+  self.SetActive(false);
+  auto& body = self.AddComponent<engine::Rigidbody>();
+  body.SetConstraints(RigidbodyConstraints::kFreezeAll);
+  body.SetUseGravity(false);
+  self.AddComponent<engine::BoxCollider>().SetSize(glm::vec3(0.1f));
+  auto& item = self.AddComponent<Kova_Glove_Interaction_Item>();
+  item.idObject = 1;
+  self.SetActive(true);
+  const size_t listeners = Kova_Interaction_Message::GetInstance().ReceiverCount(
+      Kova_MessageKey::messageObjectRemoveTrigger);
+
+  // The other item carries its lift box on a child, as a flat box for the palm does.
+  engine::GameObject& other = world.CreateObject("Other");
+  other.SetActive(false);
+  other.transform().SetPosition({0, 0.5f, 0});
+  other.AddComponent<engine::Rigidbody>().SetIsKinematic(true);
+  engine::GameObject& box = world.CreateObject("LiftBox", &other.transform());
+  box.AddComponent<engine::BoxCollider>().SetSize(glm::vec3(0.02f));
+  auto& marker = box.AddComponent<Kova_Object_Lift_Collider>();
+  auto& otherItem = other.AddComponent<Kova_Glove_Interaction_Item>();
+  otherItem.idObject = 7;
+  other.SetActive(true);
+  EXPECT_EQ(otherItem.mLifeCollider.get(), &marker);
+  EXPECT_EQ(Kova_Interaction_Message::GetInstance().ReceiverCount(
+                Kova_MessageKey::messageObjectRemoveTrigger),
+            listeners);
+
+  other.transform().SetPosition({0, 0.059f, 0});
+  world.RunFrames(2);
+  EXPECT_TRUE(item.otherColliderCount.empty());
+  EXPECT_FALSE(item.IsInTouchIteOthermObject());
+}
+
+// A trigger whose contact ended keeps it until the item has moved more than 1 mm from where the
+// contact began (so flicker does not count); at exactly 1 mm it still holds.
+TEST_F(Items, AnEndedTriggerContactCountsOnceTheItemMovedBeyondAMillimetre) {
+  engine::GameObject& owner = world.CreateObject("Owner");
+  auto& item = owner.AddComponent<Kova_Glove_Interaction_Item>();
+  engine::GameObject& o = world.CreateObject("Trigger");
+  auto& trigger = o.AddComponent<Kova_Glove_Interaction_Item_Trigger>();
+  trigger.itemObject = item;
+  const float leave = Kova_Glove_Interaction_Item_Trigger::kLeaveHeight;
+  const struct {
+    const char* what;
+    bool plane;  // the plane contact, else another item's trigger
+    float moved;
+    bool holds;
+  } rows[] = {
+      {"plane, exactly 1 mm", true, leave, true},
+      {"plane, one step beyond", true, std::nextafter(leave, 1.f), false},
+      {"item, exactly 1 mm", false, leave, true},
+      {"item, one step beyond", false, std::nextafter(leave, 1.f), false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    // From 2^-9 m every height a millimetre or so lower is exact, and so is the difference.
+    const float from = 0.001953125f;
+    o.transform().SetPosition({0.f, from, 0.f});
+    trigger.IsTrigger = trigger.IsTriggerObject = true;
+    trigger.IsPreNoTouchPlane = row.plane;
+    trigger.IsPreNoTouchObject = !row.plane;
+    trigger.TouchPlaneY = trigger.TouchObjectY = from;
+    o.transform().SetPosition({0.f, from - row.moved, 0.f});
+    ASSERT_EQ(std::abs(o.transform().position().y - from), row.moved);
+    trigger.OnUpdate();
+    EXPECT_EQ(row.plane ? trigger.IsTrigger : trigger.IsTriggerObject, row.holds);
+  }
 }
 
 // Logs the internal messages an item sends.

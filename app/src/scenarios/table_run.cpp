@@ -242,11 +242,12 @@ void TableRun::PointAtRayButton() {
   constexpr float kDistance = 0.3f;  // m from the button along the ray
   constexpr double kFill = 2.0;      // s: the ring's time at a pointing weight of 100
   const auto& controls = scene_.controls;
-  RayCollider* ray = controls.rightRay.get();
-  KovaUIButton* button = controls.panelButtons.size() > size_t(kRayButton)
-                             ? controls.panelButtons[kRayButton].get()
-                             : nullptr;
-  if (ray == nullptr || button == nullptr) return;  // nothing completes: the step fails
+  // Held as handles and looked at after every frame: a scene switch meanwhile takes them.
+  const engine::Ref<RayCollider> ray = controls.rightRay;
+  const engine::Ref<KovaUIButton> button = controls.panelButtons.size() > size_t(kRayButton)
+                                               ? controls.panelButtons[kRayButton]
+                                               : engine::Ref<KovaUIButton>();
+  if (!ray || !button) return;  // nothing completes: the step fails
   const KovaSimHandPose point = stage_->simulator().Shape(KOVA_SIM_SHAPE_INDEX_POINT);
   const kova_puppet::WristPose rest = kova_puppet::HandPuppeteer::Rest(Side::kRight);
   kova_puppet::PuppetPlayer& player = stage_->player();
@@ -263,6 +264,7 @@ void TableRun::PointAtRayButton() {
   int felt = 0;
   while (driver_.time() - feltFrom < 0.3 || felt == 0) {
     driver_.Frame();
+    if (!ray) return;
     const kova_puppet::WristPose held = player.Sample(Side::kRight, world_.time().sinceStart());
     const glm::quat back = glm::inverse(held.rotation);
     origin += back * (ray->transform().position() - held.position);
@@ -277,6 +279,7 @@ void TableRun::PointAtRayButton() {
   const glm::vec3 aim =
       glm::angleAxis(glm::radians(params_.yaw + params_.turn.y), glm::vec3(0, 1, 0)) *
       glm::angleAxis(glm::radians(pitch), glm::vec3(1, 0, 0)) * glm::vec3(0, 0, 1);
+  if (!button) return;
   kova_puppet::WristPose at;
   at.rotation = glm::rotation(rest.rotation * along, aim) * rest.rotation;
   // Aimed where the person sees the button.

@@ -43,28 +43,36 @@ kova_puppet::ShapePoints TableStage::Feel(Side side, const KovaSimHandPose& pose
   key.append(reinterpret_cast<const char*>(&pose), sizeof pose);
   if (auto it = felt_.find(key); it != felt_.end()) return it->second;
 
-  const auto& rig = scene_.Hand(side == Side::kLeft ? KOVA::Hand::LEFT : KOVA::Hand::RIGHT).model;
-  engine::Transform* wrist = rig.bone(KOVA::Bones::Hand);
-  kova_puppet::ShapePoints points;
-  if (wrist == nullptr || sim_.SetHandPose == nullptr) return points;
+  const KOVA::Hand hand = side == Side::kLeft ? KOVA::Hand::LEFT : KOVA::Hand::RIGHT;
+  // The hand is looked up through the scene's handles at every reading, never kept across a
+  // frame: a scene load while the pose settles destroys it, and the handles then read as absent.
+  auto read = [&](kova_puppet::ShapePoints& p) {
+    const KOVA::HandRig& rig = scene_.Hand(hand).model;
+    const engine::Transform* wrist = rig.bone(KOVA::Bones::Hand);
+    const engine::Transform* middle = rig.bone(KOVA::Bones::HandMiddle1);
+    if (wrist == nullptr || middle == nullptr) return false;
+    for (int f = 0; f < 5; ++f) {
+      const engine::Transform* tip = rig.tips[size_t(f)].get();
+      if (tip == nullptr) return false;
+      p.tip[f] = InWrist(*wrist, tip->position());
+    }
+    // The palm's centre: halfway from the wrist to the middle finger's knuckle, on the palm side.
+    p.palm = 0.5f * InWrist(*wrist, middle->position()) + glm::vec3(0.0f, -0.012f, 0.0f);
+    return true;
+  };
+  kova_puppet::ShapePoints last;
+  if (sim_.SetHandPose == nullptr || !read(last)) return last;
   const GloveMod glove = side == Side::kLeft ? GloveMod::GM_LeftGlove : GloveMod::GM_RightGlove;
   sim_.SetHandPose(glove, &pose);
-  auto read = [&] {
-    kova_puppet::ShapePoints p;
-    for (int f = 0; f < 5; ++f) p.tip[f] = InWrist(*wrist, rig.tips[size_t(f)]->position());
-    // The palm's centre: halfway from the wrist to the middle finger's knuckle, on the palm side.
-    const glm::vec3 knuckle = InWrist(*wrist, rig.bone(KOVA::Bones::HandMiddle1)->position());
-    p.palm = 0.5f * knuckle + glm::vec3(0.0f, -0.012f, 0.0f);
-    return p;
-  };
-  // The glove's frames reach the model a few frames later; wait until it holds still.
-  int still = 0;
-  kova_puppet::ShapePoints last = read();
-  // The glove's frames take a few engine frames to arrive: give them time before judging.
+  // The glove's frames take a few engine frames to arrive: give them time, then wait until the
+  // model holds still.
   constexpr int kLatencyFrames = 20;
+  int still = 0;
   for (int frame = 0; frame < 180 && (frame < kLatencyFrames || still < 6); ++frame) {
     driver_.Frame();
-    const kova_puppet::ShapePoints now = read();
+    kova_puppet::ShapePoints now;
+    // The hand went with its scene: what was felt so far, not kept for later.
+    if (!read(now)) return last;
     float moved = 0.0f;
     for (int f = 0; f < 5; ++f) moved += glm::length(now.tip[f] - last.tip[f]);
     still = moved < 1e-5f ? still + 1 : 0;

@@ -100,6 +100,20 @@ std::string Grasping(const RunOutcome& run, const GraspRule& rule) {
   return "";
 }
 
+// The first event the interaction does not explain: one about another item, or a hand event of
+// a hand the interaction does not use. Object events of the item itself come from either hand
+// (a landing item comes to rest on its own).
+std::string Unexpected(const RunOutcome& run, const GraspRule& rule) {
+  for (const TableEvent& e : run.events) {
+    const bool usedHand = e.handType == rule.hand ||
+                          (run.interaction == "hand-over" && e.handType == EHandType::EHandRight);
+    if (e.objectId != run.item || (e.hand && !usedHand)) {
+      return "an unexpected " + Describe(e) + " event";
+    }
+  }
+  return "";
+}
+
 }  // namespace
 
 std::vector<double> RegraspTimes(const std::vector<TableEvent>& events) {
@@ -142,6 +156,7 @@ Verdict Judge(const RunOutcome& run) {
     return fail(std::to_string(v.chatter) + " release-and-regrasp(s) of the " + item +
                 " (chatter)");
   }
+  if (std::string why = Unexpected(run, *rule); !why.empty()) return fail(why);
   if (run.interaction == "pinch, carry and put down") {
     const PutDownOutcome p = run.putDown.value_or(PutDownOutcome{});
     if (!p.atRest)

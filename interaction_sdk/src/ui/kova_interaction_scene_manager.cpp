@@ -14,6 +14,8 @@ void KovaInteractionSceneManager::OnWake() {
 
 void KovaInteractionSceneManager::OnUpdate() {
   const engine::Input& input = world().input();
+  // One load a frame: when 1 and 2 go down in the same frame, 1 wins and the table loads. The
+  // second load would replace the first before either took effect, so only one can happen.
   if (input.GetKeyDown(engine::Key::kAlpha1) || input.GetKeyDown(engine::Key::kKeypad1)) {
     world().LoadScene(kTableSceneName);
   } else if (input.GetKeyDown(engine::Key::kAlpha2) || input.GetKeyDown(engine::Key::kKeypad2)) {

@@ -21,7 +21,8 @@ class TableStage {
              const kova_puppet::PuppetParams& params = {});
 
   // Where the pose puts the fingertips and palm in the wrist's frame, felt on the scene's hand:
-  // the glove holds the pose until the hand model stops moving (cached per pose).
+  // the glove holds the pose until the hand model stops moving (cached per pose). When the
+  // scene goes meanwhile (a scene switch), it gives what it felt so far and caches nothing.
   kova_puppet::ShapePoints Feel(kova_puppet::Side side, const KovaSimHandPose& pose);
 
   kova_puppet::HandPuppeteer& puppeteer() { return puppeteer_; }

@@ -1,7 +1,8 @@
 // The trials' verdict on a run by its outcome, as the user sees it: the intended item grasped
 // as the interaction asks and held until the hand opens, without unintended releases or a
 // release and regrasp; a put-down at rest where the hand set it down and upright; a throw that
-// leaves the hand as it opens and lands; the application events agreeing with what happened.
+// leaves the hand as it opens and lands; the application events agreeing with what happened,
+// and none the interaction does not explain (another item's, or an unused hand's).
 #pragma once
 
 #include <cstdint>

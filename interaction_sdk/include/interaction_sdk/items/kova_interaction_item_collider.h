@@ -5,6 +5,7 @@
 // (landing, pushes, pokes, buttons) attach to the contact hooks here.
 
 #include "engine/color.h"
+#include "engine/component.h"
 #include "engine/ref.h"
 #include "interaction_sdk/colliders/kova_glove_interaction_collider.h"
 
@@ -71,7 +72,9 @@ class Kova_Interaction_Item_Collider : public Kova_Interaction_Item_Collider_Bas
 
 class Kova_Interaction_Item_Simple_Collider : public Kova_Interaction_Item_Collider_Base {};
 
-// Marks the child collider whose box places a lifted object on the palm.
-class Kova_Object_Lift_Collider : public Kova_Glove_Interaction_Collider {};
+// Marks the child collider whose box places a lifted object on the palm. Only a marker: it
+// keeps no contacts and listens to nothing, so that the box takes no part in what the item's
+// own colliders report.
+class Kova_Object_Lift_Collider : public engine::Component {};
 
 }  // namespace Kova_Interaction_Core

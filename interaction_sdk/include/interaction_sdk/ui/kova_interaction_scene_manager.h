@@ -1,6 +1,7 @@
 #pragma once
 // The interaction scenes' scene switch: 1 (or keypad 1) loads "TableScene_1", 2 (or keypad 2)
-// loads "Calibration". It survives scene loads; the copy each scene brings destroys itself.
+// loads "Calibration"; when both go down in the same frame, 1 wins. It survives scene loads;
+// the copy each scene brings destroys itself.
 
 #include <string_view>
 

@@ -28,9 +28,12 @@ bool InState(const Kova_Glove_Interaction_Item& item, E_Object_State state) {
 }  // namespace
 
 bool Kova_Glove_State_Clap::IsRealese() const {
-  Kova_Glove_Interaction_Item_Base* item = SimpleItem(objectId);
   Kova_Glove_Interaction_Hand* own = Hand();
-  if (item == nullptr || own == nullptr) return false;
+  if (own == nullptr) return false;
+  Kova_Glove_Interaction_Item_Base* item = SimpleItem(objectId);
+  // An item that is gone holds nothing against the palm, as in the lift: without this a hand
+  // whose clapped item was destroyed would stay in its clap for ever.
+  if (item == nullptr) return FullItem(objectId) == nullptr;
   // Asked every frame of a clap: the list keeps its memory.
   static thread_local std::vector<engine::Ref<engine::Collider>> triggers;
   item->GetTriggers(triggers);

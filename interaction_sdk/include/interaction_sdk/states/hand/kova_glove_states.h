@@ -70,7 +70,8 @@ class Kova_Glove_State_Clap final : public Kova_Glove_State_Base {
   void Start() override { cd = Kova_Interaction_Const::Clapcd; }
   void Update(float deltaTime) override;
   void End() override { objectId = kNoObjectId; }
-  // Simple items: no finger or palm of this hand touches the item any more.
+  // Simple items: no finger or palm of this hand touches the item any more; also true once
+  // the item is gone. False for a full item.
   bool IsRealese() const;
 };
 
