@@ -6,8 +6,9 @@ set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config libbullet-dev libglm-dev libpugixml-dev
           libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev file
           # the viewer: window, OpenGL through Mesa (GLX and surfaceless EGL), panels, PNG
-          # writing, and a virtual display for its tests
+          # writing, the font its text is drawn in, and a virtual display for its tests
           libglfw3-dev libimgui-dev libgl-dev libopengl-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libstb-dev
+          fonts-dejavu-core
           xvfb)
 case "${1:-}" in
   "") ;;

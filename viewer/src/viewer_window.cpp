@@ -67,6 +67,7 @@ struct ViewerWindow::State {
   double lastX = 0, lastY = 0;
   std::deque<float> frameMs, drawMs;  // the last few seconds, oldest first
   std::vector<float> panelHeights;    // of the annotators' panels, as last drawn
+  std::unique_ptr<SceneRenderer> renderer = std::make_unique<SceneRenderer>();
 };
 
 std::unique_ptr<ViewerWindow> ViewerWindow::Create(const ViewerOptions& options,
@@ -109,6 +110,7 @@ ViewerWindow::ViewerWindow(std::unique_ptr<State> state) : state_(std::move(stat
 ViewerWindow::~ViewerWindow() {
   state_->input->Detach();
   glfwMakeContextCurrent(state_->window);
+  state_->renderer.reset();
   ImGui_ImplOpenGL3_Shutdown();
   ImGui_ImplGlfw_Shutdown();
   ImGui::DestroyContext();
@@ -149,7 +151,9 @@ void ViewerWindow::FollowMouse() {
 void ViewerWindow::Render(const engine::World& world, const Annotators& annotators) {
   State& s = *state_;
   const glm::ivec2 size = frameBufferSize();
-  SceneRenderer().Draw(world, camera, size, annotators);
+  DrawOptions options;
+  options.colliders = s.options.colliders;
+  s.renderer->Draw(world, camera, size, annotators, options);
   if (keepFrames_) lastFrame_ = ReadFrameBuffer(size);
   if (s.options.panels) DrawPanels(world, annotators);
   if (keepFrames_) lastWindow_ = ReadFrameBuffer(size);

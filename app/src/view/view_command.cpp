@@ -41,6 +41,7 @@ struct ViewArguments {
   long frames = 0;  // 0: until the window closes
   std::string screenshot;
   std::string play;  // a scenario played in the window
+  bool colliders = false;
 };
 
 // The clock the simulated gloves stamp their frames with.
@@ -106,9 +107,11 @@ void FrameScene(const std::string& name, viewer::OrbitCamera& c) {
 // The table scenario in the window at real speed: each of its frames drawn, then held until the
 // frame's time has passed. Closed, the window stops drawing and the run finishes unseen.
 // `screenshot`, when given, receives the window as last drawn.
-int PlayTable(const std::string& screenshot) {
+int PlayTable(const std::string& screenshot, bool colliders) {
   std::string error;
-  auto window = viewer::ViewerWindow::Create({}, &error);
+  viewer::ViewerOptions windowOptions;
+  windowOptions.colliders = colliders;
+  auto window = viewer::ViewerWindow::Create(windowOptions, &error);
   if (!window) {
     std::cerr << "view: " << error << '\n';
     return 1;
@@ -117,7 +120,7 @@ int PlayTable(const std::string& screenshot) {
   window->KeepFrames(!screenshot.empty());
   auto scene = std::make_shared<TableScene>();
   auto trace = std::make_shared<EventTrace>();
-  viewer::Annotators annotators = MakeTableAnnotators(scene, trace);
+  viewer::Annotators annotators = MakeTableAnnotators(scene, trace, colliders);
   LatencyFeed latency;
   annotators.panels.push_back(LatencyPanel(latency.monitor()));
   TableScenarioOptions options;
@@ -148,7 +151,7 @@ int PlayTable(const std::string& screenshot) {
 namespace {
 
 int RunView(const ViewArguments& args) {
-  if (!args.play.empty()) return PlayTable(args.screenshot);
+  if (!args.play.empty()) return PlayTable(args.screenshot, args.colliders);
 
   SimulatorLink link = SimulatorLink::Open();
   if (link.available) {
@@ -162,7 +165,9 @@ int RunView(const ViewArguments& args) {
   RegisterTableScene(world, {}, [table](const TableScene& built) { *table = built; });
 
   std::string error;
-  auto window = viewer::ViewerWindow::Create({}, &error);
+  viewer::ViewerOptions windowOptions;
+  windowOptions.colliders = args.colliders;
+  auto window = viewer::ViewerWindow::Create(windowOptions, &error);
   if (!window) {
     std::cerr << "view: " << error << '\n';
     return 1;
@@ -171,7 +176,7 @@ int RunView(const ViewArguments& args) {
   window->KeepFrames(!args.screenshot.empty());
   viewer::Annotators annotators = MakeCalibrationAnnotators(scene);
   auto trace = std::make_shared<EventTrace>();
-  viewer::Annotators tableAnnotators = MakeTableAnnotators(table, trace);
+  viewer::Annotators tableAnnotators = MakeTableAnnotators(table, trace, args.colliders);
   annotators.scene.insert(annotators.scene.end(), tableAnnotators.scene.begin(),
                           tableAnnotators.scene.end());
   annotators.panels.insert(annotators.panels.end(), tableAnnotators.panels.begin(),
@@ -239,6 +244,8 @@ void AddViewCommand(CommandLine& line) {
   sub.add_option("--play", args->play, "a scenario played in the window at real speed")
       ->type_name("NAME")
       ->check(OneOf({"table"}));
+  sub.add_flag("--colliders", args->colliders,
+               "colliders and triggers as wireframes, the hands' contact colliders boxed");
 }
 
 namespace {

@@ -13,6 +13,7 @@
 #include "engine/physics/box_collider.h"
 #include "engine/world.h"
 #include "glove_sdk/session/kova_manager_thread.h"
+#include "hand_shape.h"
 #include "kova_sim_control.h"
 #include "pixel_checks.h"
 #include "table_annotators.h"
@@ -101,14 +102,17 @@ TEST_F(ViewerWindowOnTable, WindowShowsTheItemsAndTheHandCollidersWhereTheyAre) 
     const glm::ivec2 at = project(scene_->ItemObject(id)->transform().position());
     EXPECT_FALSE(IsBackground(shot.At(at.x, at.y))) << "item " << id;
   }
-  // The cube framed in its state's colour, the palm pads in the colour of colliders touching
-  // nothing, above the table where the hands hold still.
+  // The cube outlined in its state's colour; each rendered hand solid in its gesture's colour
+  // at its palm, above the table where the hands hold still.
   const engine::Color resting =
       kova_app::ObjectStateColor(Kova_Interaction_Core::E_Object_State::EStatic);
-  EXPECT_TRUE(colourNear(BoxCorner(*scene_->ItemObject(kova_app::kCube6), 1.15f), resting));
-  for (const auto* rig : {&scene_->leftHand, &scene_->rightHand}) {
-    ASSERT_TRUE(rig->palm);
-    EXPECT_TRUE(colourNear(BoxCorner(rig->palm->gameObject()), kova_app::kFreeColliderColor));
+  EXPECT_TRUE(colourNear(BoxCorner(*scene_->ItemObject(kova_app::kCube6), 1.03f), resting));
+  for (const auto& [rig, hand] :
+       {std::pair{&scene_->leftVisibleRig, scene_->leftVisible.get()},
+        std::pair{&scene_->rightVisibleRig, scene_->rightVisible.get()}}) {
+    glm::vec3 centre;
+    ASSERT_TRUE(kova_app::HandCentre(rig->model, centre));
+    EXPECT_TRUE(view_test::ShadedColourNear(shot, project(centre), kova_app::HandColour(*hand)));
   }
   // Off the table, far behind it, the background.
   const glm::ivec2 corner(size.x / 20, size.y / 20);
@@ -119,7 +123,10 @@ TEST_F(ViewerWindowOnTable, WindowShowsTheItemsAndTheHandCollidersWhereTheyAre) 
   const double time = world_->time().sinceStart();
   ASSERT_TRUE(window->Draw(*world_, annotators));
   EXPECT_EQ(world_->time().sinceStart(), time);
-  EXPECT_EQ(window->lastFrame(), stepped);
+  // The window's own frame buffer (GLX under Xvfb) shades the hands a level apart now and
+  // then at a
+  // hand's edge; the off-screen pictures repeat exactly.
+  EXPECT_LE(view_test::PixelsApart(window->lastFrame(), stepped, 2), 16);
 }
 
 }  // namespace

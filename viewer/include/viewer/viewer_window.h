@@ -19,7 +19,8 @@ namespace viewer {
 struct ViewerOptions {
   glm::ivec2 size{1280, 800};
   std::string title = "kova viewer";
-  bool panels = true;  // the ImGui panels; off for pictures of the scene alone
+  bool panels = true;      // the ImGui panels; off for pictures of the scene alone
+  bool colliders = false;  // every collider's wireframe
 };
 
 class ViewerWindow {
