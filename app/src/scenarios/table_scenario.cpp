@@ -43,8 +43,9 @@ int RunTableScenario(const TableScenarioOptions& options, std::ostream& out, std
 int RunTableScenarioIn(engine::World& world, ScenarioDriver& driver, ScenarioLog& log,
                        ProgressLines& progress, const SimulatorLink& link,
                        const TableScenarioOptions& options, std::ostream& out, std::ostream& err) {
-  TableRun run(driver, log, progress, err, world, link);
+  TableRun run(driver, log, progress, err, world, link, {}, options.only);
   run.onStep = options.onStep;
+  run.onStepStart = options.onStepStart;
   if (options.onFrame) {
     driver.afterFrame = [&run, &options](const engine::World& w) {
       options.onFrame(w, run.scene());
@@ -111,26 +112,32 @@ namespace {
 // What the table's command line sets.
 struct TableCommandOptions {
   TableScenarioOptions options;
-  std::string dataFolder, picturesFolder;
+  std::string dataFolder;
+  TablePictureRequest pictures;
 };
 
 int RunTableCommand(TableCommandOptions command) {
   TableScenarioOptions& options = command.options;
-  const std::string& picturesFolder = command.picturesFolder;
+  const TablePictureRequest& pictures = command.pictures;
   const std::string folder = EnterScenarioDataFolder(command.dataFolder, "table", std::cerr);
   if (folder.empty()) return 1;
   if (options.traceFile.empty()) options.traceFile = folder + "/table_trace.jsonl";
-  if (!picturesFolder.empty()) {
+  std::optional<TableWatch> watch;
+  if (!pictures.picturesFolder.empty() || !pictures.videoFolder.empty()) {
+    const char* what = pictures.picturesFolder.empty() ? "--video" : "--pictures";
     if (!TablePictureHooks()) {
-      std::cerr << "table: --pictures needs the viewer, which this build leaves out\n";
+      std::cerr << "table: " << what << " needs the viewer, which this build leaves out\n";
       return 1;
     }
     std::string error;
-    options.onStep = TablePictureHooks()(picturesFolder, &error);
-    if (!options.onStep) {
-      std::cerr << "table: no pictures: " << error << '\n';
+    watch = TablePictureHooks()(pictures, &error);
+    if (!watch) {
+      std::cerr << "table: no pictures or video: " << error << '\n';
       return 1;
     }
+    options.onStep = watch->onStep;
+    options.onStepStart = watch->onStepStart;
+    options.onFrame = watch->onFrame;
   }
   if (const std::string problem = OutputFileProblem(options.traceFile); !problem.empty()) {
     std::cerr << "table: cannot write the trace file " << options.traceFile << ": " << problem
@@ -139,7 +146,14 @@ int RunTableCommand(TableCommandOptions command) {
   }
   StopOnSignal stop;
   options.stopRequested = StopRequested;
-  const int status = RunTableScenario(options, std::cout, std::cerr);
+  int status = RunTableScenario(options, std::cout, std::cerr);
+  if (watch && watch->onEnd) {
+    std::string error;
+    if (!watch->onEnd(&error)) {
+      std::cerr << "table: " << error << '\n';
+      if (status == 0) status = 1;
+    }
+  }
   if (status == kInterruptedStatus) CloseGloveSession();
   return status;
 }
@@ -161,9 +175,19 @@ void AddTableCommand(CommandLine& line) {
       ->check(NotEmpty());
   AddDataFolderOption(sub, command->dataFolder);
   sub.add_flag("--verbose", o.verbose, "the engine's information lines too");
-  sub.add_option("--pictures", command->picturesFolder, "a picture after every step into DIR")
+  sub.add_option("--pictures", command->pictures.picturesFolder,
+                 "pictures of each interaction's moments into DIR")
       ->type_name("DIR")
       ->check(NotEmpty());
+  sub.add_option("--video", command->pictures.videoFolder,
+                 "an MP4 of each interaction and of the whole run into DIR")
+      ->type_name("DIR")
+      ->check(NotEmpty());
+  sub.add_flag("--colliders", command->pictures.colliders,
+               "pictures and video with colliders and contact boxes drawn");
+  sub.add_option("--only", o.only, "play this interaction alone")
+      ->type_name("NAME")
+      ->check(OneOf(TableInteractionNames()));
 }
 
 }  // namespace kova_app

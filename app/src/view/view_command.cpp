@@ -25,6 +25,7 @@
 #include "latency_monitor.h"
 #include "scene_annotators.h"
 #include "table_annotators.h"
+#include "table_pictures.h"
 #include "viewer/picture_recorder.h"
 #include "viewer/viewer_window.h"
 
@@ -272,22 +273,7 @@ void InstallPictureHook() {
       CaptureStep(*recorder, step, world);
     };
   });
-  SetTablePictureHookFactory(
-      [](const std::string& folder, std::string* error) -> TableStepObserver {
-        auto scene = std::make_shared<TableScene>();
-        // No event panel: pictures show the scene alone.
-        viewer::Annotators annotators = MakeTableAnnotators(scene, std::make_shared<EventTrace>());
-        annotators.panels.clear();
-        std::shared_ptr<viewer::PictureRecorder> recorder =
-            viewer::PictureRecorder::Create(folder, std::move(annotators), error);
-        if (!recorder) return {};
-        FrameScene(kTableSceneName, recorder->camera);
-        return [recorder, scene](const std::string& step, const engine::World& world,
-                                 const TableScene& current) {
-          *scene = current;
-          CaptureStep(*recorder, step, world);
-        };
-      });
+  SetTablePictureHookFactory(MakeTablePictures);
 }
 
 }  // namespace kova_app
