@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/log.h"
+#include "scenario_video.h"
 #include "table_annotators.h"
 #include "table_moments.h"
 #include "viewer/picture_recorder.h"
@@ -18,8 +19,18 @@ struct Shared {
   std::shared_ptr<TableScene> scene = std::make_shared<TableScene>();
   std::shared_ptr<EventTrace> trace = std::make_shared<EventTrace>();
   TableMoments moments;
+  std::string lastMoment;
   std::vector<std::string> caption;
 };
+
+// The video's camera: the whole table from the user's side.
+viewer::OrbitCamera TableCamera() {
+  viewer::OrbitCamera camera;
+  camera.target = kTableCentre + glm::vec3(0.0f, 0.12f, 0.0f);
+  camera.pitchDegrees = 34.0f;
+  camera.distance = 1.3f;
+  return camera;
+}
 
 viewer::Annotators PictureAnnotators(const std::shared_ptr<Shared>& shared, bool colliders) {
   viewer::Annotators annotators = MakeTableAnnotators(shared->scene, shared->trace, colliders);
@@ -47,33 +58,52 @@ void Capture(viewer::PictureRecorder& recorder, Shared& shared, const engine::Wo
 std::optional<TableWatch> MakeTablePictures(const TablePictureRequest& request,
                                             std::string* error) {
   auto shared = std::make_shared<Shared>();
-  std::shared_ptr<viewer::PictureRecorder> pictures;
-  if (!request.picturesFolder.empty()) {
-    pictures = viewer::PictureRecorder::Create(
-        request.picturesFolder, PictureAnnotators(shared, request.colliders), error, {1280, 720});
-    if (!pictures) return std::nullopt;
-    pictures->options.colliders = request.colliders;
+  std::shared_ptr<ScenarioVideo> video;
+  if (!request.videoFolder.empty()) {
+    video = ScenarioVideo::Create(request.videoFolder, error);
+    if (!video) return std::nullopt;
   }
+  // One renderer for both; its pictures (when asked for) go to the pictures' folder.
+  std::shared_ptr<viewer::PictureRecorder> renderer = viewer::PictureRecorder::Create(
+      request.picturesFolder.empty() ? request.videoFolder : request.picturesFolder,
+      PictureAnnotators(shared, request.colliders), error, {1280, 720});
+  if (!renderer) return std::nullopt;
+  renderer->options.colliders = request.colliders;
+  const bool pictures = !request.picturesFolder.empty();
   TableWatch watch;
-  watch.onStepStart = [shared](const std::string& step, const engine::World& world,
-                               const TableScene& scene) {
+  watch.onStepStart = [shared, video](const std::string& step, const engine::World& world,
+                                      const TableScene& scene) {
     *shared->scene = scene;
     shared->trace->Follow(world);
     shared->moments.Start(step);
+    shared->lastMoment = "start";
+    if (video) video->StartPart(step);
   };
-  watch.onFrame = [shared, pictures](const engine::World& world, const TableScene& scene) {
+  watch.onFrame = [shared, renderer, pictures, video](const engine::World& world,
+                                                      const TableScene& scene) {
     *shared->scene = scene;
     shared->trace->Follow(world);
     const std::optional<std::string> moment =
         shared->moments.Frame(world, scene, shared->trace->events());
-    if (moment && pictures) Capture(*pictures, *shared, world, *moment);
+    if (moment) shared->lastMoment = *moment;
+    if (moment && pictures) Capture(*renderer, *shared, world, *moment);
+    if (video) {
+      shared->caption = shared->moments.interaction().empty()
+                            ? std::vector<std::string>{"the next table is set"}
+                            : shared->moments.Caption(*shared->scene, shared->trace->events(),
+                                                      shared->lastMoment);
+      renderer->camera = TableCamera();
+      video->Frame(world, *renderer);
+    }
   };
-  watch.onStep = [shared, pictures](const std::string&, const engine::World& world,
-                                    const TableScene& scene) {
+  watch.onStep = [shared, renderer, pictures, video](const std::string&, const engine::World& world,
+                                                     const TableScene& scene) {
     *shared->scene = scene;
-    if (pictures) Capture(*pictures, *shared, world, "end");
+    if (pictures) Capture(*renderer, *shared, world, "end");
     shared->moments.Start("");  // no moments until the next step starts
+    if (video) video->EndPart();
   };
+  watch.onEnd = [video](std::string* error) { return !video || video->Finish(error); };
   return watch;
 }
 
