@@ -102,9 +102,18 @@ engine::Color LabelColor(const engine::Color& fill) {
 }
 
 // A panel showing a named image: the image itself is not available, so its name stands on it.
-void Panel(const engine::Transform& t, const engine::Color& color, const std::string& image,
-           TextPainter& text) {
-  const glm::mat4& m = t.localToWorldMatrix();
+// A panel's name, shown in window pixels over its centre where the panel is wide enough.
+struct PanelLabel {
+  glm::vec3 centre, left, right;  // world points: the centre, the middles of the side edges
+  std::string text;
+  engine::Color color;
+};
+
+// The panel's quad: its transform, sized like a mesh by a box collider on the same object (a
+// button's sprite is as big as the collider the gaze hits).
+void Panel(const engine::GameObject& object, const engine::Color& color, const std::string& image,
+           std::vector<PanelLabel>& labels) {
+  const glm::mat4 m = MeshMatrix(object);
   const engine::Color fill = color * engine::Color(0.8f, 0.8f, 0.8f, 1.0f);
   // See-through, so that what lies behind a panel (its buttons, the hands) still shows.
   glEnable(GL_BLEND);
@@ -115,14 +124,36 @@ void Panel(const engine::Transform& t, const engine::Color& color, const std::st
   glDisable(GL_BLEND);
   Outline(m, LabelColor(fill));
   if (!image.empty()) {
-    const glm::vec3 scale = glm::abs(t.lossyScale());
-    const float height = std::min(0.012f, std::min(scale.x, scale.y) * 0.25f);
-    text.World(image, Unscaled(t) * glm::translate(glm::mat4(1.0f), {0, 0, -0.001f}), height,
-               LabelColor(fill));
+    labels.push_back({glm::vec3(m * glm::vec4(0, 0, 0, 1)),
+                      glm::vec3(m * glm::vec4(-0.5f, 0, 0, 1)),
+                      glm::vec3(m * glm::vec4(0.5f, 0, 0, 1)), image, LabelColor(fill)});
   }
 }
 
-void Image(const engine::UIImage& image, TextPainter& text) {
+// The labels that fit their panel, each clear of those drawn before it: the image's name of a
+// panel the picture shows large enough to read it on.
+void DrawPanelLabels(const std::vector<PanelLabel>& labels, const OrbitCamera& camera,
+                     glm::ivec2 size, TextPainter& painter) {
+  std::vector<glm::vec4> taken;
+  const float h = painter.ScreenLineHeight();
+  for (const PanelLabel& label : labels) {
+    bool a = false, b = false, c = false;
+    const glm::vec2 at = camera.Project(label.centre, size, &a);
+    const float across =
+        glm::distance(camera.Project(label.left, size, &b), camera.Project(label.right, size, &c));
+    const float w = painter.ScreenWidth(label.text);
+    if (!a || !b || !c || across < 0.55f * w) continue;  // may run a little past its sides
+    const glm::vec4 box(at.x - w / 2, at.y - h / 2, at.x + w / 2, at.y + h / 2);
+    const bool clear = std::none_of(taken.begin(), taken.end(), [&](const glm::vec4& t) {
+      return box.x < t.z && t.x < box.z && box.y < t.w && t.y < box.w;
+    });
+    if (!clear) continue;
+    taken.push_back(box);
+    painter.Screen(label.text, box.x, box.y, label.color);
+  }
+}
+
+void Image(const engine::UIImage& image, std::vector<PanelLabel>& labels) {
   const engine::Transform& t = image.transform();
   const glm::mat4& m = t.localToWorldMatrix();
   const float fill = image.fillAmount();
@@ -141,7 +172,7 @@ void Image(const engine::UIImage& image, TextPainter& text) {
       Ring(m, image.color, fill);
       return;
     case engine::UIImage::FillMethod::kNone:
-      Panel(t, image.color, image.sprite.name, text);
+      Panel(image.gameObject(), image.color, image.sprite.name, labels);
       return;
   }
 }
@@ -384,6 +415,7 @@ void SceneRenderer::Draw(const engine::World& world, const OrbitCamera& camera, 
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.0f, 1.0f);
   Overlay overlay;
+  std::vector<PanelLabel> panelLabels;
   std::vector<const engine::Collider*> colliders;
   std::vector<const engine::UIText*> texts;
   world.VisitObjects([&](engine::GameObject& object) {
@@ -397,7 +429,7 @@ void SceneRenderer::Draw(const engine::World& world, const OrbitCamera& camera, 
         if (r->mesh == "Cube") solid::Cube(model, r->material.color);
         if (r->mesh == "Sphere") solid::Sphere(model, r->material.color);
       } else if (const auto* s = dynamic_cast<const engine::SpriteRenderer*>(c)) {
-        if (s->sprite) Panel(object.transform(), s->color, s->sprite.name, painter);
+        if (s->sprite) Panel(object, s->color, s->sprite.name, panelLabels);
       } else if (const auto* image = dynamic_cast<const engine::UIImage*>(c)) {
         const bool radial = image->fillMethod != engine::UIImage::FillMethod::kNone &&
                             image->fillMethod != engine::UIImage::FillMethod::kHorizontal &&
@@ -405,7 +437,7 @@ void SceneRenderer::Draw(const engine::World& world, const OrbitCamera& camera, 
         if (overlaid && radial) {
           overlay.rings.push_back(image);
         } else if (!overlaid) {
-          Image(*image, painter);
+          Image(*image, panelLabels);
         }
       } else if (const auto* text = dynamic_cast<const engine::UIText*>(c)) {
         (overlaid ? overlay.texts : texts).push_back(text);
@@ -446,6 +478,7 @@ void SceneRenderer::Draw(const engine::World& world, const OrbitCamera& camera, 
   glPointSize(1.0f);
 
   PixelProjection(size);
+  DrawPanelLabels(panelLabels, camera, size, painter);
   DrawOverlay(overlay, size, painter);
   DrawTexts(extra, camera, size, painter);
   glEnable(GL_DEPTH_TEST);

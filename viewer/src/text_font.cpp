@@ -23,7 +23,7 @@ constexpr int kFirst = 32, kCount = 95;  // printable ASCII
 
 // Sizes the painter uses: captions and labels, titles, and world text (drawn scaled, so baked
 // large and smoothed by mipmaps).
-constexpr int kSmallPixels = 18, kLargePixels = 26, kWorldPixels = 64;
+constexpr int kSmallPixels = 20, kLargePixels = 28, kWorldPixels = 64;
 
 }  // namespace
 

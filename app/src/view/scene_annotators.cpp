@@ -54,6 +54,18 @@ std::vector<std::string> GloveLines() {
 
 }  // namespace
 
+viewer::OrbitCamera FrameMenu(const CalibrationScene& scene) {
+  viewer::OrbitCamera camera;
+  const engine::GameObject* menu = scene.Object("Menu");
+  const glm::vec3 centre =
+      menu != nullptr ? menu->transform().position() : CalibrationSceneOptions{}.menuPosition;
+  camera.target = centre + glm::vec3(0.0f, -0.22f, -0.35f);
+  camera.yawDegrees = 180.0f;
+  camera.pitchDegrees = 14.0f;
+  camera.distance = 1.15f;
+  return camera;
+}
+
 viewer::Annotators MakeCalibrationAnnotators(std::shared_ptr<const CalibrationScene> scene) {
   viewer::Annotators annotators;
   annotators.scene.push_back([scene](const engine::World&, viewer::DrawList& list) {

@@ -264,12 +264,13 @@ void CaptureStep(viewer::PictureRecorder& recorder, const std::string& step,
 void InstallPictureHook() {
   SetPictureHookFactory([](const std::string& folder, std::string* error) -> StepObserver {
     auto scene = std::make_shared<CalibrationScene>();
-    std::shared_ptr<viewer::PictureRecorder> recorder =
-        viewer::PictureRecorder::Create(folder, MakeCalibrationAnnotators(scene), error);
+    std::shared_ptr<viewer::PictureRecorder> recorder = viewer::PictureRecorder::Create(
+        folder, MakeCalibrationAnnotators(scene), error, {1280, 720});
     if (!recorder) return {};
     return [recorder, scene](const std::string& step, const engine::World& world,
                              const CalibrationScene& current) {
       *scene = current;
+      recorder->camera = FrameMenu(current);
       CaptureStep(*recorder, step, world);
     };
   });
