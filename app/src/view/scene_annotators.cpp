@@ -59,10 +59,10 @@ viewer::OrbitCamera FrameMenu(const CalibrationScene& scene) {
   const engine::GameObject* menu = scene.Object("Menu");
   const glm::vec3 centre =
       menu != nullptr ? menu->transform().position() : CalibrationSceneOptions{}.menuPosition;
-  camera.target = centre + glm::vec3(0.0f, -0.22f, -0.35f);
+  camera.target = centre + glm::vec3(0.0f, -0.3f, -0.35f);
   camera.yawDegrees = 180.0f;
   camera.pitchDegrees = 14.0f;
-  camera.distance = 1.15f;
+  camera.distance = 1.3f;
   return camera;
 }
 

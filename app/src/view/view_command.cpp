@@ -18,6 +18,7 @@
 #include "app/scenarios/table_scenario.h"
 #include "app/scenes/calibration_scene.h"
 #include "app/scenes/table_scene.h"
+#include "calibration_pictures.h"
 #include "contact_vibration_probe.h"
 #include "engine/log.h"
 #include "glove_sdk/session/kova_manager_thread.h"
@@ -249,31 +250,8 @@ void AddViewCommand(CommandLine& line) {
                "colliders and triggers as wireframes, the hands' contact colliders boxed");
 }
 
-namespace {
-
-void CaptureStep(viewer::PictureRecorder& recorder, const std::string& step,
-                 const engine::World& world) {
-  std::string why;
-  if (recorder.Capture(world, step, &why).empty()) {
-    engine::Log::Warning("no picture of the step \"" + step + "\": " + why);
-  }
-}
-
-}  // namespace
-
 void InstallPictureHook() {
-  SetPictureHookFactory([](const std::string& folder, std::string* error) -> StepObserver {
-    auto scene = std::make_shared<CalibrationScene>();
-    std::shared_ptr<viewer::PictureRecorder> recorder = viewer::PictureRecorder::Create(
-        folder, MakeCalibrationAnnotators(scene), error, {1280, 720});
-    if (!recorder) return {};
-    return [recorder, scene](const std::string& step, const engine::World& world,
-                             const CalibrationScene& current) {
-      *scene = current;
-      recorder->camera = FrameMenu(current);
-      CaptureStep(*recorder, step, world);
-    };
-  });
+  SetPictureHookFactory(MakeCalibrationPictures);
   SetTablePictureHookFactory(MakeTablePictures);
 }
 
