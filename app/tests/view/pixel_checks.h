@@ -69,4 +69,9 @@ inline glm::ivec2 Project(const viewer::OrbitCamera& camera, glm::vec3 world, gl
   return glm::ivec2(p);
 }
 
+// Where `world` lands in a window whose scene is drawn in `area` (x, y, width, height).
+inline glm::ivec2 ProjectIn(const viewer::OrbitCamera& camera, glm::vec3 world, glm::ivec4 area) {
+  return Project(camera, world, {area.z, area.w}) + glm::ivec2(area.x, area.y);
+}
+
 }  // namespace view_test

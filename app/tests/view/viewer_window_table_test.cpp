@@ -129,4 +129,51 @@ TEST_F(ViewerWindowOnTable, WindowShowsTheItemsAndTheHandCollidersWhereTheyAre) 
   EXPECT_LE(view_test::PixelsApart(window->lastFrame(), stepped, 2), 16);
 }
 
+TEST_F(ViewerWindowOnTable, PanelsDockAtTheSidesAndLeaveTheSceneClearAt1280x800) {
+  if (display_->name().empty())
+    GTEST_SKIP() << "no display for the viewer's window: " << display_->why();
+  std::string error;
+  auto window = viewer::ViewerWindow::Create({{1280, 800}, "viewer test", true}, &error);
+  ASSERT_TRUE(window) << error;
+  window->Attach(*world_);
+  window->KeepFrames(true);
+  kova_app::FrameScene(kova_app::kTableSceneName, window->camera);
+  // Every panel the table shows, open, and one more of long lines.
+  viewer::Annotators annotators =
+      kova_app::MakeTableAnnotators(scene_, std::make_shared<kova_app::EventTrace>());
+  annotators.panels.push_back({"Long lines", [](const engine::World&) {
+                                 return std::vector<std::string>(
+                                     12, std::string(90, 'W') + " the end of a long line");
+                               }});
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(window->Step(*world_, annotators, 1.0f / 90.0f));
+
+  const viewer::Image& scene = window->lastFrame();
+  const viewer::Image& whole = window->lastWindow();
+  const glm::ivec4 area = window->sceneArea();
+  ASSERT_EQ(whole.width, 1280);
+  ASSERT_EQ(whole.height, 800);
+  // The scene keeps more than half the width, between the columns, and no panel draws on it.
+  EXPECT_GT(area.z, whole.width / 2);
+  EXPECT_EQ(area.x + area.z / 2, whole.width / 2);
+  int onScene = 0, left = 0, right = 0;
+  for (int y = 0; y < whole.height; ++y) {
+    for (int x = 0; x < whole.width; ++x) {
+      if (whole.At(x, y) == scene.At(x, y)) continue;
+      if (x < area.x) {
+        ++left;
+      } else if (x >= area.x + area.z) {
+        ++right;
+      } else {
+        ++onScene;
+      }
+    }
+  }
+  EXPECT_EQ(onScene, 0) << "panels drawn over the scene";
+  EXPECT_GT(left, 1000) << "the left column shows its panels";
+  EXPECT_GT(right, 1000) << "the right column shows its panels";
+  // The table's centre lies in the middle of the scene's area.
+  const glm::ivec2 centre = view_test::ProjectIn(window->camera, kova_app::kTableCentre, area);
+  EXPECT_NEAR(centre.x, whole.width / 2, area.z / 6);
+}
+
 }  // namespace

@@ -92,7 +92,9 @@ TEST_F(ViewerWindowOnCalibration, WindowShowsTheMenuAndBothHandsWhereTheyAre) {
   const viewer::Image& shot = window->lastFrame();
   const glm::ivec2 size = window->frameBufferSize();
   ASSERT_EQ(shot.width, size.x);
-  auto project = [&](glm::vec3 world) { return view_test::Project(window->camera, world, size); };
+  auto project = [&](glm::vec3 world) {
+    return view_test::ProjectIn(window->camera, world, window->sceneArea());
+  };
   const glm::ivec2 menu = project(MenuCentre());
   EXPECT_FALSE(IsBackground(shot.At(menu.x, menu.y))) << "the menu panel";
   // Each hand in its own colour at its palm.
