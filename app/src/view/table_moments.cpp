@@ -103,10 +103,18 @@ std::optional<std::string> TableMoments::Frame(const engine::World& world, const
 
   for (; seenEvents_ < events.size(); ++seenEvents_) {
     const TableEvent& e = events[seenEvents_];
+    // A poke's button comes back up: its release.
+    const bool poked = graspAt_ >= 0 && !graspedByHand_ && !e.hand &&
+                       static_cast<EEventObjectType>(e.type) == EEventObjectType::EStatic;
     if (graspAt_ < 0 && IsGrasp(e)) {
       graspAt_ = now;
-      take(e.hand ? "grasp" : "contact");
-    } else if (graspAt_ >= 0 && releaseAt_ < 0 && IsRelease(e)) {
+      graspedByHand_ = e.hand;
+      holding_ = e.hand && static_cast<EEventHandType>(e.type) != EEventHandType::EClap;
+      grasping_ = e.handType;
+      take(holding_ ? "grasp" : "contact");  // a clap's slap and a poke touch, they hold nothing
+    } else if (graspAt_ >= 0 && e.hand && IsGrasp(e) && e.handType != grasping_) {
+      take("hand-over");
+    } else if (graspAt_ >= 0 && releaseAt_ < 0 && (IsRelease(e) || poked)) {
       releaseAt_ = now;
       release_ = Position(scene.ItemObject(item_));
       take("release");
@@ -116,7 +124,7 @@ std::optional<std::string> TableMoments::Frame(const engine::World& world, const
   glm::vec3 hand(0.0f);
   const bool handShown = HandCentre(scene.VisibleRig(ActingHand()).model, hand);
   if (graspAt_ < 0 && handShown && glm::distance(hand, item) < kReachDistance) take("reaching");
-  if (graspAt_ >= 0 && releaseAt_ < 0 && now - graspAt_ >= kCarryAfter) take("carrying");
+  if (holding_ && releaseAt_ < 0 && now - graspAt_ >= kCarryAfter) take("carrying");
   if (interaction_ == "throw" && graspAt_ >= 0) {
     if (!landing_) path_.push_back(item);
     if (releaseAt_ >= 0 && now - releaseAt_ >= kFlightAfter) take("flight");
@@ -168,24 +176,30 @@ std::vector<std::string> TableMoments::Caption(const TableScene& scene,
                                                const std::vector<TableEvent>& events,
                                                const std::string& moment) const {
   std::vector<std::string> lines{interaction_ + ": " + moment};
-  const KOVA::Hand side = ActingHand();
-  const Kova_Glove_Interaction_Hand* hand = scene.Hand(side).hand.get();
-  std::string state = side == KOVA::Hand::LEFT ? "left hand: " : "right hand: ";
-  if (hand != nullptr) {
+  // The acting hand first.
+  std::string state;
+  const KOVA::Hand acting = ActingHand();
+  for (const KOVA::Hand side :
+       {acting, acting == KOVA::Hand::LEFT ? KOVA::Hand::RIGHT : KOVA::Hand::LEFT}) {
+    const Kova_Glove_Interaction_Hand* hand = scene.Hand(side).hand.get();
+    if (hand == nullptr) continue;
     const auto* machine = Kova_Glove_Interaction_State::Of(hand);
-    state += std::string(machine != nullptr ? HandStateName(machine->mState) : "-") + ", gesture " +
+    if (!state.empty()) state += "     ";
+    state += std::string(side == KOVA::Hand::LEFT ? "left hand: " : "right hand: ") +
+             (machine != nullptr ? HandStateName(machine->mState) : "-") + ", gesture " +
              GestureName(hand->GetRecognitionState());
   }
-  if (const Kova_Glove_Interaction_Item* item = scene.Item(item_)) {
-    state += std::string("     ") + ItemName(item_) + ": " + ObjectStateName(item->state);
-  }
   lines.push_back(state);
+  std::string item;
+  if (const Kova_Glove_Interaction_Item* it = scene.Item(item_)) {
+    item = std::string(ItemName(item_)) + ": " + ObjectStateName(it->state) + "     ";
+  }
   if (events.empty()) {
-    lines.push_back("last event: none yet");
+    lines.push_back(item + "last event: none yet");
   } else {
     char time[32];
     std::snprintf(time, sizeof time, "%.2f s", events.back().time);
-    lines.push_back("last event: " + Describe(events.back()) + "  at " + time);
+    lines.push_back(item + "last event: " + Describe(events.back()) + "  at " + time);
   }
   return lines;
 }

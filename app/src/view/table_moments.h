@@ -43,6 +43,9 @@ class TableMoments {
   std::vector<std::string> taken_;
   double startedAt_ = 0, graspAt_ = -1, releaseAt_ = -1;
   size_t seenEvents_ = 0;
+  bool graspedByHand_ = false;  // a hand event began it (a poke begins with the item's)
+  bool holding_ = false;        // a pinch or a lift: the hand carries the item
+  Kova_Interaction_Core::EHandType grasping_ = Kova_Interaction_Core::EHandType::ENone;
   int gesture_ = 0;
   std::vector<glm::vec3> path_;  // the item from the grasp on
   std::optional<glm::vec3> release_, landing_;
