@@ -7,6 +7,7 @@
 #include "scenario_video.h"
 #include "table_annotators.h"
 #include "table_moments.h"
+#include "view_command.h"
 #include "viewer/picture_recorder.h"
 
 namespace kova_app {
@@ -22,15 +23,6 @@ struct Shared {
   std::string lastMoment;
   std::vector<std::string> caption;
 };
-
-// The video's camera: the whole table from the user's side.
-viewer::OrbitCamera TableCamera() {
-  viewer::OrbitCamera camera;
-  camera.target = kTableCentre + glm::vec3(0.0f, 0.12f, 0.0f);
-  camera.pitchDegrees = 34.0f;
-  camera.distance = 1.3f;
-  return camera;
-}
 
 viewer::Annotators PictureAnnotators(const std::shared_ptr<Shared>& shared, bool colliders) {
   viewer::Annotators annotators = MakeTableAnnotators(shared->scene, shared->trace, colliders);
@@ -92,7 +84,7 @@ std::optional<TableWatch> MakeTablePictures(const TablePictureRequest& request,
                             ? std::vector<std::string>{"the next table is set"}
                             : shared->moments.Caption(*shared->scene, shared->trace->events(),
                                                       shared->lastMoment);
-      renderer->camera = TableCamera();
+      FrameScene(kTableSceneName, renderer->camera);  // the whole table, as the viewer opens
       video->Frame(world, *renderer);
     }
   };
