@@ -24,7 +24,11 @@ engine::Color Lit(const engine::Color& color, const glm::vec3& normal) {
   const float key = std::max(0.0f, glm::dot(n, kKey));
   const float sky = 0.5f + 0.5f * n.y;
   const float shade = std::min(1.0f, 0.34f + 0.18f * sky + 0.55f * key);
-  return {color.r * shade, color.g * shade, color.b * shade, color.a};
+  // A faint white sheen where the light falls square on, so that the shape of a dark hand (the
+  // index point's black) still shows.
+  const float sheen = 0.22f * std::pow(key, 12.0f);
+  auto channel = [&](float c) { return std::min(1.0f, c * shade + sheen); };
+  return {channel(color.r), channel(color.g), channel(color.b), color.a};
 }
 
 namespace solid {

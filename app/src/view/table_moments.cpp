@@ -166,6 +166,15 @@ viewer::OrbitCamera TableMoments::Framing(const TableScene& scene) const {
     high = glm::max(high, p);
   }
   camera.target = 0.5f * (low + high);
+  if (interaction_ == "gestures" && handShown) {
+    // Close on the hand from the front of its thumb's side, where a fist, a point and an OK
+    // look different.
+    camera.target = hand;
+    camera.yawDegrees = ActingHand() == KOVA::Hand::RIGHT ? 315.0f : 45.0f;
+    camera.pitchDegrees = 25.0f;
+    camera.distance = 0.45f;
+    return camera;
+  }
   camera.yawDegrees = 200.0f;
   camera.pitchDegrees = 28.0f;
   camera.distance = std::clamp(0.45f + 1.5f * glm::length(high - low), 0.5f, 1.6f);
