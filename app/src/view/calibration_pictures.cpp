@@ -1,5 +1,6 @@
 #include "calibration_pictures.h"
 
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <utility>
@@ -14,12 +15,6 @@ namespace kova_app {
 
 namespace {
 
-struct Shared {
-  std::shared_ptr<CalibrationScene> scene = std::make_shared<CalibrationScene>();
-  std::string step = "scene loaded";
-  std::vector<std::string> caption;
-};
-
 // "V-pose countdown", then what the menu shows.
 std::vector<std::string> Caption(const CalibrationScene& scene, const std::string& step) {
   const SceneView view = SceneView::Read(scene);
@@ -33,6 +28,23 @@ std::vector<std::string> Caption(const CalibrationScene& scene, const std::strin
                      std::to_string(static_cast<int>(view.ringFill * 100.0f)) + " %";
   if (!view.saveOutcome.empty()) gaze += ", save " + view.saveOutcome;
   return {"calibration: " + step, page + "     " + progress, gaze};
+}
+
+struct Shared {
+  std::shared_ptr<CalibrationScene> scene = std::make_shared<CalibrationScene>();
+  std::string step = "scene loaded";
+  std::vector<std::string> caption;
+  std::array<bool, 3> halfShown{};  // a picture of each pose half calibrated was taken
+};
+
+void Capture(viewer::PictureRecorder& renderer, Shared& shared, const engine::World& world,
+             const CalibrationScene& scene, const std::string& step) {
+  shared.caption = Caption(scene, step);
+  renderer.camera = FrameMenu(scene);
+  std::string why;
+  if (renderer.Capture(world, step, &why).empty()) {
+    engine::Log::Warning("no picture of the step \"" + step + "\": " + why);
+  }
 }
 
 }  // namespace
@@ -62,18 +74,21 @@ std::optional<CalibrationWatch> MakeCalibrationPictures(const CalibrationPicture
     *shared->scene = scene;
     shared->step = step;
     if (video) video->StartPart(step);
-    if (!pictures) return;
-    shared->caption = Caption(scene, step);
-    renderer->camera = FrameMenu(scene);
-    std::string why;
-    if (renderer->Capture(world, step, &why).empty()) {
-      engine::Log::Warning("no picture of the step \"" + step + "\": " + why);
-    }
+    if (pictures) Capture(*renderer, *shared, world, scene, step);
   };
-  watch.onFrame = [shared, renderer, video](const engine::World& world,
-                                            const CalibrationScene& scene) {
-    if (!video) return;
+  watch.onFrame = [shared, renderer, pictures, video](const engine::World& world,
+                                                      const CalibrationScene& scene) {
     *shared->scene = scene;
+    // Each pose half way, its progress bar half full and the hands held in the pose.
+    const SceneView view = SceneView::Read(scene);
+    static constexpr const char* kPoses[] = {"V-pose", "B-pose", "P-pose"};
+    for (size_t i = 0; i < 3 && pictures; ++i) {
+      if (view.progress[i] >= 50 && !shared->halfShown[i]) {
+        shared->halfShown[i] = true;
+        Capture(*renderer, *shared, world, scene, std::string(kPoses[i]) + " half way");
+      }
+    }
+    if (!video) return;
     shared->caption = Caption(scene, shared->step);
     renderer->camera = FrameMenu(scene);
     video->Frame(world, *renderer);
