@@ -169,11 +169,17 @@ std::unique_ptr<Mp4Writer> Mp4Writer::Open(const std::string& path, const VideoF
   return std::unique_ptr<Mp4Writer>(new Mp4Writer(std::move(s)));
 }
 
-bool Mp4Writer::Add(const uint8_t* rgb, std::string* error) {
+bool Mp4Writer::Add(std::span<const uint8_t> rgb, std::string* error) {
   State& s = *state_;
   if (s.finished) return Fail(error, "the video is already finished");
+  const size_t bytes = static_cast<size_t>(s.format.width) * s.format.height * 3;
+  if (rgb.size() != bytes) {
+    return Fail(error, "a frame of " + std::to_string(rgb.size()) + " bytes for a " +
+                           std::to_string(s.format.width) + "x" + std::to_string(s.format.height) +
+                           " video, which takes " + std::to_string(bytes));
+  }
   if (av_frame_make_writable(s.frame) < 0) return Fail(error, "the frame cannot be written");
-  const uint8_t* source[1] = {rgb};
+  const uint8_t* source[1] = {rgb.data()};
   const int stride[1] = {s.format.width * 3};
   sws_scale(s.convert, source, stride, 0, s.format.height, s.frame->data, s.frame->linesize);
   s.frame->pts = s.next++;

@@ -39,7 +39,7 @@ std::string Write(const fs::path& file, int frames) {
   if (!writer) return error;
   for (int n = 0; n < frames; ++n) {
     const std::vector<uint8_t> f = Frame(n);
-    if (!writer->Add(f.data(), &error)) return error;
+    if (!writer->Add(f, &error)) return error;
   }
   return writer->Finish(&error) ? "" : error;
 }
@@ -90,12 +90,24 @@ TEST(Mp4Writer, AnUnfinishedVideoLeavesNoFile) {
     auto writer = video::Mp4Writer::Open(file.string(), kFormat);
     ASSERT_TRUE(writer);
     const std::vector<uint8_t> f = Frame(0);
-    ASSERT_TRUE(writer->Add(f.data()));
+    ASSERT_TRUE(writer->Add(f));
   }
   for (const auto& entry : fs::directory_iterator(file.parent_path())) {
     EXPECT_EQ(entry.path().filename().string().find("unfinished"), std::string::npos)
         << entry.path();
   }
+}
+
+TEST(Mp4Writer, AFrameOfAnotherSizeIsRefused) {
+  const fs::path file = Scratch("sizes.mp4");
+  std::string error;
+  auto writer = video::Mp4Writer::Open(file.string(), kFormat, &error);
+  ASSERT_TRUE(writer) << error;
+  const std::vector<uint8_t> small(size_t(kFormat.width) * kFormat.height * 3 - 3, 0);
+  EXPECT_FALSE(writer->Add(small, &error));
+  EXPECT_NE(error.find("64x48"), std::string::npos) << error;
+  EXPECT_EQ(writer->frames(), 0);
+  EXPECT_TRUE(writer->Add(Frame(0), &error)) << error;
 }
 
 TEST(Mp4Writer, WhatCannotBeWrittenIsNamed) {

@@ -79,8 +79,8 @@ void ScenarioVideo::Frame(const engine::World& world, viewer::PictureRecorder& r
          *s.startedAt + static_cast<double>(s.next) / kFramesPerSecond <= now + 1e-9) {
     if (!image) image = recorder.Render(world);
     std::string why;
-    s.Keep(s.run->Add(image->rgb.data(), &why), why);
-    if (s.part) s.Keep(s.part->Add(image->rgb.data(), &why), why);
+    s.Keep(s.run->Add(image->rgb, &why), why);
+    if (s.part && s.error.empty()) s.Keep(s.part->Add(image->rgb, &why), why);
     ++s.next;
   }
 }

@@ -15,6 +15,7 @@
 #include "interaction_sdk/managers/kova_interaction_object_manager.h"
 #include "interaction_sdk/message/kova_interaction_message.h"
 #include "pixel_checks.h"
+#include "scenario_video.h"
 #include "table_annotators.h"
 #include "table_moments.h"
 #include "table_pictures.h"
@@ -164,6 +165,28 @@ TEST_F(TableSeen, TheVideosPlayAtSceneTimeAndRepeatFrameForFrame) {
   EXPECT_TRUE(runs[0].frames == runs[1].frames) << "two runs must give the same frames";
   // The video moves: the clap's first and last frames differ.
   EXPECT_NE(runs[0].frames.front(), runs[0].frames.back());
+}
+
+TEST(ScenarioVideo, AVideoThatCannotBeCompletedIsReportedAndLeavesNoFile) {
+  const fs::path folder = fs::path(::testing::TempDir()) / "kova_video_gone";
+  fs::remove_all(folder);
+  std::string error;
+  auto video = kova_app::ScenarioVideo::Create(folder.string(), &error);
+  ASSERT_TRUE(video) << error;
+  auto recorder =
+      viewer::PictureRecorder::Create((folder / "pictures").string(), {}, &error, {1280, 720});
+  if (!recorder) GTEST_SKIP() << "no off-screen rendering here: " << error;
+  engine::World world;
+  video->StartPart("only part");
+  for (int i = 0; i < 10; ++i) {
+    world.Frame(1.0f / 30.0f);
+    video->Frame(world, *recorder);
+  }
+  // The folder goes while the videos are written: they cannot be put in place.
+  fs::remove_all(folder);
+  EXPECT_FALSE(video->Finish(&error));
+  EXPECT_NE(error.find("01_only_part.mp4"), std::string::npos) << error;
+  EXPECT_FALSE(fs::exists(folder));
 }
 
 #endif

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 namespace video {
@@ -25,8 +26,8 @@ class Mp4Writer {
   Mp4Writer& operator=(const Mp4Writer&) = delete;
 
   // One frame of width * height * 3 bytes, rows from the top; false (and `error` set) when
-  // it cannot be encoded or written.
-  bool Add(const uint8_t* rgb, std::string* error = nullptr);
+  // it has another size or cannot be encoded or written.
+  bool Add(std::span<const uint8_t> rgb, std::string* error = nullptr);
   // Flushes the encoder, completes the file and puts it in place.
   bool Finish(std::string* error = nullptr);
 
