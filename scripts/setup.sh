@@ -10,8 +10,11 @@ packages=(build-essential cmake ninja-build pkg-config libbullet-dev libglm-dev 
           # recordings of a session
           libsqlite3-dev
           # the viewer: window, OpenGL through Mesa (GLX and surfaceless EGL), panels, PNG
-          # writing, and a virtual display for its tests
+          # writing, the font its text is drawn in, and a virtual display for its tests
           libglfw3-dev libimgui-dev libgl-dev libopengl-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libstb-dev
+          fonts-dejavu-core
+          # the scenarios' videos: H.264 through FFmpeg's libraries, ffprobe for their tests
+          libavcodec-dev libavformat-dev libswscale-dev libavutil-dev ffmpeg
           xvfb)
 case "${1:-}" in
   "") ;;

@@ -160,7 +160,7 @@ TEST(OutputFiles, TrialsJsonPicturesAndLogThatCannotBeWrittenFailTheCommandAndKe
   kova_test::FullFolder full;
   if (!full.why().empty()) GTEST_SKIP() << full.why();
   const fs::path json = full.path() / "trials.json";
-  const fs::path picture = full.path() / "pictures" / "01_pinch_carry_and_put_down.png";
+  const fs::path picture = full.path() / "pictures" / "01_pinch_carry_and_put_down_reaching.png";
   kova_test::WriteBytes(json, "old json");
   kova_test::WriteBytes(picture, "old picture");
   full.Fill();

@@ -13,6 +13,33 @@ void DrawList::AddPoint(const glm::vec3& at, const engine::Color& color, float s
   points_.push_back({at, color, size});
 }
 
+void DrawList::AddPath(const std::vector<glm::vec3>& points, const engine::Color& color,
+                       float width) {
+  for (size_t i = 1; i < points.size(); ++i) AddLine(points[i - 1], points[i], color, width);
+}
+
+void DrawList::AddCapsule(const glm::vec3& from, const glm::vec3& to, float radius,
+                          const engine::Color& color) {
+  capsules_.push_back({from, to, radius, color});
+}
+
+void DrawList::AddBall(const glm::vec3& at, float radius, const engine::Color& color) {
+  balls_.push_back({at, radius, color});
+}
+
+void DrawList::AddSlab(std::vector<glm::vec3> outline, const glm::vec3& normal, float thickness,
+                       const engine::Color& color) {
+  slabs_.push_back({std::move(outline), normal, thickness, color});
+}
+
+void DrawList::AddLabel(const glm::vec3& at, std::string text, const engine::Color& color) {
+  labels_.push_back({at, std::move(text), color});
+}
+
+void DrawList::AddRing(const glm::vec3& at, float radius, const engine::Color& color, float width) {
+  rings_.push_back({at, radius, color, width});
+}
+
 void DrawList::AddBones(const engine::Transform& root, const engine::Color& color, float width) {
   if (!root.gameObject().activeInHierarchy()) return;
   const glm::vec3 from = root.position();
@@ -43,6 +70,12 @@ void DrawList::AddBox(const glm::mat4& toWorld, const glm::vec3& center, const g
 void DrawList::Clear() {
   lines_.clear();
   points_.clear();
+  capsules_.clear();
+  balls_.clear();
+  slabs_.clear();
+  labels_.clear();
+  rings_.clear();
+  caption_.clear();
 }
 
 }  // namespace viewer

@@ -1,8 +1,6 @@
 // Small immediate-mode drawing helpers shared by the renderer's passes (compatibility profile).
 #pragma once
 
-#include <string>
-
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -19,10 +17,4 @@ void Vertex(const glm::vec3& v);
 // `from` to `to` (radians).
 void Arc(const glm::vec3& centre, const glm::vec3& u, const glm::vec3& v, float radius, float from,
          float to, int segments = 32);
-// Text in the local XY plane of `frame` (+X along the line, +Y up), centred on its origin,
-// `height` being the capital height in frame units.
-void Text(const std::string& text, const glm::mat4& frame, float height, const engine::Color& c);
-// Text in window pixels (the projection must be the pixel ortho, origin top left).
-void ScreenText(const std::string& text, float x, float y, float scale, const engine::Color& c);
-
 }  // namespace viewer::gl

@@ -8,8 +8,6 @@
 #include <cstring>
 #include <filesystem>
 
-#include "viewer/scene_renderer.h"
-
 namespace viewer {
 
 std::string StepFileName(const std::string& step) {
@@ -53,11 +51,17 @@ PictureRecorder::PictureRecorder(std::string folder, Annotators annotators,
                                  std::unique_ptr<OffscreenContext> context)
     : folder_(std::move(folder)),
       annotators_(std::move(annotators)),
-      context_(std::move(context)) {}
+      context_(std::move(context)),
+      renderer_(std::make_unique<SceneRenderer>()) {}
+
+PictureRecorder::~PictureRecorder() {
+  context_->MakeCurrent();
+  renderer_.reset();
+}
 
 Image PictureRecorder::Render(const engine::World& world) {
   context_->MakeCurrent();
-  SceneRenderer().Draw(world, camera, context_->size(), annotators_);
+  renderer_->Draw(world, camera, context_->size(), annotators_, options);
   return context_->Read();
 }
 

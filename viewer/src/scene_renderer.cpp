@@ -20,17 +20,15 @@
 #include "engine/ui_image.h"
 #include "engine/ui_text.h"
 #include "gl_draw.h"
+#include "screen_layer.h"
+#include "solid_shapes.h"
+#include "text_font.h"
 
 namespace viewer {
 
 namespace {
 
 constexpr float kPi = 3.14159265f;
-const glm::vec3 kLight = glm::normalize(glm::vec3(0.4f, 0.8f, -0.45f));
-
-float Shade(const glm::vec3& worldNormal) {
-  return 0.55f + 0.45f * std::fabs(glm::dot(glm::normalize(worldNormal), kLight));
-}
 
 bool Shown(const engine::Component& c) {
   return c.isActiveAndEnabled() && !c.gameObject().destroyRequested();
@@ -59,51 +57,12 @@ glm::mat4 Unscaled(const engine::Transform& t) {
   return glm::translate(glm::mat4(1.0f), t.position()) * glm::mat4_cast(t.rotation());
 }
 
-// ---- Flat shapes of renderers, sprites and images ----
-
-void Cube(const glm::mat4& m, const engine::Color& color) {
-  static const glm::vec3 n[6] = {{1, 0, 0},  {-1, 0, 0}, {0, 1, 0},
-                                 {0, -1, 0}, {0, 0, 1},  {0, 0, -1}};
-  const glm::mat3 normalMatrix = glm::mat3(m);
-  glBegin(GL_QUADS);
-  for (const glm::vec3& normal : n) {
-    // Two axes across the face.
-    const glm::vec3 u = std::fabs(normal.x) > 0 ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
-    const glm::vec3 v = glm::cross(normal, u);
-    gl::Color(color, Shade(normalMatrix * normal));
-    const glm::vec3 c = normal * 0.5f;
-    for (const glm::vec2 s :
-         {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(1, 1), glm::vec2(-1, 1)})
-      gl::Vertex(glm::vec3(m * glm::vec4(c + (u * s.x + v * s.y) * 0.5f, 1.0f)));
-  }
-  glEnd();
-}
-
-void Sphere(const glm::mat4& m, const engine::Color& color) {
-  constexpr int kRings = 12, kSegments = 20;
-  const glm::mat3 normalMatrix = glm::mat3(m);
-  glBegin(GL_QUADS);
-  for (int r = 0; r < kRings; ++r) {
-    for (int s = 0; s < kSegments; ++s) {
-      auto at = [](int ring, int segment) {
-        const float theta = kPi * static_cast<float>(ring) / kRings;
-        const float phi = 2 * kPi * static_cast<float>(segment) / kSegments;
-        return glm::vec3(std::sin(theta) * std::cos(phi), std::cos(theta),
-                         std::sin(theta) * std::sin(phi)) *
-               0.5f;
-      };
-      const glm::vec3 a = at(r, s), b = at(r + 1, s), c = at(r + 1, s + 1), d = at(r, s + 1);
-      gl::Color(color, Shade(normalMatrix * (a + c)));
-      for (const glm::vec3& p : {a, b, c, d}) gl::Vertex(glm::vec3(m * glm::vec4(p, 1.0f)));
-    }
-  }
-  glEnd();
-}
+// ---- Panels, images and rings ----
 
 // A unit quad in the local XY plane, filled `fill` of the way (horizontally or vertically).
 void Quad(const glm::mat4& m, const engine::Color& color, float x1 = 0.5f, float y1 = 0.5f) {
   glBegin(GL_QUADS);
-  gl::Color(color, Shade(glm::mat3(m) * glm::vec3(0, 0, 1)));
+  gl::Color(Lit(color, glm::mat3(m) * glm::vec3(0, 0, -1)));
   for (const glm::vec2 s :
        {glm::vec2(-0.5f, -0.5f), glm::vec2(x1, -0.5f), glm::vec2(x1, y1), glm::vec2(-0.5f, y1)})
     gl::Vertex(glm::vec3(m * glm::vec4(s, 0.0f, 1.0f)));
@@ -144,8 +103,11 @@ engine::Color LabelColor(const engine::Color& fill) {
 }
 
 // A panel showing a named image: the image itself is not available, so its name stands on it.
-void Panel(const engine::Transform& t, const engine::Color& color, const std::string& image) {
-  const glm::mat4& m = t.localToWorldMatrix();
+// The panel's quad: its transform, sized like a mesh by a box collider on the same object (a
+// button's sprite is as big as the collider the gaze hits).
+void Panel(const engine::GameObject& object, const engine::Color& color, const std::string& image,
+           std::vector<PanelLabel>& labels) {
+  const glm::mat4 m = MeshMatrix(object);
   const engine::Color fill = color * engine::Color(0.8f, 0.8f, 0.8f, 1.0f);
   // See-through, so that what lies behind a panel (its buttons, the hands) still shows.
   glEnable(GL_BLEND);
@@ -156,14 +118,13 @@ void Panel(const engine::Transform& t, const engine::Color& color, const std::st
   glDisable(GL_BLEND);
   Outline(m, LabelColor(fill));
   if (!image.empty()) {
-    const glm::vec3 scale = glm::abs(t.lossyScale());
-    const float height = std::min(0.012f, std::min(scale.x, scale.y) * 0.25f);
-    gl::Text(image, Unscaled(t) * glm::translate(glm::mat4(1.0f), {0, 0, -0.001f}), height,
-             LabelColor(fill));
+    labels.push_back({glm::vec3(m * glm::vec4(0, 0, 0, 1)),
+                      glm::vec3(m * glm::vec4(-0.5f, 0, 0, 1)),
+                      glm::vec3(m * glm::vec4(0.5f, 0, 0, 1)), image, LabelColor(fill)});
   }
 }
 
-void Image(const engine::UIImage& image) {
+void Image(const engine::UIImage& image, std::vector<PanelLabel>& labels) {
   const engine::Transform& t = image.transform();
   const glm::mat4& m = t.localToWorldMatrix();
   const float fill = image.fillAmount();
@@ -182,7 +143,7 @@ void Image(const engine::UIImage& image) {
       Ring(m, image.color, fill);
       return;
     case engine::UIImage::FillMethod::kNone:
-      Panel(t, image.color, image.sprite.name);
+      Panel(image.gameObject(), image.color, image.sprite.name, labels);
       return;
   }
 }
@@ -248,18 +209,25 @@ engine::Color ColliderColor(const engine::Collider& collider) {
   return collider.isTrigger() ? kTriggerColor : kSolidColliderColor;
 }
 
+// The floor: a grid of 25 cm squares, every metre brighter, fading towards its edge.
 void Grid() {
+  constexpr int kHalf = 16;  // squares each way from the origin
+  constexpr float kStep = 0.25f;
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glLineWidth(1.0f);
-  glColor4f(0.22f, 0.24f, 0.27f, 1.0f);
   glBegin(GL_LINES);
-  for (int i = -6; i <= 6; ++i) {
-    const float f = static_cast<float>(i) * 0.5f;
-    glVertex3f(f, 0, -3);
-    glVertex3f(f, 0, 3);
-    glVertex3f(-3, 0, f);
-    glVertex3f(3, 0, f);
+  for (int i = -kHalf; i <= kHalf; ++i) {
+    const float f = static_cast<float>(i) * kStep, end = kHalf * kStep;
+    const float a = (i % 4 == 0 ? 0.55f : 0.25f) * (1.0f - std::fabs(f) / (end * 1.05f));
+    glColor4f(0.55f, 0.6f, 0.68f, a);
+    glVertex3f(f, 0, -end);
+    glVertex3f(f, 0, end);
+    glVertex3f(-end, 0, f);
+    glVertex3f(end, 0, f);
   }
   glEnd();
+  glDisable(GL_BLEND);
 }
 
 // What the headset's overlay canvas shows: its texts in the top left, its rings top right.
@@ -268,20 +236,25 @@ struct Overlay {
   std::vector<const engine::UIImage*> rings;
 };
 
-void DrawOverlay(const Overlay& overlay, glm::ivec2 viewport) {
+void PixelProjection(glm::ivec2 size) {
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
-  glOrtho(0, viewport.x, viewport.y, 0, -1, 1);
+  glOrtho(0, size.x, size.y, 0, -1, 1);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
   glDisable(GL_DEPTH_TEST);
-  float y = 10;
+}
+
+void DrawOverlay(const Overlay& overlay, glm::ivec2 size, TextPainter& painter) {
+  float y = 8;
   for (const engine::UIText* text : overlay.texts) {
     if (text->text.empty()) continue;
-    gl::ScreenText(text->text, 10, y, 1.5f, engine::Color(0.9f, 0.9f, 0.9f, 1));
-    y += 20;
+    const float w = painter.ScreenWidth(text->text);
+    Backdrop(4, y - 2, 16 + w, y + painter.ScreenLineHeight() + 2, 0.5f);
+    painter.Screen(text->text, 10, y, engine::Color(0.92f, 0.92f, 0.92f, 1));
+    y += painter.ScreenLineHeight() + 6;
   }
-  float x = static_cast<float>(viewport.x) - 40;
+  float x = static_cast<float>(size.x) - 40;
   for (const engine::UIImage* ring : overlay.rings) {
     const glm::mat4 m = glm::scale(glm::translate(glm::mat4(1.0f), {x, 40, 0}), {56, -56, 1});
     Ring(m, ring->color, ring->fillAmount());
@@ -289,11 +262,66 @@ void DrawOverlay(const Overlay& overlay, glm::ivec2 viewport) {
   }
 }
 
+// Circles facing the camera.
+void DrawRings(const DrawList& list, const OrbitCamera& camera) {
+  const glm::vec3 eye = camera.eye();
+  for (const DrawList::Ring& ring : list.rings()) {
+    const glm::vec3 toEye = glm::normalize(eye - ring.at);
+    const glm::vec3 side = glm::normalize(glm::cross(glm::vec3(0, 1, 0), toEye));
+    const glm::vec3 up = glm::cross(toEye, side);
+    glLineWidth(ring.width);
+    gl::Color(ring.color);
+    gl::Arc(ring.at + toEye * ring.radius, side, up, ring.radius, 0, 2 * kPi, 48);
+  }
+}
+
+void DrawAnnotations(const DrawList& extra) {
+  for (const DrawList::Capsule& c : extra.capsules())
+    solid::Capsule(c.from, c.to, c.radius, c.color);
+  for (const DrawList::Ball& b : extra.balls()) solid::Ball(b.at, b.radius, b.color);
+  for (const DrawList::Slab& s : extra.slabs())
+    solid::Slab(s.outline, s.normal, s.thickness, s.color);
+  glEnable(GL_LINE_SMOOTH);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  for (const DrawList::Line& line : extra.lines()) {
+    glLineWidth(line.width);
+    glBegin(GL_LINES);
+    gl::Color(line.color);
+    gl::Vertex(line.from);
+    gl::Vertex(line.to);
+    glEnd();
+  }
+  glDisable(GL_LINE_SMOOTH);
+  glDisable(GL_BLEND);
+  glEnable(GL_POINT_SMOOTH);
+  glEnable(GL_BLEND);
+  for (const DrawList::Point& point : extra.points()) {
+    glPointSize(point.size);
+    glBegin(GL_POINTS);
+    gl::Color(point.color);
+    gl::Vertex(point.at);
+    glEnd();
+  }
+  glDisable(GL_BLEND);
+  glDisable(GL_POINT_SMOOTH);
+}
+
 }  // namespace
 
+SceneRenderer::SceneRenderer() = default;
+SceneRenderer::~SceneRenderer() = default;
+
 void SceneRenderer::Draw(const engine::World& world, const OrbitCamera& camera, glm::ivec2 viewport,
-                         const Annotators& annotators) const {
-  glViewport(0, 0, viewport.x, viewport.y);
+                         const Annotators& annotators, const DrawOptions& options) {
+  if (!text_) text_ = std::make_unique<TextPainter>();
+  TextPainter& painter = *text_;
+  const glm::ivec4 area =
+      options.area.z > 0 && options.area.w > 0 ? options.area : glm::ivec4(0, 0, viewport);
+  const glm::ivec2 size(area.z, area.w);
+  glViewport(area.x, viewport.y - area.y - area.w, area.z, area.w);
+  glScissor(area.x, viewport.y - area.y - area.w, area.z, area.w);
+  glEnable(GL_SCISSOR_TEST);
   glClearColor(kBackground.r, kBackground.g, kBackground.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glUseProgram(0);
@@ -301,13 +329,14 @@ void SceneRenderer::Draw(const engine::World& world, const OrbitCamera& camera, 
   glDisable(GL_LIGHTING);
   glDisable(GL_TEXTURE_2D);
   glDisable(GL_BLEND);
-  glDisable(GL_SCISSOR_TEST);
   glDisable(GL_MULTISAMPLE);
   glDisable(GL_LINE_SMOOTH);
+  glDisable(GL_DITHER);
+  glShadeModel(GL_SMOOTH);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glMatrixMode(GL_PROJECTION);
-  glLoadMatrixf(glm::value_ptr(camera.projection(viewport)));
+  glLoadMatrixf(glm::value_ptr(camera.projection(size)));
   glMatrixMode(GL_MODELVIEW);
   glLoadMatrixf(glm::value_ptr(camera.view()));
 
@@ -317,6 +346,7 @@ void SceneRenderer::Draw(const engine::World& world, const OrbitCamera& camera, 
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.0f, 1.0f);
   Overlay overlay;
+  std::vector<PanelLabel> panelLabels;
   std::vector<const engine::Collider*> colliders;
   std::vector<const engine::UIText*> texts;
   world.VisitObjects([&](engine::GameObject& object) {
@@ -327,10 +357,10 @@ void SceneRenderer::Draw(const engine::World& world, const OrbitCamera& camera, 
       if (!Shown(*c)) continue;
       if (const auto* r = dynamic_cast<const engine::Renderer*>(c)) {
         const glm::mat4 model = MeshMatrix(object);
-        if (r->mesh == "Cube") Cube(model, r->material.color);
-        if (r->mesh == "Sphere") Sphere(model, r->material.color);
+        if (r->mesh == "Cube") solid::Cube(model, r->material.color);
+        if (r->mesh == "Sphere") solid::Sphere(model, r->material.color);
       } else if (const auto* s = dynamic_cast<const engine::SpriteRenderer*>(c)) {
-        if (s->sprite) Panel(object.transform(), s->color, s->sprite.name);
+        if (s->sprite) Panel(object, s->color, s->sprite.name, panelLabels);
       } else if (const auto* image = dynamic_cast<const engine::UIImage*>(c)) {
         const bool radial = image->fillMethod != engine::UIImage::FillMethod::kNone &&
                             image->fillMethod != engine::UIImage::FillMethod::kHorizontal &&
@@ -338,7 +368,7 @@ void SceneRenderer::Draw(const engine::World& world, const OrbitCamera& camera, 
         if (overlaid && radial) {
           overlay.rings.push_back(image);
         } else if (!overlaid) {
-          Image(*image);
+          Image(*image, panelLabels);
         }
       } else if (const auto* text = dynamic_cast<const engine::UIText*>(c)) {
         (overlaid ? overlay.texts : texts).push_back(text);
@@ -348,15 +378,23 @@ void SceneRenderer::Draw(const engine::World& world, const OrbitCamera& camera, 
     }
     return false;
   });
+
+  DrawList extra;
+  for (const SceneAnnotator& annotate : annotators.scene) {
+    if (annotate) annotate(world, extra);
+  }
+  DrawAnnotations(extra);
   glDisable(GL_POLYGON_OFFSET_FILL);
 
   for (const engine::UIText* text : texts) {
-    gl::Text(text->text,
-             Unscaled(text->transform()) * glm::translate(glm::mat4(1.0f), {0, 0, -0.002f}),
-             0.0016f * static_cast<float>(text->fontSize), text->color);
+    painter.World(text->text,
+                  Unscaled(text->transform()) * glm::translate(glm::mat4(1.0f), {0, 0, -0.002f}),
+                  0.0016f * static_cast<float>(text->fontSize), text->color);
   }
-  glLineWidth(1.5f);
-  for (const engine::Collider* collider : colliders) Wire(*collider, ColliderColor(*collider));
+  if (options.colliders) {
+    glLineWidth(1.5f);
+    for (const engine::Collider* collider : colliders) Wire(*collider, ColliderColor(*collider));
+  }
 
   glLineWidth(2.0f);
   glBegin(GL_LINES);
@@ -366,31 +404,16 @@ void SceneRenderer::Draw(const engine::World& world, const OrbitCamera& camera, 
     gl::Vertex(line.to);
   }
   glEnd();
-
-  DrawList extra;
-  for (const SceneAnnotator& annotate : annotators.scene) {
-    if (annotate) annotate(world, extra);
-  }
-  for (const DrawList::Line& line : extra.lines()) {
-    glLineWidth(line.width);
-    glBegin(GL_LINES);
-    gl::Color(line.color);
-    gl::Vertex(line.from);
-    gl::Vertex(line.to);
-    glEnd();
-  }
-  for (const DrawList::Point& point : extra.points()) {
-    glPointSize(point.size);
-    glBegin(GL_POINTS);
-    gl::Color(point.color);
-    gl::Vertex(point.at);
-    glEnd();
-  }
+  DrawRings(extra, camera);
   glLineWidth(1.0f);
   glPointSize(1.0f);
 
-  DrawOverlay(overlay, viewport);
+  PixelProjection(size);
+  DrawPanelLabels(panelLabels, camera, size, painter);
+  DrawOverlay(overlay, size, painter);
+  DrawTexts(extra, camera, size, painter);
   glEnable(GL_DEPTH_TEST);
+  glDisable(GL_SCISSOR_TEST);
 }
 
 }  // namespace viewer

@@ -66,7 +66,7 @@ struct ViewerWindow::State {
   bool dragging = false;
   double lastX = 0, lastY = 0;
   std::deque<float> frameMs, drawMs;  // the last few seconds, oldest first
-  std::vector<float> panelHeights;    // of the annotators' panels, as last drawn
+  std::unique_ptr<SceneRenderer> renderer = std::make_unique<SceneRenderer>();
 };
 
 std::unique_ptr<ViewerWindow> ViewerWindow::Create(const ViewerOptions& options,
@@ -109,6 +109,7 @@ ViewerWindow::ViewerWindow(std::unique_ptr<State> state) : state_(std::move(stat
 ViewerWindow::~ViewerWindow() {
   state_->input->Detach();
   glfwMakeContextCurrent(state_->window);
+  state_->renderer.reset();
   ImGui_ImplOpenGL3_Shutdown();
   ImGui_ImplGlfw_Shutdown();
   ImGui::DestroyContext();
@@ -149,7 +150,15 @@ void ViewerWindow::FollowMouse() {
 void ViewerWindow::Render(const engine::World& world, const Annotators& annotators) {
   State& s = *state_;
   const glm::ivec2 size = frameBufferSize();
-  SceneRenderer().Draw(world, camera, size, annotators);
+  // The columns' ground, so that nothing of an earlier frame shows under the panels.
+  glDisable(GL_SCISSOR_TEST);
+  glViewport(0, 0, size.x, size.y);
+  glClearColor(kBackground.r * 0.7f, kBackground.g * 0.7f, kBackground.b * 0.7f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  DrawOptions options;
+  options.colliders = s.options.colliders;
+  options.area = sceneArea();
+  s.renderer->Draw(world, camera, size, annotators, options);
   if (keepFrames_) lastFrame_ = ReadFrameBuffer(size);
   if (s.options.panels) DrawPanels(world, annotators);
   if (keepFrames_) lastWindow_ = ReadFrameBuffer(size);
@@ -202,15 +211,20 @@ bool ViewerWindow::Draw(const engine::World& world, const Annotators& annotators
   return true;
 }
 
-void ViewerWindow::DrawPanels(const engine::World& world, const Annotators& annotators) {
-  State& s = *state_;
-  ImGui_ImplOpenGL3_NewFrame();
-  ImGui_ImplGlfw_NewFrame();
-  ImGui::NewFrame();
+int ViewerWindow::ColumnWidth(glm::ivec2 size) const {
+  if (!state_->options.panels) return 0;
+  return std::clamp(size.x * 3 / 13, 200, 340);
+}
 
-  ImGui::SetNextWindowPos(ImVec2(10, 40), ImGuiCond_FirstUseEver);
-  ImGui::SetNextWindowSize(ImVec2(320, 150), ImGuiCond_FirstUseEver);
-  ImGui::Begin("Frame");
+glm::ivec4 ViewerWindow::sceneArea() const {
+  const glm::ivec2 size = frameBufferSize();
+  const int column = ColumnWidth(size);
+  return {column, 0, std::max(1, size.x - 2 * column), size.y};
+}
+
+void ViewerWindow::DrawFramePanel(const engine::World& world) {
+  State& s = *state_;
+  if (!ImGui::CollapsingHeader("Frame", ImGuiTreeNodeFlags_DefaultOpen)) return;
   ImGui::Text("scene \"%s\", time %.2f s", world.activeSceneName().c_str(),
               world.time().sinceStart());
   const std::vector<float> frames(s.frameMs.begin(), s.frameMs.end());
@@ -227,38 +241,17 @@ void ViewerWindow::DrawPanels(const engine::World& world, const Annotators& anno
                      FLT_MAX, ImVec2(0, 40));
   }
   ImGui::TextDisabled("drag: orbit, wheel: zoom");
-  ImGui::End();
+}
 
-  // The first panel (the widest, as a rule) top right, the others stacked down the left side
-  // at their last heights; where the left side is full, they go on down the right side under
-  // the first, so the middle of the view stays clear.
-  const glm::ivec2 size = frameBufferSize();
-  const float right = static_cast<float>(size.x) - 10;
-  float y = 200, rightY = 0;
-  bool leftFull = false;
-  for (size_t i = 0; i < annotators.panels.size(); ++i) {
-    const InfoPanel& panel = annotators.panels[i];
-    const float height = s.panelHeights.size() > i ? s.panelHeights[i] : 150.0f;
-    if (i == 0) {
-      ImGui::SetNextWindowPos(ImVec2(right, 10), ImGuiCond_Always, ImVec2(1, 0));
-      rightY = 10 + height + 8;
-    } else {
-      leftFull = leftFull || (y > 200 && y + height > static_cast<float>(size.y));
-      if (leftFull) {
-        ImGui::SetNextWindowPos(ImVec2(right, rightY), ImGuiCond_Always, ImVec2(1, 0));
-        rightY += height + 8;
-      } else {
-        ImGui::SetNextWindowPos(ImVec2(10, y), ImGuiCond_Always);
-        y += height + 8;
-      }
-    }
-    ImGui::Begin(panel.title.c_str(), nullptr, ImGuiWindowFlags_AlwaysAutoResize);
+void ViewerWindow::DrawInfoPanel(const engine::World& world, const InfoPanel& panel) {
+  ImGui::PushID(panel.title.c_str());
+  if (ImGui::CollapsingHeader(panel.title.c_str(), ImGuiTreeNodeFlags_DefaultOpen)) {
     if (panel.filter) {
       char text[128];
       const size_t n = std::min(panel.filter->size(), sizeof text - 1);
       panel.filter->copy(text, n);
       text[n] = '\0';
-      ImGui::SetNextItemWidth(220);
+      ImGui::SetNextItemWidth(180);
       if (ImGui::InputText("filter", text, sizeof text)) *panel.filter = text;
     }
     if (panel.lines) {
@@ -269,15 +262,41 @@ void ViewerWindow::DrawPanels(const engine::World& world, const Annotators& anno
         const int count = static_cast<int>(plot.values.size());
         if (plot.bars) {
           ImGui::PlotHistogram(plot.label.c_str(), plot.values.data(), count, 0, nullptr, 0.0f,
-                               FLT_MAX, ImVec2(260, 40));
+                               FLT_MAX, ImVec2(200, 40));
         } else {
           ImGui::PlotLines(plot.label.c_str(), plot.values.data(), count, 0, nullptr, 0.0f, FLT_MAX,
-                           ImVec2(260, 40));
+                           ImVec2(200, 40));
         }
       }
     }
-    if (s.panelHeights.size() <= i) s.panelHeights.resize(i + 1, 150.0f);
-    s.panelHeights[i] = ImGui::GetWindowHeight();
+  }
+  ImGui::PopID();
+}
+
+void ViewerWindow::DrawPanels(const engine::World& world, const Annotators& annotators) {
+  ImGui_ImplOpenGL3_NewFrame();
+  ImGui_ImplGlfw_NewFrame();
+  ImGui::NewFrame();
+
+  // Two columns docked at the window's sides, the scene drawn between them (sceneArea): the
+  // frame times and the later panels on the left, the first panels on the right, each panel a
+  // header that folds away.
+  const glm::ivec2 size = frameBufferSize();
+  const int column = ColumnWidth(size);
+  const size_t split = (annotators.panels.size() + 1) / 2;
+  const ImGuiWindowFlags docked = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
+                                  ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoTitleBar |
+                                  ImGuiWindowFlags_HorizontalScrollbar |
+                                  ImGuiWindowFlags_NoSavedSettings;
+  for (const bool left : {true, false}) {
+    ImGui::SetNextWindowPos(ImVec2(left ? 0.0f : static_cast<float>(size.x - column), 0.0f),
+                            ImGuiCond_Always);
+    ImGui::SetNextWindowSize(ImVec2(static_cast<float>(column), static_cast<float>(size.y)),
+                             ImGuiCond_Always);
+    ImGui::Begin(left ? "##left panels" : "##right panels", nullptr, docked);
+    if (left) DrawFramePanel(world);
+    const size_t from = left ? split : 0, to = left ? annotators.panels.size() : split;
+    for (size_t i = from; i < to; ++i) DrawInfoPanel(world, annotators.panels[i]);
     ImGui::End();
   }
 

@@ -125,6 +125,38 @@ TEST_F(SceneRendererTest, SpritePanelAndDebugLineAreDrawn) {
   EXPECT_LT(onLine.r, 40);
 }
 
+TEST_F(SceneRendererTest, APanelsNameReadsAtLeastFourteenPixelsHighWhereItFitsAndNotOtherwise) {
+  struct Case {
+    float width;  // of the panel, m
+    bool shown;
+  };
+  for (const Case c : {Case{0.6f, true}, Case{0.05f, false}}) {
+    engine::GameObject& panel = world_.CreateObject("Panel");
+    panel.transform().SetPosition({0.0f, 1.0f, 0.0f});
+    panel.transform().SetLocalScale({c.width, 0.3f, 1.0f});
+    auto& sprite = panel.AddComponent<engine::SpriteRenderer>();
+    sprite.color = engine::colors::kBlue;  // a dark panel: the name in white
+    sprite.sprite = engine::Sprite{"HELLO"};
+    const viewer::Image named = Render();
+    sprite.sprite = engine::Sprite{" "};
+    const viewer::Image unnamed = Render();
+    // The rows where the two differ: the name's.
+    int top = named.height, bottom = -1;
+    for (int y = 0; y < named.height; ++y) {
+      for (int x = 0; x < named.width; ++x) {
+        if (named.At(x, y) != unnamed.At(x, y))
+          top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+    }
+    if (c.shown) {
+      EXPECT_GE(bottom - top + 1, 14) << "the name is " << bottom - top + 1 << " px high";
+    } else {
+      EXPECT_EQ(bottom, -1) << "a name that does not fit its panel is left out";
+    }
+    panel.SetActive(false);
+  }
+}
+
 TEST(PictureRecorder, FolderThatCannotBeMadeIsReportedAndNothingIsWritten) {
   const std::string file = ::testing::TempDir() + "kova_viewer_not_a_folder";
   std::ofstream(file) << "a file";

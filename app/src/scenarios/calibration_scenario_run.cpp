@@ -294,8 +294,12 @@ int RunCalibrationScenario(const ScenarioOptions& options, std::ostream& out, st
   auto step = [&](const std::string& name) {
     if (options.onStep) options.onStep(name, world, scene);
   };
+  if (options.onFrame) {
+    driver.afterFrame = [&](const engine::World& w) { options.onFrame(w, scene); };
+  }
   step("scene loaded");
   const int status = CalibrationRun(driver, log, progress, err, options, scene, link, step).Run();
+  driver.afterFrame = nullptr;
   if (driver.Stopped()) {
     out << StopDescription() << ": the calibration did not finish\n";
     return kInterruptedStatus;
@@ -352,12 +356,13 @@ struct CalibrationCommandOptions {
   std::string name;                  // "calibrate", "tour"
   std::vector<std::string> outputs;  // files written into the data folder
   ScenarioOptions options;
-  std::string dataFolder, picturesFolder;
+  std::string dataFolder;
+  CalibrationPictureRequest pictures;
 };
 
 int RunCalibrationCommand(CalibrationCommandOptions command) {
   ScenarioOptions& options = command.options;
-  const std::string& picturesFolder = command.picturesFolder;
+  const CalibrationPictureRequest& pictures = command.pictures;
   if (!GloveLibraryUsable(command.name, std::cerr)) return 1;
   const std::string folder = ScenarioDataFolder(command.dataFolder);
   for (const std::string& name : command.outputs) {
@@ -370,21 +375,33 @@ int RunCalibrationCommand(CalibrationCommandOptions command) {
     }
   }
   if (EnterScenarioDataFolder(command.dataFolder, command.name, std::cerr).empty()) return 1;
-  if (!picturesFolder.empty()) {
+  std::optional<CalibrationWatch> watch;
+  if (!pictures.picturesFolder.empty() || !pictures.videoFolder.empty()) {
+    const char* what = pictures.picturesFolder.empty() ? "--video" : "--pictures";
     if (!PictureHooks()) {
-      std::cerr << "calibrate: --pictures needs the viewer, which this build leaves out\n";
+      std::cerr << command.name << ": " << what
+                << " needs the viewer, which this build leaves out\n";
       return 1;
     }
     std::string error;
-    options.onStep = PictureHooks()(picturesFolder, &error);
-    if (!options.onStep) {
-      std::cerr << "calibrate: no pictures: " << error << '\n';
+    watch = PictureHooks()(pictures, &error);
+    if (!watch) {
+      std::cerr << command.name << ": no pictures or video: " << error << '\n';
       return 1;
     }
+    options.onStep = watch->onStep;
+    options.onFrame = watch->onFrame;
   }
   StopOnSignal stop;
   options.stopRequested = StopRequested;
-  const int status = RunCalibrationScenario(options, std::cout, std::cerr);
+  int status = RunCalibrationScenario(options, std::cout, std::cerr);
+  if (watch && watch->onEnd) {
+    std::string error;
+    if (!watch->onEnd(&error)) {
+      std::cerr << command.name << ": " << error << '\n';
+      if (status == 0) status = 1;
+    }
+  }
   if (status == kInterruptedStatus) CloseGloveSession();
   return StatusAfterWrites(status);
 }
@@ -409,9 +426,15 @@ void AddCalibrationCommand(CommandLine& line, const std::string& name, const std
   sub.add_flag("--inertia", o.inertia, "the session in inertia-only mode (no optical tracker)");
   sub.add_flag("--verbose", o.verbose, "every change of the view and the engine's log");
   AddDataFolderOption(sub, command->dataFolder);
-  sub.add_option("--pictures", command->picturesFolder, "a picture of every step into DIR")
+  sub.add_option("--pictures", command->pictures.picturesFolder, "a picture of every step into DIR")
       ->type_name("DIR")
       ->check(NotEmpty());
+  sub.add_option("--video", command->pictures.videoFolder,
+                 "an MP4 of every step and of the whole calibration into DIR")
+      ->type_name("DIR")
+      ->check(NotEmpty());
+  sub.add_flag("--colliders", command->pictures.colliders,
+               "pictures and video with colliders drawn");
 }
 
 void AddCalibrateCommand(CommandLine& line) {

@@ -106,6 +106,7 @@ engine::Ref<RayCollider> BuildIndexRay(engine::World& world, const InteractionHa
   lineRenderer.mesh = "Cube";
   line.AddComponent<RayLine>().color = {0.2f, 0.9f, 1.f, 1.f};
   engine::GameObject& point = MakeNode(world, &ray.transform(), "RayPoint");
+  point.transform().SetLocalScale(glm::vec3(0.07f));  // the ring is 7 cm across where it rests
   auto& ring = point.AddComponent<engine::UIImage>();
   ring.fillMethod = engine::UIImage::FillMethod::kRadial360;
   point.AddComponent<RayPoint>().m_Selection = &ring;

@@ -181,6 +181,7 @@ void TableRun::Step(const std::string& name, const std::function<void()>& play,
     results.push_back(result);
     return;
   }
+  if (onStepStart) onStepStart(name, world_, scene_);
   play();
   const bool ended = until(
       [this] { return stage_->player().Done(Side::kLeft) && stage_->player().Done(Side::kRight); },

@@ -68,7 +68,8 @@ class TableRun : public ScenarioRunner {
 
   std::vector<TableEvent> trace;  // every event of the run, in order
   std::vector<StepResult> results;
-  TableStepObserver onStep;  // told at the end of each step (pictures)
+  TableStepObserver onStep;       // told at the end of each step (pictures)
+  TableStepObserver onStepStart;  // told when a step's table is ready, before its hands play
   const TableScene& scene() const { return scene_; }
   void Choose(const TableRunChoice& choice) { choice_ = choice; }
   // The events of the step playing now, as they come.

@@ -49,6 +49,7 @@ int RunTableScenarioIn(engine::World& world, ScenarioDriver& driver, ScenarioLog
   TableRun run(driver, log, progress, err, world, link, {}, one ? one->title : "",
                options.writeLog);
   run.onStep = options.onStep;
+  run.onStepStart = options.onStepStart;
   if (options.onFrame) {
     driver.afterFrame = [&run, &options](const engine::World& w) {
       options.onFrame(w, run.scene());
@@ -112,13 +113,14 @@ namespace {
 // What the table's command line sets.
 struct TableCommandOptions {
   TableScenarioOptions options;
-  std::string dataFolder, picturesFolder;
+  std::string dataFolder;
+  TablePictureRequest pictures;
 };
 
 int RunTableCommand(TableCommandOptions command) {
   if (!GloveLibraryUsable("table", std::cerr)) return 1;
   TableScenarioOptions& options = command.options;
-  const std::string& picturesFolder = command.picturesFolder;
+  const TablePictureRequest& pictures = command.pictures;
   auto traceProblem = [&options] {
     const std::string problem = OutputFileProblem(options.traceFile);
     if (!problem.empty()) {
@@ -143,21 +145,33 @@ int RunTableCommand(TableCommandOptions command) {
     options.traceFile = folder + "/table_trace.jsonl";
     if (traceProblem()) return 2;
   }
-  if (!picturesFolder.empty()) {
+  std::optional<TableWatch> watch;
+  if (!pictures.picturesFolder.empty() || !pictures.videoFolder.empty()) {
+    const char* what = pictures.picturesFolder.empty() ? "--video" : "--pictures";
     if (!TablePictureHooks()) {
-      std::cerr << "table: --pictures needs the viewer, which this build leaves out\n";
+      std::cerr << "table: " << what << " needs the viewer, which this build leaves out\n";
       return 1;
     }
     std::string error;
-    options.onStep = TablePictureHooks()(picturesFolder, &error);
-    if (!options.onStep) {
-      std::cerr << "table: no pictures: " << error << '\n';
+    watch = TablePictureHooks()(pictures, &error);
+    if (!watch) {
+      std::cerr << "table: no pictures or video: " << error << '\n';
       return 1;
     }
+    options.onStep = watch->onStep;
+    options.onStepStart = watch->onStepStart;
+    options.onFrame = watch->onFrame;
   }
   StopOnSignal stop;
   options.stopRequested = StopRequested;
-  const int status = RunTableScenario(options, std::cout, std::cerr);
+  int status = RunTableScenario(options, std::cout, std::cerr);
+  if (watch && watch->onEnd) {
+    std::string error;
+    if (!watch->onEnd(&error)) {
+      std::cerr << "table: " << error << '\n';
+      if (status == 0) status = 1;
+    }
+  }
   if (status == kInterruptedStatus) CloseGloveSession();
   return StatusAfterWrites(status);
 }
@@ -180,9 +194,16 @@ void AddTableCommand(CommandLine& line) {
   AddDataFolderOption(sub, command->dataFolder);
   AddOnlyOption(sub, o.only);
   sub.add_flag("--verbose", o.verbose, "the log's information and diagnostic lines too");
-  sub.add_option("--pictures", command->picturesFolder, "a picture after every step into DIR")
+  sub.add_option("--pictures", command->pictures.picturesFolder,
+                 "pictures of each interaction's moments into DIR")
       ->type_name("DIR")
       ->check(NotEmpty());
+  sub.add_option("--video", command->pictures.videoFolder,
+                 "an MP4 of each interaction and of the whole run into DIR")
+      ->type_name("DIR")
+      ->check(NotEmpty());
+  sub.add_flag("--colliders", command->pictures.colliders,
+               "pictures and video with colliders and contact boxes drawn");
 }
 
 }  // namespace kova_app

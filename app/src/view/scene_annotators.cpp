@@ -9,6 +9,7 @@
 #include "app/scenarios/calibration_scenario.h"
 #include "engine/game_object.h"
 #include "glove_sdk/session/kova_manager_thread.h"
+#include "hand_shape.h"
 #include "vr_menu/gaze/reticle.h"
 #include "vr_menu/menus/menu_state_machine.h"
 
@@ -19,8 +20,8 @@ namespace {
 constexpr engine::Color kGazeColor{0.95f, 0.95f, 0.3f, 1.0f};
 
 void AddHand(const KOVA::HandRig& rig, const engine::Color& color, viewer::DrawList& list) {
-  // The skeleton from the wrist on (the forearm bone would reach back to the elbow).
-  if (engine::Transform* wrist = rig.bone(KOVA::Bones::Hand)) list.AddBones(*wrist, color);
+  // From the wrist on (the forearm bone would reach back to the elbow).
+  AddSolidHand(rig, color, list);
 }
 
 std::vector<std::string> MenuLines(const CalibrationScene& scene) {
@@ -52,6 +53,18 @@ std::vector<std::string> GloveLines() {
 }
 
 }  // namespace
+
+viewer::OrbitCamera FrameMenu(const CalibrationScene& scene) {
+  viewer::OrbitCamera camera;
+  const engine::GameObject* menu = scene.Object("Menu");
+  const glm::vec3 centre =
+      menu != nullptr ? menu->transform().position() : CalibrationSceneOptions{}.menuPosition;
+  camera.target = centre + glm::vec3(0.0f, -0.3f, -0.35f);
+  camera.yawDegrees = 180.0f;
+  camera.pitchDegrees = 14.0f;
+  camera.distance = 1.3f;
+  return camera;
+}
 
 viewer::Annotators MakeCalibrationAnnotators(std::shared_ptr<const CalibrationScene> scene) {
   viewer::Annotators annotators;

@@ -6,11 +6,15 @@
 
 #include "app/scenes/calibration_scene.h"
 #include "viewer/annotators.h"
+#include "viewer/orbit_camera.h"
 
 namespace kova_app {
 
 inline constexpr engine::Color kLeftHandColor{0.35f, 0.75f, 1.0f, 1.0f};
 inline constexpr engine::Color kRightHandColor{1.0f, 0.45f, 0.6f, 1.0f};
+
+// A camera on the menu from the user's side, low enough to show the hands before it.
+viewer::OrbitCamera FrameMenu(const CalibrationScene& scene);
 
 // `scene` is read at every drawn frame, so it may be refilled when the scene loads again.
 viewer::Annotators MakeCalibrationAnnotators(std::shared_ptr<const CalibrationScene> scene);

@@ -6,11 +6,15 @@
 #include <sstream>
 #include <utility>
 
+#include <glm/gtx/component_wise.hpp>
+
 #include "app/scenes/interaction_names.h"
 #include "engine/game_object.h"
 #include "engine/physics/box_collider.h"
+#include "engine/physics/sphere_collider.h"
 #include "engine/renderer.h"
 #include "engine/world.h"
+#include "hand_shape.h"
 #include "interaction_sdk/colliders/kova_glove_interaction_collider.h"
 #include "interaction_sdk/constants/kova_angle.h"
 #include "interaction_sdk/hand/kova_hand_visible_hand.h"
@@ -24,6 +28,7 @@ namespace {
 
 constexpr const char* kFingerNames[] = {"thumb", "index", "middle", "ring", "little"};
 constexpr size_t kShownEvents = 14;
+constexpr float kOutlineScale = 1.03f;  // outlines just clear of the faces they frame
 
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
@@ -56,17 +61,14 @@ void AddHandColliders(const InteractionHandRig& rig, viewer::DrawList& list) {
   AddCollider(rig.flyCollider.get(), list);
 }
 
-// The rendered hand as its skeleton, in its current (gesture) colour.
-void AddVisibleHand(const Kova_Hand_Visible_Hand* hand, viewer::DrawList& list) {
-  if (hand == nullptr || hand->handTransform == nullptr) return;
-  const engine::Transform* render = hand->renderTransform.get();
-  const auto* renderer =
-      render != nullptr ? render->gameObject().GetComponent<engine::Renderer>() : nullptr;
-  list.AddBones(*hand->handTransform,
-                renderer != nullptr ? renderer->material.color : hand->orgColor);
+// The rendered hand, solid, in its current (gesture) colour.
+void AddVisibleHand(const VisibleHandRig& rig, const Kova_Hand_Visible_Hand* hand,
+                    viewer::DrawList& list) {
+  if (hand == nullptr) return;
+  AddSolidHand(rig.model, HandColour(*hand), list);
 }
 
-// A frame a little larger than the item's box, so that it shows around the drawn item.
+// The item outlined in the colour of its state, just outside its faces.
 void AddItem(const TableScene::Entry& entry, viewer::DrawList& list) {
   const engine::GameObject* object = entry.object.get();
   const Kova_Glove_Interaction_Item* item = entry.item.get();
@@ -74,7 +76,10 @@ void AddItem(const TableScene::Entry& entry, viewer::DrawList& list) {
   const engine::Color color = ObjectStateColor(item->state);
   const engine::Transform& t = object->transform();
   if (const auto* box = object->GetComponent<engine::BoxCollider>()) {
-    list.AddBox(t.localToWorldMatrix(), box->center(), box->size() * 1.15f, color, 2.0f);
+    list.AddBox(t.localToWorldMatrix(), box->center(), box->size() * kOutlineScale, color, 3.0f);
+  } else if (const auto* ball = object->GetComponent<engine::SphereCollider>()) {
+    const float radius = ball->radius() * glm::compMax(glm::abs(t.lossyScale()));
+    list.AddRing(t.TransformPoint(ball->center()), radius * kOutlineScale, color, 3.0f);
   } else {
     list.AddPoint(t.position(), color, 12.0f);
   }
@@ -177,14 +182,23 @@ void EventTrace::Follow(const engine::World& world) {
   }
 }
 
+engine::Color HandColour(const Kova_Hand_Visible_Hand& hand) {
+  const engine::Transform* render = hand.renderTransform.get();
+  const auto* renderer =
+      render != nullptr ? render->gameObject().GetComponent<engine::Renderer>() : nullptr;
+  return renderer != nullptr ? renderer->material.color : hand.orgColor;
+}
+
 viewer::Annotators MakeTableAnnotators(std::shared_ptr<const TableScene> scene,
-                                       std::shared_ptr<const EventTrace> trace) {
+                                       std::shared_ptr<const EventTrace> trace, bool colliders) {
   viewer::Annotators annotators;
-  annotators.scene.push_back([scene](const engine::World&, viewer::DrawList& list) {
-    AddHandColliders(scene->leftHand, list);
-    AddHandColliders(scene->rightHand, list);
-    AddVisibleHand(scene->leftVisible.get(), list);
-    AddVisibleHand(scene->rightVisible.get(), list);
+  annotators.scene.push_back([scene, colliders](const engine::World&, viewer::DrawList& list) {
+    if (colliders) {
+      AddHandColliders(scene->leftHand, list);
+      AddHandColliders(scene->rightHand, list);
+    }
+    AddVisibleHand(scene->leftVisibleRig, scene->leftVisible.get(), list);
+    AddVisibleHand(scene->rightVisibleRig, scene->rightVisible.get(), list);
     for (const TableScene::Entry& e : scene->items) AddItem(e, list);
   });
   annotators.panels.push_back({"Interaction hands", [scene](const engine::World&) {

@@ -1,7 +1,7 @@
-// What the viewer shows of the table scene beyond its engine state: the interaction hands'
-// contact colliders coloured by whether they touch something, the items framed in the colour
-// of their state, and panels for the hands (state, gesture, finger bends), the items and the
-// application events.
+// What the viewer shows of the table scene beyond its engine state: the rendered hands solid in
+// their gesture's colour, the items outlined in the colour of their state, when asked the
+// interaction hands' contact colliders coloured by whether they touch something, and panels for the
+// hands (state, gesture, finger bends), the items and the application events.
 #pragma once
 
 #include <cstddef>
@@ -50,8 +50,13 @@ class EventTrace {
   const void* manager_ = nullptr;
 };
 
+// The colour the rendered hand is drawn in now: its gesture's.
+engine::Color HandColour(const Kova_Interaction_Core::Kova_Hand_Visible_Hand& hand);
+
 // `scene` is read at every drawn frame, so it may be refilled when the scene loads again.
+// `colliders`: the hands' contact colliders boxed too, red while touching something.
 viewer::Annotators MakeTableAnnotators(std::shared_ptr<const TableScene> scene,
-                                       std::shared_ptr<const EventTrace> trace);
+                                       std::shared_ptr<const EventTrace> trace,
+                                       bool colliders = false);
 
 }  // namespace kova_app

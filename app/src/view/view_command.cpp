@@ -21,6 +21,7 @@
 #include "app/scenarios/table_scenario.h"
 #include "app/scenes/calibration_scene.h"
 #include "app/scenes/table_scene.h"
+#include "calibration_pictures.h"
 #include "contact_vibration_probe.h"
 #include "engine/log.h"
 #include "glove_sdk/session/kova_manager_thread.h"
@@ -29,6 +30,7 @@
 #include "output/output_file.h"
 #include "scene_annotators.h"
 #include "table_annotators.h"
+#include "table_pictures.h"
 #include "viewer/picture_recorder.h"
 #include "viewer/viewer_window.h"
 
@@ -45,6 +47,7 @@ struct ViewArguments {
   long frames = 0;  // 0: until the window closes
   std::string screenshot;
   std::string play;  // a scenario played in the window
+  bool colliders = false;
 };
 
 // The clock the simulated gloves stamp their frames with.
@@ -125,9 +128,11 @@ bool WriteScreenshot(const std::string& file, const viewer::Image& image) {
 
 }  // namespace
 
-int PlayTable(const std::string& screenshot) {
+int PlayTable(const std::string& screenshot, bool colliders) {
   std::string error;
-  auto window = viewer::ViewerWindow::Create({}, &error);
+  viewer::ViewerOptions windowOptions;
+  windowOptions.colliders = colliders;
+  auto window = viewer::ViewerWindow::Create(windowOptions, &error);
   if (!window) {
     std::cerr << "view: " << error << '\n';
     return 1;
@@ -136,7 +141,7 @@ int PlayTable(const std::string& screenshot) {
   window->KeepFrames(!screenshot.empty());
   auto scene = std::make_shared<TableScene>();
   auto trace = std::make_shared<EventTrace>();
-  viewer::Annotators annotators = MakeTableAnnotators(scene, trace);
+  viewer::Annotators annotators = MakeTableAnnotators(scene, trace, colliders);
   LatencyFeed latency;
   annotators.panels.push_back(LatencyPanel(latency.monitor()));
   TableScenarioOptions options;
@@ -172,7 +177,7 @@ int RunView(const ViewArguments& args) {
       return 2;
     }
   }
-  if (!args.play.empty()) return PlayTable(args.screenshot);
+  if (!args.play.empty()) return PlayTable(args.screenshot, args.colliders);
 
   SimulatorLink link = SimulatorLink::Open();
   if (link.available) {
@@ -187,7 +192,9 @@ int RunView(const ViewArguments& args) {
   RegisterTableScene(world, {}, [table](const TableScene& built) { *table = built; });
 
   std::string error;
-  auto window = viewer::ViewerWindow::Create({}, &error);
+  viewer::ViewerOptions windowOptions;
+  windowOptions.colliders = args.colliders;
+  auto window = viewer::ViewerWindow::Create(windowOptions, &error);
   if (!window) {
     std::cerr << "view: " << error << '\n';
     return 1;
@@ -196,7 +203,7 @@ int RunView(const ViewArguments& args) {
   window->KeepFrames(!args.screenshot.empty());
   viewer::Annotators annotators = MakeCalibrationAnnotators(scene);
   auto trace = std::make_shared<EventTrace>();
-  viewer::Annotators tableAnnotators = MakeTableAnnotators(table, trace);
+  viewer::Annotators tableAnnotators = MakeTableAnnotators(table, trace, args.colliders);
   annotators.scene.insert(annotators.scene.end(), tableAnnotators.scene.begin(),
                           tableAnnotators.scene.end());
   annotators.panels.insert(annotators.panels.end(), tableAnnotators.panels.begin(),
@@ -263,6 +270,8 @@ void AddViewCommand(CommandLine& line) {
   sub.add_option("--play", args->play, "a scenario played in the window at real speed")
       ->type_name("NAME")
       ->check(OneOf({"table"}));
+  sub.add_flag("--colliders", args->colliders,
+               "colliders and triggers as wireframes, the hands' contact colliders boxed");
 }
 
 namespace {
@@ -319,33 +328,8 @@ ReplayView MakeReplayView(bool view, double speed, const std::string& pictures,
 
 void InstallPictureHook() {
   SetReplayViewFactory(&MakeReplayView);
-  SetPictureHookFactory([](const std::string& folder, std::string* error) -> StepObserver {
-    auto scene = std::make_shared<CalibrationScene>();
-    std::shared_ptr<viewer::PictureRecorder> recorder =
-        viewer::PictureRecorder::Create(folder, MakeCalibrationAnnotators(scene), error);
-    if (!recorder) return {};
-    return [recorder, scene](const std::string& step, const engine::World& world,
-                             const CalibrationScene& current) {
-      *scene = current;
-      CaptureStep(*recorder, step, world);
-    };
-  });
-  SetTablePictureHookFactory(
-      [](const std::string& folder, std::string* error) -> TableStepObserver {
-        auto scene = std::make_shared<TableScene>();
-        // No event panel: pictures show the scene alone.
-        viewer::Annotators annotators = MakeTableAnnotators(scene, std::make_shared<EventTrace>());
-        annotators.panels.clear();
-        std::shared_ptr<viewer::PictureRecorder> recorder =
-            viewer::PictureRecorder::Create(folder, std::move(annotators), error);
-        if (!recorder) return {};
-        FrameScene(kTableSceneName, recorder->camera);
-        return [recorder, scene](const std::string& step, const engine::World& world,
-                                 const TableScene& current) {
-          *scene = current;
-          CaptureStep(*recorder, step, world);
-        };
-      });
+  SetPictureHookFactory(MakeCalibrationPictures);
+  SetTablePictureHookFactory(MakeTablePictures);
 }
 
 }  // namespace kova_app

@@ -12,11 +12,12 @@ void FrameScene(const std::string& name, viewer::OrbitCamera& camera);
 
 class CommandLine;
 
-// The subcommand "view" ([--scene NAME] [--frames N] [--screenshot FILE] [--play table]).
+// The subcommand "view" ([--scene NAME] [--frames N] [--screenshot FILE] [--play table]
+// [--colliders]).
 void AddViewCommand(CommandLine& line);
 
-// Lets "calibrate --pictures DIR" and "table --pictures DIR" write a picture of every scenario
-// step.
+// Lets "calibrate" and "table" write pictures (--pictures DIR) and videos (--video DIR) of
+// their runs.
 void InstallPictureHook();
 
 }  // namespace kova_app

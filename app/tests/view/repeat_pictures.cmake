@@ -1,6 +1,6 @@
 # Runs "kova_app SCENARIO --pictures" (calibrate or table) twice and checks that every step's
-# picture is the same file both times: the pictures show behaviour, not timing. At least MIN
-# pictures are expected.
+# picture is the same file both times (the pictures show behaviour, not timing), and with DISTINCT
+# that no two pictures of a run are the same. At least MIN pictures are expected.
 if(NOT SCENARIO)
   set(SCENARIO calibrate)
 endif()
@@ -21,11 +21,19 @@ list(LENGTH first count)
 if(count LESS MIN OR NOT first STREQUAL second)
   message(FATAL_ERROR "the runs wrote different sets of pictures: [${first}] and [${second}]")
 endif()
+set(seen "")
 foreach(name ${first})
   file(SHA256 ${OUT}/run1/${name} a)
   file(SHA256 ${OUT}/run2/${name} b)
   if(NOT a STREQUAL b)
     message(FATAL_ERROR "the picture ${name} differs between two runs")
   endif()
+  # With DISTINCT, every moment shows something the others do not.
+  list(FIND seen ${a} same)
+  if(DISTINCT AND NOT same EQUAL -1)
+    list(GET first ${same} other)
+    message(FATAL_ERROR "the pictures ${other} and ${name} are the same")
+  endif()
+  list(APPEND seen ${a})
 endforeach()
 message(STATUS "${count} pictures, the same on both runs")

@@ -63,7 +63,8 @@ class TableAnnotators : public ::testing::Test {
     // Frames of no time: no physics step, so the hands, which overlap where they start, report no
     // contact however slowly the frames run.
     for (int i = 0; i < 3; ++i) world_.Frame(0.0f);
-    annotators_ = kova_app::MakeTableAnnotators(scene_, std::make_shared<kova_app::EventTrace>());
+    annotators_ =
+        kova_app::MakeTableAnnotators(scene_, std::make_shared<kova_app::EventTrace>(), true);
   }
   void TearDown() override { kovaSim_Reset(); }
 
@@ -92,6 +93,34 @@ TEST_F(TableAnnotators, AColliderWithAContactTurnsToTheTouchingColour) {
   tip->m_Triggers.push_back(cube);
   EXPECT_EQ(LinesIn(kova_app::kTouchingColor), touching + 12);  // the fingertip's box
   EXPECT_EQ(LinesIn(kova_app::kFreeColliderColor), free - 12);
+}
+
+TEST_F(TableAnnotators, ContactCollidersAreBoxedOnlyWhenAsked) {
+  for (const bool colliders : {false, true}) {
+    annotators_ =
+        kova_app::MakeTableAnnotators(scene_, std::make_shared<kova_app::EventTrace>(), colliders);
+    EXPECT_EQ(LinesIn(kova_app::kFreeColliderColor) > 0, colliders) << colliders;
+  }
+}
+
+TEST_F(TableAnnotators, BothHandsAreDrawnSolidInTheirGestureColour) {
+  viewer::DrawList list;
+  for (const auto& a : annotators_.scene) a(world_, list);
+  // Three bones on each of five fingers, and the palm, per hand.
+  EXPECT_EQ(list.capsules().size(), 30u);
+  EXPECT_EQ(list.slabs().size(), 2u);
+  scene_->rightVisible->ChangeColor(engine::colors::kRed);
+  list.Clear();
+  for (const auto& a : annotators_.scene) a(world_, list);
+  for (const auto* hand : {scene_->leftVisible.get(), scene_->rightVisible.get()}) {
+    const engine::Color colour = kova_app::HandColour(*hand);
+    EXPECT_EQ(std::count_if(list.capsules().begin(), list.capsules().end(),
+                            [&](const auto& c) { return c.color == colour; }),
+              15);
+    EXPECT_EQ(std::count_if(list.slabs().begin(), list.slabs().end(),
+                            [&](const auto& s) { return s.color == colour; }),
+              1);
+  }
 }
 
 TEST_F(TableAnnotators, ItemsAreFramedInTheColourOfTheirState) {

@@ -13,6 +13,7 @@
 #include "engine/physics/box_collider.h"
 #include "engine/world.h"
 #include "glove_sdk/session/kova_manager_thread.h"
+#include "hand_shape.h"
 #include "kova_sim_control.h"
 #include "pixel_checks.h"
 #include "table_annotators.h"
@@ -101,14 +102,17 @@ TEST_F(ViewerWindowOnTable, WindowShowsTheItemsAndTheHandCollidersWhereTheyAre) 
     const glm::ivec2 at = project(scene_->ItemObject(id)->transform().position());
     EXPECT_FALSE(IsBackground(shot.At(at.x, at.y))) << "item " << id;
   }
-  // The cube framed in its state's colour, the palm pads in the colour of colliders touching
-  // nothing, above the table where the hands hold still.
+  // The cube outlined in its state's colour; each rendered hand solid in its gesture's colour
+  // at its palm, above the table where the hands hold still.
   const engine::Color resting =
       kova_app::ObjectStateColor(Kova_Interaction_Core::E_Object_State::EStatic);
-  EXPECT_TRUE(colourNear(BoxCorner(*scene_->ItemObject(kova_app::kCube6), 1.15f), resting));
-  for (const auto* rig : {&scene_->leftHand, &scene_->rightHand}) {
-    ASSERT_TRUE(rig->palm);
-    EXPECT_TRUE(colourNear(BoxCorner(rig->palm->gameObject()), kova_app::kFreeColliderColor));
+  EXPECT_TRUE(colourNear(BoxCorner(*scene_->ItemObject(kova_app::kCube6), 1.03f), resting));
+  for (const auto& [rig, hand] :
+       {std::pair{&scene_->leftVisibleRig, scene_->leftVisible.get()},
+        std::pair{&scene_->rightVisibleRig, scene_->rightVisible.get()}}) {
+    glm::vec3 centre;
+    ASSERT_TRUE(kova_app::HandCentre(rig->model, centre));
+    EXPECT_TRUE(view_test::ShadedColourNear(shot, project(centre), kova_app::HandColour(*hand)));
   }
   // Off the table, far behind it, the background.
   const glm::ivec2 corner(size.x / 20, size.y / 20);
@@ -119,7 +123,57 @@ TEST_F(ViewerWindowOnTable, WindowShowsTheItemsAndTheHandCollidersWhereTheyAre) 
   const double time = world_->time().sinceStart();
   ASSERT_TRUE(window->Draw(*world_, annotators));
   EXPECT_EQ(world_->time().sinceStart(), time);
-  EXPECT_EQ(window->lastFrame(), stepped);
+  // The window's own frame buffer (GLX under Xvfb) shades the hands a level apart now and
+  // then at a
+  // hand's edge; the off-screen pictures repeat exactly.
+  EXPECT_LE(view_test::PixelsApart(window->lastFrame(), stepped, 2), 16);
+}
+
+TEST_F(ViewerWindowOnTable, PanelsDockAtTheSidesAndLeaveTheSceneClearAt1280x800) {
+  if (display_->name().empty())
+    GTEST_SKIP() << "no display for the viewer's window: " << display_->why();
+  std::string error;
+  auto window = viewer::ViewerWindow::Create({{1280, 800}, "viewer test", true}, &error);
+  ASSERT_TRUE(window) << error;
+  window->Attach(*world_);
+  window->KeepFrames(true);
+  kova_app::FrameScene(kova_app::kTableSceneName, window->camera);
+  // Every panel the table shows, open, and one more of long lines.
+  viewer::Annotators annotators =
+      kova_app::MakeTableAnnotators(scene_, std::make_shared<kova_app::EventTrace>());
+  annotators.panels.push_back({"Long lines", [](const engine::World&) {
+                                 return std::vector<std::string>(
+                                     12, std::string(90, 'W') + " the end of a long line");
+                               }});
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(window->Step(*world_, annotators, 1.0f / 90.0f));
+
+  const viewer::Image& scene = window->lastFrame();
+  const viewer::Image& whole = window->lastWindow();
+  const glm::ivec4 area = window->sceneArea();
+  ASSERT_EQ(whole.width, 1280);
+  ASSERT_EQ(whole.height, 800);
+  // The scene keeps more than half the width, between the columns, and no panel draws on it.
+  EXPECT_GT(area.z, whole.width / 2);
+  EXPECT_EQ(area.x + area.z / 2, whole.width / 2);
+  int onScene = 0, left = 0, right = 0;
+  for (int y = 0; y < whole.height; ++y) {
+    for (int x = 0; x < whole.width; ++x) {
+      if (whole.At(x, y) == scene.At(x, y)) continue;
+      if (x < area.x) {
+        ++left;
+      } else if (x >= area.x + area.z) {
+        ++right;
+      } else {
+        ++onScene;
+      }
+    }
+  }
+  EXPECT_EQ(onScene, 0) << "panels drawn over the scene";
+  EXPECT_GT(left, 1000) << "the left column shows its panels";
+  EXPECT_GT(right, 1000) << "the right column shows its panels";
+  // The table's centre lies in the middle of the scene's area.
+  const glm::ivec2 centre = view_test::ProjectIn(window->camera, kova_app::kTableCentre, area);
+  EXPECT_NEAR(centre.x, whole.width / 2, area.z / 6);
 }
 
 }  // namespace

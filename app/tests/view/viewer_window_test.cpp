@@ -13,6 +13,7 @@
 #include "engine/log.h"
 #include "engine/world.h"
 #include "glove_sdk/session/kova_manager_thread.h"
+#include "hand_shape.h"
 #include "kova_sim_control.h"
 #include "pixel_checks.h"
 #include "scene_annotators.h"
@@ -91,17 +92,20 @@ TEST_F(ViewerWindowOnCalibration, WindowShowsTheMenuAndBothHandsWhereTheyAre) {
   const viewer::Image& shot = window->lastFrame();
   const glm::ivec2 size = window->frameBufferSize();
   ASSERT_EQ(shot.width, size.x);
-  auto project = [&](glm::vec3 world) { return view_test::Project(window->camera, world, size); };
-  // A pixel of `colour` within a few pixels of where `world` projects.
-  auto colourNear = [&](glm::vec3 world, engine::Color colour) {
-    return view_test::ColourNear(shot, project(world), colour);
+  auto project = [&](glm::vec3 world) {
+    return view_test::ProjectIn(window->camera, world, window->sceneArea());
   };
   const glm::ivec2 menu = project(MenuCentre());
   EXPECT_FALSE(IsBackground(shot.At(menu.x, menu.y))) << "the menu panel";
-  // Each hand in its own colour at its wrist.
-  EXPECT_TRUE(colourNear(Wrist(scene_->leftHand), kova_app::kLeftHandColor)) << "left wrist";
-  EXPECT_TRUE(colourNear(Wrist(scene_->rightHand), kova_app::kRightHandColor)) << "right wrist";
-  EXPECT_FALSE(colourNear(Wrist(scene_->leftHand), kova_app::kRightHandColor));
+  // Each hand in its own colour at its palm.
+  auto handShows = [&](const KOVA::HandRig& rig, engine::Color colour) {
+    glm::vec3 centre;
+    return kova_app::HandCentre(rig, centre) &&
+           view_test::ShadedColourNear(shot, project(centre), colour);
+  };
+  EXPECT_TRUE(handShows(scene_->leftHand, kova_app::kLeftHandColor)) << "left hand";
+  EXPECT_TRUE(handShows(scene_->rightHand, kova_app::kRightHandColor)) << "right hand";
+  EXPECT_FALSE(handShows(scene_->leftHand, kova_app::kRightHandColor));
   // Between the hands, below the menu, lies the floor.
   const glm::ivec2 floor = project((Wrist(scene_->leftHand) + Wrist(scene_->rightHand)) * 0.5f +
                                    glm::vec3(0, -0.25f, 0));

@@ -10,6 +10,7 @@
 #include "viewer/image.h"
 #include "viewer/offscreen_context.h"
 #include "viewer/orbit_camera.h"
+#include "viewer/scene_renderer.h"
 
 namespace viewer {
 
@@ -25,8 +26,11 @@ class PictureRecorder {
   std::string Capture(const engine::World& world, const std::string& step,
                       std::string* error = nullptr);
   Image Render(const engine::World& world);
+  ~PictureRecorder();
+  glm::ivec2 size() const { return context_->size(); }
 
   OrbitCamera camera;
+  DrawOptions options;
 
  private:
   PictureRecorder(std::string folder, Annotators annotators,
@@ -34,6 +38,7 @@ class PictureRecorder {
   std::string folder_;
   Annotators annotators_;
   std::unique_ptr<OffscreenContext> context_;
+  std::unique_ptr<SceneRenderer> renderer_;  // drawn in context_ only
   int count_ = 0;
 };
 

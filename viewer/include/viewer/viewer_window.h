@@ -8,6 +8,7 @@
 #include <string>
 
 #include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
 
 #include "engine/world.h"
 #include "viewer/annotators.h"
@@ -19,7 +20,8 @@ namespace viewer {
 struct ViewerOptions {
   glm::ivec2 size{1280, 800};
   std::string title = "kova viewer";
-  bool panels = true;  // the ImGui panels; off for pictures of the scene alone
+  bool panels = true;      // the ImGui panels; off for pictures of the scene alone
+  bool colliders = false;  // every collider's wireframe
 };
 
 class ViewerWindow {
@@ -46,12 +48,18 @@ class ViewerWindow {
   void KeepFrames(bool keep) { keepFrames_ = keep; }
 
   glm::ivec2 frameBufferSize() const;
+  // Where the scene is drawn (x, y from the top left, width, height): between the panels'
+  // columns at the window's sides, or the whole window without panels.
+  glm::ivec4 sceneArea() const;
   OrbitCamera camera;
 
  private:
   struct State;
   explicit ViewerWindow(std::unique_ptr<State> state);
   void DrawPanels(const engine::World& world, const Annotators& annotators);
+  void DrawFramePanel(const engine::World& world);
+  void DrawInfoPanel(const engine::World& world, const InfoPanel& panel);
+  int ColumnWidth(glm::ivec2 size) const;
   void FollowMouse();
   void Render(const engine::World& world, const Annotators& annotators);
 

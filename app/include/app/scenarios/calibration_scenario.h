@@ -3,7 +3,9 @@
 // way the user would see it.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,10 +33,27 @@ struct SceneView {
 using StepObserver =
     std::function<void(const std::string& step, const engine::World&, const CalibrationScene&)>;
 
-// Makes the observer that writes a picture of each step into `folder`; empty (and `error` set)
-// when it cannot. The program sets it when it is built with the viewer.
-using PictureHookFactory =
-    std::function<StepObserver(const std::string& folder, std::string* error)>;
+using CalibrationFrameObserver = std::function<void(const engine::World&, const CalibrationScene&)>;
+
+// What the run shows of itself: each step, every frame, and the end (false, with `error` set,
+// when what it wrote could not be finished). Any may be empty.
+struct CalibrationWatch {
+  StepObserver onStep;
+  CalibrationFrameObserver onFrame;
+  std::function<bool(std::string* error)> onEnd;
+};
+
+// Pictures of each step into one folder, a video of each step and of the whole run into
+// another, colliders drawn or not.
+struct CalibrationPictureRequest {
+  std::string picturesFolder, videoFolder;
+  bool colliders = false;
+};
+
+// Makes the watch that writes them; empty (and `error` set) when it cannot. The program sets it
+// when it is built with the viewer.
+using PictureHookFactory = std::function<std::optional<CalibrationWatch>(
+    const CalibrationPictureRequest&, std::string* error)>;
 void SetPictureHookFactory(PictureHookFactory factory);
 
 // What the program does next, in the same world, once the calibration has completed (the tour:
@@ -49,7 +68,8 @@ struct ScenarioOptions {
   bool verbose = false;  // every change of the view (gaze, ring) and the engine's information lines
   bool inertia = false;  // run the session in inertia-only mode (no optical tracker)
   StepObserver onStep;   // optional
-  AfterCalibration then;  // optional
+  CalibrationFrameObserver onFrame;  // optional: after each frame of the calibration
+  AfterCalibration then;             // optional
   // Asked before each frame: when it holds the run ends after the frame in progress (status
   // 130); optional.
   std::function<bool()> stopRequested;

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 
 #include "app/scenarios/scenario_runner.h"
@@ -17,10 +18,29 @@ namespace kova_app {
 // pictures of the view hang here.
 using TableStepObserver =
     std::function<void(const std::string& step, const engine::World&, const TableScene&)>;
-// Makes the observer that writes a picture of each step into `folder`; empty (and `error` set)
-// when it cannot. The program sets it when it is built with the viewer.
+using TableFrameObserver = std::function<void(const engine::World&, const TableScene&)>;
+
+// What a run shows of itself as it goes: each step's start (its table loaded, the hands about to
+// play), every frame, each step's end. Any may be empty.
+struct TableWatch {
+  TableStepObserver onStepStart;
+  TableFrameObserver onFrame;
+  TableStepObserver onStep;
+  // Told once the run is over; false (and `error` set) when what it wrote could not be
+  // finished.
+  std::function<bool(std::string* error)> onEnd;
+};
+
+// What the command line asks to see: pictures of each interaction's moments into one folder, a
+// video of each interaction and of the whole run into another, colliders drawn or not.
+struct TablePictureRequest {
+  std::string picturesFolder, videoFolder;
+  bool colliders = false;
+};
+// Makes the watch that writes them; empty (and `error` set) when it cannot. The program sets it
+// when it is built with the viewer.
 using TablePictureHookFactory =
-    std::function<TableStepObserver(const std::string& folder, std::string* error)>;
+    std::function<std::optional<TableWatch>(const TablePictureRequest&, std::string* error)>;
 void SetTablePictureHookFactory(TablePictureHookFactory factory);
 
 struct TableScenarioOptions {
@@ -30,6 +50,7 @@ struct TableScenarioOptions {
   bool writeLog = true;            // the engine log copied into the data folder's log file
   std::string only;                // one interaction by its short name ("pinch"); all when empty
   TableStepObserver onStep;        // optional
+  TableStepObserver onStepStart;   // optional: a step's table is loaded, its hands about to play
   // Called after each frame (a window playing the run draws here); optional.
   std::function<void(const engine::World&, const TableScene&)> onFrame;
   // Asked before each frame: when it holds the run ends after the frame in progress, with the
