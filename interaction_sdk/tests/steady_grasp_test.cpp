@@ -1,6 +1,8 @@
 // The steady-grasp setting against the rules as written, on the glove-driven hand: a two-finger
 // pinch waits a moment for the rest of the closing hand; a lift ends at a touch only once the
 // palm has carried the item clear.
+#include <algorithm>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -118,6 +120,45 @@ TEST_P(SteadyPinch, TipsTooFarApartStartNoTwoFingerPinch) {
     EXPECT_THAT(trace.events,
                 ::testing::Contains(HandEvent(EEventHandType::EThrow, 2, EHandType::EHandLeft)))
         << "let go as soon as it started";
+  }
+}
+
+// A one-hand pinch whose thumb drifts open slowly (a person's grip easing over a carry) and then
+// swings away at once, as a hand opening to throw does, the index and middle finger staying
+// bent: as written the thumb alone never lets go; with the steady grasp the drift keeps the
+// cube and the swing lets it go.
+TEST_P(SteadyPinch, AThumbSwingingAwayLetsGoWhereOneDriftingOpenKeepsTheCube) {
+  // The three fingers closed before the cube is there, so that they all touch it at once.
+  cube.object->SetActive(false);
+  Curl(Hand::LEFT, kThreeFingerPinch);
+  cube.object->SetActive(true);
+  ASSERT_TRUE(StepUntil([&] { return HandState() == E_Hand_State::EPinch; }));
+  // The thumb tip's distance to the nearer of the index and middle tips.
+  auto tips = [&] {
+    const glm::vec3 thumb = FingerOf(*rig, 0).GetTailPosition();
+    return std::min(glm::distance(thumb, FingerOf(*rig, 1).GetTailPosition()),
+                    glm::distance(thumb, FingerOf(*rig, 2).GetTailPosition()));
+  };
+  const float closed = tips();
+  std::array<float, 5> curls = kThreeFingerPinch;
+  // Most of the thumb's curl in some twenty frames: a centimetre in a third of a second, slower
+  // than the steady grasp's opening.
+  for (int step = 1; step <= 20; ++step) {
+    curls[0] = 1.f - 0.035f * float(step);
+    Curl(Hand::LEFT, curls);
+    ASSERT_EQ(HandState(), E_Hand_State::EPinch) << "drifting, step " << step;
+  }
+  ASSERT_GT(tips() - closed, kPinchOpenWidening) << "the drift parted the tips";
+  const float drifted = tips();
+  curls[0] = -0.6f;
+  Curl(Hand::LEFT, curls);
+  world->RunFrames(2);
+  ASSERT_GT(tips() - drifted, kPinchOpenWidening) << "the swing parted the tips";
+  if (GetParam()) {
+    EXPECT_EQ(HandState(), E_Hand_State::ERelease);
+    EXPECT_NE(cube.item->state, E_Object_State::EPinch);
+  } else {
+    EXPECT_EQ(HandState(), E_Hand_State::EPinch);
   }
 }
 

@@ -47,8 +47,9 @@ Kova_Glove_Interaction_Hand* HandOf(const MessageParam& param) {
 bool SetDownJustOver(Kova_Glove_Interaction_Item& item) {
   if (!SteadyGrasp()) return false;
   if (HeightOverSupportBelow(item, kPutDownHeight) > kPutDownHeight) return false;
-  const std::optional<glm::vec3> v =
-      FittedReleaseVelocity(item.mQueuePositionRecord, kThrowFitSeconds);
+  // The hand's drift over a tremor's period, not the tremor's own swing of the moment.
+  std::optional<glm::vec3> v = HeldPathDrift(item.mHeldPath, kPutDownDriftSeconds);
+  if (!v) v = FittedReleaseVelocity(item.mQueuePositionRecord, kThrowFitSeconds);
   return v && glm::length(*v) < kPutDownSpeed;
 }
 // Steady grasp: an item set down rests where the hand held it over its last records, not

@@ -1,10 +1,12 @@
 #include "interaction_sdk/states/hand/kova_glove_states.h"
 
 #include <algorithm>
+#include <limits>
 
 #include <glm/geometric.hpp>
 
 #include "engine/log.h"
+#include "engine/world.h"
 #include "interaction_sdk/constants/steady_grasp.h"
 #include "interaction_sdk/hand/kova_glove_interaction_finger.h"
 #include "interaction_sdk/hand/kova_glove_interaction_hand.h"
@@ -28,7 +30,36 @@ bool Opened(const Kova_Glove_Interaction_Hand& hand, F type) {
   Kova_Glove_Interaction_Finger* finger = hand.Finger(type);
   return finger != nullptr && finger->isPinchRelease;
 }
+
+// Steady grasp: whether the thumb tip is now kPinchOpenWidening farther from the tip of `type`
+// than it was within the last kPinchOpenSeconds; `recent` takes this frame's distance.
+bool PartedFromThumb(const Kova_Glove_Interaction_Hand& hand, F type,
+                     Kova_Recent_Distances& recent) {
+  Kova_Glove_Interaction_Finger* thumb = hand.Finger(F::EThumb);
+  Kova_Glove_Interaction_Finger* finger = hand.Finger(type);
+  if (thumb == nullptr || finger == nullptr) return false;
+  const double now = hand.world().time().sinceStart();
+  const float tips = glm::distance(thumb->GetTailPosition(), finger->GetTailPosition());
+  recent.Add(now, tips);
+  return tips > recent.SmallestSince(now, kPinchOpenSeconds) + kPinchOpenWidening;
+}
 }  // namespace
+
+void Kova_Recent_Distances::Add(double time, float distance) {
+  samples_[next_] = {time, distance};
+  next_ = (next_ + 1) % kCapacity;
+  count_ = std::min(count_ + 1, kCapacity);
+}
+
+float Kova_Recent_Distances::SmallestSince(double now, double seconds) const {
+  float smallest = std::numeric_limits<float>::infinity();
+  for (size_t i = 0; i < count_; ++i) {
+    const Sample& s = samples_[(next_ + kCapacity - 1 - i) % kCapacity];
+    if (now - s.time > seconds) break;
+    smallest = std::min(smallest, s.distance);
+  }
+  return smallest;
+}
 
 Kova_Glove_Interaction_Hand* Kova_Glove_State_Base::Hand() const {
   return mHand.get();
@@ -68,7 +99,12 @@ void Kova_Glove_State_Pinch::Update(float deltaTime) {
   if (!isPinchCollider || hand == nullptr || mState == nullptr) return;
   const F third = hand->Finger(F::EIndex) != nullptr ? F::EIndex : F::ERing;
   const int opened = Opened(*hand, F::EThumb) + Opened(*hand, F::EMiddle) + Opened(*hand, third);
-  if (opened >= 2) ReleasePinch(*mState, *hand);
+  // Steady grasp: a hand opening to throw lets go as its fingers part, not only once they have
+  // straightened past the release angle, which a slow opening reaches up to 0.2 s late. Both
+  // distances are taken every frame (no short-circuit), so that each keeps its history.
+  const bool parted = SteadyGrasp() && (PartedFromThumb(*hand, F::EMiddle, toMiddle) &
+                                        PartedFromThumb(*hand, third, toThird));
+  if (opened >= 2 || parted) ReleasePinch(*mState, *hand);
   if (SimpleHoldLost(*hand, objectId)) ReleasePinch(*mState, *hand);
 }
 
