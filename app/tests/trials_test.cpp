@@ -163,7 +163,11 @@ TEST_F(Trials, WithoutJitterEveryInteractionGivesTheTableScenariosEvents) {
   kova_app::TableScenarioOptions table;
   table.traceFile = (folder_ / "trace.jsonl").string();
   std::ostringstream out, err;
-  ASSERT_EQ(kova_app::RunTableScenario(table, out, err), 0) << out.str() << err.str();
+  {
+    // Under the rules the trials play by (the program's).
+    const kova_app::TrialGraspRules rules(true);
+    ASSERT_EQ(kova_app::RunTableScenario(table, out, err), 0) << out.str() << err.str();
+  }
   std::vector<std::string> expected;
   std::ifstream trace(table.traceFile);
   for (std::string line; std::getline(trace, line);) expected.push_back(line);

@@ -123,6 +123,35 @@ TEST_P(SteadyPinch, TipsTooFarApartStartNoTwoFingerPinch) {
   }
 }
 
+// A two-finger pinch of a wide box taken with the tips 6.8 cm apart, which then swing 1.2 cm
+// wider, as closing fingers do about where they touch: as written that passes the release
+// width (8 cm) and lets go; with the steady grasp it keeps the box, as its tips have not parted
+// 2 cm from their closest (an opening that parts them lets go: table_steady_grasp_test).
+TEST_P(SteadyPinch, ATwoFingerPinchTakenWideKeepsItsBoxPastTheReleaseWidth) {
+  cube.object->SetActive(false);
+  auto tips = [&] {
+    return glm::distance(FingerOf(*rig, 0).GetTailPosition(), FingerOf(*rig, 1).GetTailPosition());
+  };
+  auto pose = [&](float width) { Pose(Hand::LEFT, Shape(KOVA_SIM_SHAPE_PINCH_OBJECT, width)); };
+  pose(0.065f);
+  const float closed = tips();
+  const glm::vec3 thumb = TipPosition(*rig, 0);
+  const glm::vec3 index = TipPosition(*rig, 1);
+  TestItem wide = MakeItem(*world, 2, 0.5f * (thumb + index), glm::abs(thumb - index));
+  wide.object->AddComponent<Kova_Object_Property>();
+  ASSERT_TRUE(StepUntil([&] { return HandState() == E_Hand_State::EPinch2; }));
+  pose(0.08f);
+  world->RunFrames(2);
+  ASSERT_GT(tips(), 0.08f) << "past the release width";
+  ASSERT_LT(tips(), closed + kPinch2OpenWidening);
+  if (!GetParam()) {
+    EXPECT_EQ(HandState(), E_Hand_State::ERelease);
+    return;
+  }
+  EXPECT_EQ(HandState(), E_Hand_State::EPinch2);
+  EXPECT_EQ(wide.item->state, E_Object_State::EPinch);
+}
+
 // A one-hand pinch whose thumb drifts open slowly (a person's grip easing over a carry) and then
 // swings away at once, as a hand opening to throw does, the index and middle finger staying
 // bent: as written the thumb alone never lets go; with the steady grasp the drift keeps the

@@ -24,6 +24,7 @@
 #include "app/scenes/table_scene.h"
 #include "engine/ui_image.h"
 #include "glove_sdk/session/kova_manager_thread.h"
+#include "interaction_sdk/constants/steady_grasp.h"
 #include "interaction_sdk/states/hand/kova_glove_interaction_state.h"
 #include "interaction_sdk/ui/kova_ui_button.h"
 #include "interaction_sdk/ui/ray_collider.h"
@@ -185,8 +186,7 @@ class TableRun : public ScenarioRunner {
            stage_->player().Play(Side::kLeft, first);
            stage_->player().Play(Side::kRight, second);
          },
-         {{ObjectEventOf(EO::EPinch, handed, L), HandEventOf(EH::EPinch, handed, L),
-           ObjectEventOf(EO::EPinch, handed, R), HandEventOf(EH::EPinch, handed, R)}});
+         {HandOverEvents(handed)});
     Step("gestures",
          [this] {
            // Fist, index point, OK and flat, one after the other on the right hand.
@@ -243,6 +243,21 @@ class TableRun : public ScenarioRunner {
   }
 
   // Plays one interaction (when it is the one asked for, or none is) on a fresh table.
+  // Both hands pinch the item in turn; the left hand's opening frees no item (the right hand
+  // holds it), and only with the steady grasp does it tell of the left hand's release.
+  static std::vector<TableEvent> HandOverEvents(int32_t handed) {
+    using EH = Kova_Interaction_Core::EEventHandType;
+    using EO = Kova_Interaction_Core::EEventObjectType;
+    const auto L = Kova_Interaction_Core::EHandType::EHandLeft;
+    const auto R = Kova_Interaction_Core::EHandType::EHandRight;
+    std::vector<TableEvent> events{
+        ObjectEventOf(EO::EPinch, handed, L), HandEventOf(EH::EPinch, handed, L),
+        ObjectEventOf(EO::EPinch, handed, R), HandEventOf(EH::EPinch, handed, R)};
+    if (Kova_Interaction_Core::SteadyGrasp())
+      events.push_back(HandEventOf(EH::ERelease, handed, L));
+    return events;
+  }
+
   void Step(const std::string& name, const std::function<void()>& play, Expectation expected) {
     if (!only_.empty() && name != only_) return;
     if (driver_.Stopped()) return;  // a stopped run plays no further step

@@ -201,7 +201,13 @@ void Kova_Interaction_Object_Manager::Release(Kova_Glove_Interaction_Item& item,
   bool other = false;
   const bool released = pinch->CancelPinchHand(t, other);
   if (other) SendMessage(K::messagePinchOtherHandRelease, hand, id);
-  if (!released) return;
+  if (!released) {
+    // Steady grasp: the other hand keeps the item, but this hand has let go of it, and an
+    // application pairing each hand's pinch with its release hears of it.
+    if (SteadyGrasp())
+      KovaInteractionManager::DispenseMessageHandEvent(id, t, EEventHandType::ERelease);
+    return;
+  }
   if (item.isTouchPlane || SetDownJustOver(item)) {
     if (resetHandState && hand != nullptr && hand->mState) {
       hand->mState->ChangeState(E_Hand_State::ERelease);

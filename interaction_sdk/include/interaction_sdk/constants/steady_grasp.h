@@ -29,12 +29,17 @@
 // - a fingertip that left a button pokes it again only once it has gone kPokeRearmMargin clear
 //   of it, so a tremor lifting the pressing fingertip out and back is not a second poke.
 // - an item let go of at under kPutDownSpeed (its path's mean over kPutDownDriftSeconds, not
-//   the tremor's swing of the moment) within kPutDownHeight over a support is put down on it, as one whose trigger touches it is, not thrown with the hand's last drift;
-//   and an item put down rests where the hand held it over its last records (its mean), not
-//   where the wrist's tremor had it in the frame the fingers let go.
+//   the tremor's swing of the moment) within kPutDownHeight over a support is put down on it, as
+//   one whose trigger touches it is, not thrown with the hand's last drift; and an item put down
+//   rests where the hand held it over its last records (its mean), not where the wrist's tremor had
+//   it in the frame the fingers let go.
 // - a two-finger pinch lets go once its tips are kPinch2OpenWidening farther apart than they
-//   were closed, not only when they are farther apart than any item (a hand opening to throw
-//   let go up to a fifth of a second into its opening).
+//   were closed, not when they are farther apart than any item: a hand opening to throw let go
+//   up to a fifth of a second into its opening, and one that took a large cube with its tips
+//   near that width let go as the closing tips swung past it.
+// - a hand that lets go of an item the other hand still holds gets its hand release event (as
+//   written the release ends without one, and an application pairing each hand's pinch with
+//   its release keeps that hand holding).
 // kova_app turns it on; tests set it per case. Engine thread.
 #pragma once
 

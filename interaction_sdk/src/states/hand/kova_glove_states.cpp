@@ -141,9 +141,12 @@ void Kova_Glove_State_Pinch2::Update(float deltaTime) {
                            : 0.f;
     closedTips = std::min(closedTips, tips);
     // Steady grasp: a hand opening to throw lets go once its tips have clearly parted, not
-    // only when they are wider than any item it holds (up to a fifth of a second later).
-    const bool parted = SteadyGrasp() && tips > closedTips + kPinch2OpenWidening;
-    if (thumb != nullptr && other != nullptr && (tips > kPinch2ReleaseDistance || parted)) {
+    // only when they are wider than any item it holds (up to a fifth of a second later); and a
+    // hold taken with the tips near that width, which the closing fingers still swing about,
+    // is not let go of the moment they pass it.
+    const bool open =
+        SteadyGrasp() ? tips > closedTips + kPinch2OpenWidening : tips > kPinch2ReleaseDistance;
+    if (thumb != nullptr && other != nullptr && open) {
       engine::Log::Error("[pinch]m essageUnPinchObject2  1   isRelease");
       Release("[pinch]m essageUnPinchObject2  1");
     }

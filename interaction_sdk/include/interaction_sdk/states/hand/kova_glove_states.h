@@ -81,7 +81,7 @@ class Kova_Glove_State_Pinch2 final : public Kova_Glove_State_Base {
 
   void Start() override {}
   // Released with fewer than two fingers or the two tips more than 0.08 apart (steady grasp:
-  // or kPinch2OpenWidening farther apart than they were closed).
+  // instead, kPinch2OpenWidening farther apart than they were closed).
   void Update(float deltaTime) override;
   void End() override {
     fingerColliders.clear();
