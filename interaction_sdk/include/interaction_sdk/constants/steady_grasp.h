@@ -40,6 +40,10 @@
 // - a hand that lets go of an item the other hand still holds gets its hand release event (as
 //   written the release ends without one, and an application pairing each hand's pinch with
 //   its release keeps that hand holding).
+// - a hand that let go of an item starts no two-finger pinch on it again until its thumb tip is
+//   kRegraspCloser nearer the other tips than when it let go: as written an opening hand whose
+//   thumb and still-bent index touch the item takes it again (a handed-over item snatched back
+//   a tenth of a second after the other hand took it).
 // kova_app turns it on; tests set it per case. Engine thread.
 #pragma once
 
@@ -57,6 +61,7 @@ inline constexpr float kPutDownSpeed = 0.3f;            // m/s, well below a thr
 inline constexpr float kPutDownDriftSeconds = 0.12f;    // s, a 4 Hz tremor's half period
 inline constexpr float kPinchOpenWidening = 0.01f;      // m, twice the tips' swing in a hold
 inline constexpr float kPinchOpenSeconds = 0.15f;       // a throw's opening parts them in 0.03
+inline constexpr float kRegraspCloser = 0.005f;         // m, past the tips' noise
 
 bool SteadyGrasp();
 void SetSteadyGrasp(bool on);

@@ -10,6 +10,7 @@
 #include "interaction_sdk/constants/steady_grasp.h"
 #include "interaction_sdk/hand/kova_glove_interaction_finger.h"
 #include "interaction_sdk/hand/kova_glove_interaction_hand.h"
+#include "interaction_sdk/states/hand/kova_glove_decision.h"
 #include "interaction_sdk/states/hand/kova_glove_interaction_state.h"
 #include "message_send.h"
 #include "states/hand/hand_state_support.h"
@@ -18,6 +19,19 @@ namespace Kova_Interaction_Core {
 
 namespace {
 using F = Kova_Glove_Interaction_Finger_Type;
+
+// The thumb tip's distance to the nearest tip of index and middle (infinity without them).
+float ThumbGap(const Kova_Glove_Interaction_Hand& hand) {
+  float gap = std::numeric_limits<float>::infinity();
+  Kova_Glove_Interaction_Finger* thumb = hand.Finger(F::EThumb);
+  if (thumb == nullptr) return gap;
+  for (F type : {F::EIndex, F::EMiddle}) {
+    if (Kova_Glove_Interaction_Finger* f = hand.Finger(type)) {
+      gap = std::min(gap, glm::distance(thumb->GetTailPosition(), f->GetTailPosition()));
+    }
+  }
+  return gap;
+}
 
 void ReleasePinch(Kova_Glove_Interaction_State& machine, Kova_Glove_Interaction_Hand& hand) {
   machine.ChangeState(E_Hand_State::ERelease);
@@ -104,8 +118,12 @@ void Kova_Glove_State_Pinch::Update(float deltaTime) {
   // distances are taken every frame (no short-circuit), so that each keeps its history.
   const bool parted = SteadyGrasp() && (PartedFromThumb(*hand, F::EMiddle, toMiddle) &
                                         PartedFromThumb(*hand, third, toThird));
+  const bool lost = SimpleHoldLost(*hand, objectId);
+  if ((opened >= 2 || parted || lost) && SteadyGrasp() && mDecision != nullptr) {
+    mDecision->LetGo(hand->mPinchObjectId, ThumbGap(*hand));
+  }
   if (opened >= 2 || parted) ReleasePinch(*mState, *hand);
-  if (SimpleHoldLost(*hand, objectId)) ReleasePinch(*mState, *hand);
+  if (lost) ReleasePinch(*mState, *hand);
 }
 
 void Kova_Glove_State_Pinch2::AddFingerCollider(Kova_Glove_Interaction_Finger* finger) {
@@ -117,6 +135,8 @@ void Kova_Glove_State_Pinch2::AddFingerCollider(Kova_Glove_Interaction_Finger* f
 void Kova_Glove_State_Pinch2::Release(const char* line) {
   Kova_Glove_Interaction_Hand* hand = Hand();
   if (hand == nullptr || mState == nullptr) return;
+  if (SteadyGrasp() && mDecision != nullptr)
+    mDecision->LetGo(hand->mPinchObjectId, ThumbGap(*hand));
   mState->ChangeState(E_Hand_State::ERelease);
   engine::Log::Error(line);
   SendMessage(Kova_MessageKey::messageUnPinchObject2, hand->mPinchObjectId, hand);
