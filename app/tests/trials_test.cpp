@@ -159,11 +159,32 @@ std::vector<std::string> HandEvents(const std::vector<std::string>& jsonLines) {
   return out;
 }
 
+// A person's hand-over (the ball, seed as drawn in the trials) whose left hand, opening after
+// the right hand took the ball, still touches it with its thumb and bent index a tenth of a
+// second later: with the steady grasp it does not take the ball back with a two-finger pinch.
+TEST_F(Trials, AnOpeningHandDoesNotSnatchBackWhatItHandedOver) {
+  const auto got =
+      Run("hand-over", 1, 16454641531349831622ull, 1.0f, "", kova_app::TrialProfile::kPerson);
+  ASSERT_EQ(got.size(), 1u);
+  int leftPinches = 0;
+  for (const auto& e : got[0].events) {
+    leftPinches += e.hand && e.type == int(Kova_Interaction_Core::EEventHandType::EPinch) &&
+                   e.handType == Kova_Interaction_Core::EHandType::EHandLeft;
+  }
+  EXPECT_EQ(leftPinches, 1);
+  EXPECT_EQ(got[0].figures.chatter, 0);
+  EXPECT_TRUE(got[0].passed) << got[0].why;
+}
+
 TEST_F(Trials, WithoutJitterEveryInteractionGivesTheTableScenariosEvents) {
   kova_app::TableScenarioOptions table;
   table.traceFile = (folder_ / "trace.jsonl").string();
   std::ostringstream out, err;
-  ASSERT_EQ(kova_app::RunTableScenario(table, out, err), 0) << out.str() << err.str();
+  {
+    // Under the rules the trials play by (the program's).
+    const kova_app::TrialGraspRules rules(true);
+    ASSERT_EQ(kova_app::RunTableScenario(table, out, err), 0) << out.str() << err.str();
+  }
   std::vector<std::string> expected;
   std::ifstream trace(table.traceFile);
   for (std::string line; std::getline(trace, line);) expected.push_back(line);

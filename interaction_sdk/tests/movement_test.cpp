@@ -86,6 +86,89 @@ TEST(FittedReleaseVelocity, FollowsTheSpeedOfTheLastFiftyMilliseconds) {
   EXPECT_FALSE(FittedReleaseVelocity(Records(5, {0.1f, 0.f, 0.f}, 0.f), 0.05f));
 }
 
+// A held item's path, a sample a frame at 72 frames a second, and what the velocity at its
+// newest sample comes out as. The path p(t) of each case is known; a parabola through the
+// last 50 ms gives its slope at the newest sample.
+struct HeldCase {
+  const char* name;
+  glm::vec3 (*path)(double t);
+  glm::vec3 (*velocity)(double t);
+};
+
+TEST(HeldPathVelocity, TheSlopeOfTheHeldPathAtItsNewestSample) {
+  const HeldCase cases[] = {
+      {"steady swing", [](double t) { return glm::vec3(0.5 * t, 1.0 + 2.0 * t, -0.3 * t); },
+       [](double) { return glm::vec3(0.5f, 2.0f, -0.3f); }},
+      // Speeding up at 20 m/s^2: a straight line through the last 50 ms would give the speed of
+      // 25 ms before, 0.5 m/s short.
+      {"speeding up", [](double t) { return glm::vec3(0.0, 0.0, 10.0 * t * t); },
+       [](double t) { return glm::vec3(0.f, 0.f, float(20.0 * t)); }},
+  };
+  for (const HeldCase& c : cases) {
+    Kova_Held_Path path;
+    double t = 1.0;
+    for (int i = 0; i < 30; ++i, t += 1.0 / 72.0) path.Add(t, c.path(t));
+    const double newest = t - 1.0 / 72.0;
+    const std::optional<glm::vec3> v = HeldPathVelocity(path, 0.05f);
+    ASSERT_TRUE(v.has_value()) << c.name;
+    const glm::vec3 expected = c.velocity(newest);
+    EXPECT_NEAR(v->x, expected.x, 1e-3f) << c.name;
+    EXPECT_NEAR(v->y, expected.y, 1e-3f) << c.name;
+    EXPECT_NEAR(v->z, expected.z, 1e-3f) << c.name;
+  }
+}
+
+// 72 frames a second against physics steps of 20 ms: the steps' records sample the hand's
+// pose 14 or 28 ms apart, each counted as 20 ms, and their fit misses a steady swing's speed
+// by up to a fifth, depending on the frame of the release; the held path keeps each frame's
+// own time and gives the speed at every frame.
+TEST(HeldPathVelocity, KeepsEachFramesTimeWhereTheStepRecordsDoNot) {
+  const glm::vec3 swing{0.f, 1.f, 1.f};
+  const float speed = glm::length(swing);
+  Kova_Held_Path path;
+  Kova_Position_Queue records;
+  glm::vec3 recorded{0.f};
+  double accumulated = 0.0;
+  float worstSteps = 0.f, worstHeld = 0.f;
+  for (int frame = 1; frame <= 40; ++frame) {
+    const double t = frame / 72.0;
+    const glm::vec3 at = swing * float(t);
+    path.Add(t, at);
+    accumulated += 1.0 / 72.0;
+    if (accumulated >= 0.02) {  // a physics step in this frame records where the hand was
+      accumulated -= 0.02;
+      records.emplace_back(at, recorded, 0.02f);
+      recorded = at;
+    }
+    if (frame < 10) continue;
+    const std::optional<glm::vec3> held = HeldPathVelocity(path, kThrowFitSeconds);
+    const std::optional<glm::vec3> steps = FittedReleaseVelocity(records, kThrowFitSeconds);
+    ASSERT_TRUE(held && steps);
+    worstHeld = std::max(worstHeld, std::abs(glm::length(*held) - speed));
+    worstSteps = std::max(worstSteps, std::abs(glm::length(*steps) - speed));
+  }
+  EXPECT_LT(worstHeld, 1e-3f * speed);
+  EXPECT_GT(worstSteps, 0.15f * speed);
+}
+
+TEST(HeldPath, KeepsTheNewestSamplesOnePerTime) {
+  Kova_Held_Path path;
+  EXPECT_FALSE(HeldPathVelocity(path, 0.05f)) << "no samples";
+  path.Add(1.0, glm::vec3(0.f));
+  path.Add(1.01, glm::vec3(0.01f));
+  EXPECT_FALSE(HeldPathVelocity(path, 0.05f)) << "two samples";
+  path.Add(1.01, glm::vec3(0.02f));  // the same frame again: replaces its sample
+  EXPECT_EQ(path.size(), 2u);
+  EXPECT_EQ(path.Newest(0).position, glm::vec3(0.02f));
+  for (int i = 0; i < 40; ++i) path.Add(2.0 + 0.01 * i, glm::vec3(float(i)));
+  EXPECT_EQ(path.size(), Kova_Held_Path::kCapacity);
+  EXPECT_EQ(path.Newest(0).position, glm::vec3(39.f));
+  EXPECT_EQ(path.Newest(Kova_Held_Path::kCapacity - 1).position,
+            glm::vec3(float(40 - Kova_Held_Path::kCapacity)));
+  path.clear();
+  EXPECT_EQ(path.size(), 0u);
+}
+
 class Movement : public ObjectScene {
  protected:
   // A cube high in the air, thrown with `velocity` (set through ten identical records).

@@ -1,6 +1,8 @@
 // The steady-grasp setting against the rules as written, on the glove-driven hand: a two-finger
 // pinch waits a moment for the rest of the closing hand; a lift ends at a touch only once the
 // palm has carried the item clear.
+#include <algorithm>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -118,6 +120,74 @@ TEST_P(SteadyPinch, TipsTooFarApartStartNoTwoFingerPinch) {
     EXPECT_THAT(trace.events,
                 ::testing::Contains(HandEvent(EEventHandType::EThrow, 2, EHandType::EHandLeft)))
         << "let go as soon as it started";
+  }
+}
+
+// A two-finger pinch of a wide box taken with the tips 6.8 cm apart, which then swing 1.2 cm
+// wider, as closing fingers do about where they touch: as written that passes the release
+// width (8 cm) and lets go; with the steady grasp it keeps the box, as its tips have not parted
+// 2 cm from their closest (an opening that parts them lets go: table_steady_grasp_test).
+TEST_P(SteadyPinch, ATwoFingerPinchTakenWideKeepsItsBoxPastTheReleaseWidth) {
+  cube.object->SetActive(false);
+  auto tips = [&] {
+    return glm::distance(FingerOf(*rig, 0).GetTailPosition(), FingerOf(*rig, 1).GetTailPosition());
+  };
+  auto pose = [&](float width) { Pose(Hand::LEFT, Shape(KOVA_SIM_SHAPE_PINCH_OBJECT, width)); };
+  pose(0.065f);
+  const float closed = tips();
+  const glm::vec3 thumb = TipPosition(*rig, 0);
+  const glm::vec3 index = TipPosition(*rig, 1);
+  TestItem wide = MakeItem(*world, 2, 0.5f * (thumb + index), glm::abs(thumb - index));
+  wide.object->AddComponent<Kova_Object_Property>();
+  ASSERT_TRUE(StepUntil([&] { return HandState() == E_Hand_State::EPinch2; }));
+  pose(0.08f);
+  world->RunFrames(2);
+  ASSERT_GT(tips(), 0.08f) << "past the release width";
+  ASSERT_LT(tips(), closed + kPinch2OpenWidening);
+  if (!GetParam()) {
+    EXPECT_EQ(HandState(), E_Hand_State::ERelease);
+    return;
+  }
+  EXPECT_EQ(HandState(), E_Hand_State::EPinch2);
+  EXPECT_EQ(wide.item->state, E_Object_State::EPinch);
+}
+
+// A one-hand pinch whose thumb drifts open slowly (a person's grip easing over a carry) and then
+// swings away at once, as a hand opening to throw does, the index and middle finger staying
+// bent: as written the thumb alone never lets go; with the steady grasp the drift keeps the
+// cube and the swing lets it go.
+TEST_P(SteadyPinch, AThumbSwingingAwayLetsGoWhereOneDriftingOpenKeepsTheCube) {
+  // The three fingers closed before the cube is there, so that they all touch it at once.
+  cube.object->SetActive(false);
+  Curl(Hand::LEFT, kThreeFingerPinch);
+  cube.object->SetActive(true);
+  ASSERT_TRUE(StepUntil([&] { return HandState() == E_Hand_State::EPinch; }));
+  // The thumb tip's distance to the nearer of the index and middle tips.
+  auto tips = [&] {
+    const glm::vec3 thumb = FingerOf(*rig, 0).GetTailPosition();
+    return std::min(glm::distance(thumb, FingerOf(*rig, 1).GetTailPosition()),
+                    glm::distance(thumb, FingerOf(*rig, 2).GetTailPosition()));
+  };
+  const float closed = tips();
+  std::array<float, 5> curls = kThreeFingerPinch;
+  // Most of the thumb's curl in some twenty frames: a centimetre in a third of a second, slower
+  // than the steady grasp's opening.
+  for (int step = 1; step <= 20; ++step) {
+    curls[0] = 1.f - 0.035f * float(step);
+    Curl(Hand::LEFT, curls);
+    ASSERT_EQ(HandState(), E_Hand_State::EPinch) << "drifting, step " << step;
+  }
+  ASSERT_GT(tips() - closed, kPinchOpenWidening) << "the drift parted the tips";
+  const float drifted = tips();
+  curls[0] = -0.6f;
+  Curl(Hand::LEFT, curls);
+  world->RunFrames(2);
+  ASSERT_GT(tips() - drifted, kPinchOpenWidening) << "the swing parted the tips";
+  if (GetParam()) {
+    EXPECT_EQ(HandState(), E_Hand_State::ERelease);
+    EXPECT_NE(cube.item->state, E_Object_State::EPinch);
+  } else {
+    EXPECT_EQ(HandState(), E_Hand_State::EPinch);
   }
 }
 

@@ -8,6 +8,7 @@
 #include "app/scenes/interaction_names.h"
 #include "engine/ui_image.h"
 #include "glove_sdk/session/kova_manager_thread.h"
+#include "interaction_sdk/constants/steady_grasp.h"
 #include "interaction_sdk/states/hand/kova_glove_interaction_state.h"
 #include "interaction_sdk/ui/kova_ui_button.h"
 #include "interaction_sdk/ui/ray_collider.h"
@@ -29,6 +30,24 @@ namespace table_run {
 
 using namespace Kova_Interaction_Core;
 using kova_puppet::Side;
+
+namespace {
+
+// Both hands pinch the item in turn; the left hand's opening frees no item (the right hand
+// holds it), and only with the steady grasp does it tell of the left hand's release.
+std::vector<TableEvent> HandOverEvents(int32_t handed) {
+  using EH = EEventHandType;
+  using EO = EEventObjectType;
+  const auto L = EHandType::EHandLeft;
+  const auto R = EHandType::EHandRight;
+  std::vector<TableEvent> events{
+      ObjectEventOf(EO::EPinch, handed, L), HandEventOf(EH::EPinch, handed, L),
+      ObjectEventOf(EO::EPinch, handed, R), HandEventOf(EH::EPinch, handed, R)};
+  if (SteadyGrasp()) events.push_back(HandEventOf(EH::ERelease, handed, L));
+  return events;
+}
+
+}  // namespace
 
 TableRun::TableRun(ScenarioDriver& driver, ScenarioLog& log, ProgressLines& progress,
                    std::ostream& err, engine::World& world, const SimulatorLink& link,
@@ -110,8 +129,7 @@ bool TableRun::Run() {
          stage_->player().Play(Side::kLeft, first);
          stage_->player().Play(Side::kRight, second);
        },
-       {{ObjectEventOf(EO::EPinch, handed, L), HandEventOf(EH::EPinch, handed, L),
-         ObjectEventOf(EO::EPinch, handed, R), HandEventOf(EH::EPinch, handed, R)}});
+       {HandOverEvents(handed)});
   Step("gestures",
        [this] {
          // Fist, index point, OK and flat, one after the other on the right hand.

@@ -34,14 +34,14 @@ TableRunChoice ChoiceOf(const TrialSetting& s) {
   return c;
 }
 
-void UpdateGap(FrameGap& gap, const kova_puppet::PuppetPlayer& player) {
+void UpdateGap(FrameGap& gap, const kova_puppet::PuppetPlayer& player, double now) {
   double elapsed = 0.0, duration = 0.0;
   for (Side side : {Side::kLeft, Side::kRight}) {
     if (player.Elapsed(side) <= 0.0) continue;
     elapsed = std::max(elapsed, player.Elapsed(side));
     duration = std::max(duration, player.path(side).duration());
   }
-  gap.Update(elapsed, duration);
+  gap.Update(elapsed, duration, now);
 }
 
 // Every run starts from a fresh glove session on a freshly reset simulator, with no frame or
@@ -196,7 +196,9 @@ TrialRun RunTrial(const std::string& interaction, int index, uint64_t seed, floa
     driver.afterFrame = [&](const engine::World&) {
       probe.AfterFrame(world, run.scene());
       watch.AfterFrame(world.time().sinceStart(), run.scene(), run.liveEvents());
-      if (TableStage* stage = run.stage()) UpdateGap(gap, stage->player());
+      if (TableStage* stage = run.stage()) {
+        UpdateGap(gap, stage->player(), world.time().sinceStart());
+      }
       // Only once the table of the run is up: the frames before show the scene being loaded.
       if (!taken && run.stage() != nullptr && world.time().sinceStart() >= moment->at) {
         taken = true;
@@ -213,6 +215,8 @@ TrialRun RunTrial(const std::string& interaction, int index, uint64_t seed, floa
     result.events = run.trace;
     result.figures = Figures(interaction, result.events, run, probe, world);
     result.figures.frameGap = gap.happened();
+    result.figures.gapFrom = gap.stoppedAt();
+    result.figures.gapTo = gap.resumedAt();
     result.eventSequence = run.results.empty() ? "" : run.results.front().why;
     if (run.results.empty()) {
       result.why = "no such interaction";

@@ -107,7 +107,11 @@ Verdict JudgeRun(const std::string& interaction, const TrialSetting& setting, Ta
       ThrowFigures& th = *f.thrown;
       t.left = true;
       t.landed = th.landed.has_value();
-      t.leaveSeconds = th.start.time - o.opening.left;
+      // While the glove's frames stood still the layer saw no opening: that stretch does not
+      // count against the leaving.
+      const double unseen =
+          std::max(0.0, std::min(th.start.time, f.gapTo) - std::max(o.opening.left, f.gapFrom));
+      t.leaveSeconds = th.start.time - o.opening.left - unseen;
       th.leaveSeconds = t.leaveSeconds;
       th.handVelocity =
           HandVelocityAt(run.stage()->player(), Side::kLeft, th.start.time, th.start.position);

@@ -64,9 +64,8 @@ TrialSetting PersonSetting(uint64_t seed, float jitter, const PersonRanges& r) {
   }
   s.item = r.items[std::min<size_t>(r.items.size() - 1, dice.Word() % r.items.size())];
   s.throwSpeed = Between(dice, r.throwSpeed);
-  // Anywhere on the table's far half, ahead of where the items stand.
-  s.throwAimX = dice.Uniform(-0.5f, 0.5f);
-  s.throwAimZ = dice.Uniform(kTableCentre.z + 0.05f, kTableCentre.z + 0.27f);
+  s.throwAimX = kTableCentre.x + dice.Uniform(-r.throwAimAcross, r.throwAimAcross);
+  s.throwAimZ = kTableCentre.z + Between(dice, r.throwAimAhead);
   p.backswing = 1.0f;
   // A person's precision pinch holds the middle finger out of the way.
   p.tipPinchExtended = true;
@@ -90,10 +89,12 @@ FrameGap::~FrameGap() {
   Frames(true);
 }
 
-void FrameGap::Update(double elapsed, double duration) {
+void FrameGap::Update(double elapsed, double duration, double now) {
   if (at_ < 0.0 || !(duration > 0.0)) return;
   const double from = at_ * duration;
   const bool inside = elapsed >= from && elapsed < from + seconds_;
+  if (inside && !happened_) stoppedAt_ = now;
+  if (!inside && happened_ && stopped_) resumedAt_ = now;
   if (inside) happened_ = true;
   Frames(!inside);
 }

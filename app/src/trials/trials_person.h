@@ -7,6 +7,7 @@
 
 #include "app/scenes/table_scene.h"
 #include "app/trials/trials.h"
+#include "app/trials/trials_figures.h"
 
 namespace kova_app {
 
@@ -43,6 +44,12 @@ struct PersonRanges {
   std::array<float, 2> gapSeconds{0.05f, 0.3f};
   // A toss onto a table: 1 to 3 m/s at release.
   std::array<float, 2> throwSpeed{1.0f, 3.0f};
+  // Aimed at a point of the table's far half, ahead of where the items stand: across either way
+  // from the middle, and ahead of the middle by this much (m). The wrist's tremor at release
+  // puts a toss up to 0.3 m across and 0.2 m short or long of its aim, past the table's edge in
+  // a few runs in a hundred: its landing is then where it comes down to the table's height.
+  float throwAimAcross = 0.5f;
+  std::array<float, 2> throwAimAhead{0.05f, 0.27f};
   // The items a person picks up: every size of cube on the table and the ball.
   std::array<int32_t, 4> items{kCube4, kCube5, kCube6, kBall};
   // Headsets run at 72 to 120 Hz; the gloves send 90 to 120 frames a second.
@@ -62,9 +69,13 @@ class FrameGap {
   FrameGap(const FrameGap&) = delete;
   FrameGap& operator=(const FrameGap&) = delete;
 
-  // `elapsed`: seconds the hands have played; `duration`: their longer path.
-  void Update(double elapsed, double duration);
+  // `elapsed`: seconds the hands have played; `duration`: their longer path; `now`: the scene's
+  // time.
+  void Update(double elapsed, double duration, double now);
   bool happened() const { return happened_; }
+  // The scene times the frames stopped and came back (kNever until they did).
+  double stoppedAt() const { return stoppedAt_; }
+  double resumedAt() const { return resumedAt_; }
 
  private:
   void Frames(bool on);
@@ -74,6 +85,8 @@ class FrameGap {
   void (*setAutoFrames_)(int32_t) = nullptr;
   bool stopped_ = false;
   bool happened_ = false;
+  double stoppedAt_ = kNever;
+  double resumedAt_ = kNever;
 };
 
 }  // namespace kova_app

@@ -1,6 +1,7 @@
 // The trials' listener on the items and the reading of a throw's start.
 #include "trials/trials_probe.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -63,6 +64,18 @@ bool IsSupport(const engine::GameObject& o) {
          o.layer() == Kova_Interaction_Const::PlaneLayer();
 }
 
+// The height of the item's centre as its solid rests on the table's top.
+float LandingHeight(const Kova_Glove_Interaction_Item& item, const TableScene& scene) {
+  const engine::GameObject* table = scene.table.get();
+  const auto* top = table != nullptr ? table->GetComponent<engine::Collider>() : nullptr;
+  const float tableTop = top != nullptr ? top->bounds().max().y : kTableTop;
+  float half = 0.0f;
+  for (const engine::Collider* c : item.gameObject().GetComponents<engine::Collider>()) {
+    if (!c->isTrigger()) half = std::max(half, c->bounds().extents.y);
+  }
+  return tableTop + half;
+}
+
 bool SamePose(const KovaSimHandPose& a, const KovaSimHandPose& b) {
   return std::memcmp(&a, &b, sizeof a) == 0;
 }
@@ -78,7 +91,10 @@ void TrialProbe::AfterFrame(engine::World& world, const TableScene& scene) {
     listener.probe = this;
     listener.objectId = e.id;
   }
-  if (throwStart_) return;
+  if (throwStart_) {
+    FollowFlight(scene);
+    return;
+  }
   for (const TableScene::Entry& e : scene.items) {
     Kova_Glove_Interaction_Item* item = e.item.get();
     const auto* states = Kova_Object_State_Manager::Of(item);
@@ -111,8 +127,33 @@ void TrialProbe::AfterFrame(engine::World& world, const TableScene& scene) {
     s.releaseVelocity = {data.mDirection.x / undo, data.y, data.mDirection.z / undo};
     throwStart_ = s;
     thrownId_ = e.id;
+    landingHeight_ = LandingHeight(*item, scene);
+    flying_ = s.position;
     return;
   }
+}
+
+void TrialProbe::FollowFlight(const TableScene& scene) {
+  if (landed_ || !flying_) return;
+  engine::GameObject* item = nullptr;
+  for (const TableScene::Entry& e : scene.items) {
+    if (e.id == thrownId_) item = e.object.get();
+  }
+  const engine::GameObject* table = scene.table.get();
+  if (item == nullptr || table == nullptr) return;
+  const glm::vec3 now = item->transform().position();
+  const glm::vec3 was = *flying_;
+  flying_ = now;
+  if (!(now.y < landingHeight_ && was.y >= landingHeight_)) return;
+  // Where it crossed the height, between the two frames.
+  const float share = (was.y - landingHeight_) / (was.y - now.y);
+  const glm::vec3 at = was + share * (now - was);
+  const auto* top = table->GetComponent<engine::Collider>();
+  const engine::Bounds b = top != nullptr ? top->bounds() : engine::Bounds{};
+  const bool over =
+      at.x >= b.min().x && at.x <= b.max().x && at.z >= b.min().z && at.z <= b.max().z;
+  // Over the table the body's own contact tells the landing.
+  if (!over) landed_ = glm::vec3(at.x, landingHeight_, at.z);
 }
 
 void TrialProbe::Touched(engine::World& world, int32_t objectId, engine::GameObject& item,

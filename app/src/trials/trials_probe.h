@@ -1,6 +1,7 @@
 // What a trial watches inside the scene while its run plays: the first contacts of each hand's
 // finger and palm colliders with each item (from the engine's contact reports, at the physics
-// step they happen), and a thrown item's start and first landing on a table or floor.
+// step they happen), and a thrown item's start and first landing: on a table, or where it comes
+// down past the table's edge to the height of the table's top (there is no floor to meet).
 #pragma once
 
 #include <cstdint>
@@ -40,11 +41,17 @@ class TrialProbe {
                engine::GameObject& other, bool solid);
 
  private:
+  void FollowFlight(const TableScene& scene);
+
   const TableScene* scene_ = nullptr;
   std::vector<TrialContact> contacts_;
   std::optional<ThrowStart> throwStart_;
   int32_t thrownId_ = -1;
   std::optional<glm::vec3> landed_;
+  // Past the table's edge: the height at which the thrown item's solid would meet the table's
+  // top, and where the item was the frame before.
+  float landingHeight_ = 0.0f;
+  std::optional<glm::vec3> flying_;
 };
 
 // Scene time at which a hand path playing since `start` begins to open the hand: the first

@@ -4,6 +4,7 @@
 #include "engine/world.h"
 #include "interaction_sdk/colliders/kova_glove_collider_finger.h"
 #include "interaction_sdk/colliders/kova_glove_collider_palm.h"
+#include "interaction_sdk/constants/steady_grasp.h"
 #include "interaction_sdk/hand/kova_glove_interaction_finger.h"
 #include "interaction_sdk/hand/kova_glove_interaction_hand.h"
 #include "interaction_sdk/items/kova_glove_interaction_item_trigger.h"
@@ -110,6 +111,10 @@ void Kova_Glove_Interaction_Item::OnUpdate() {
 
 void Kova_Glove_Interaction_Item::OnLateUpdate() {
   IsPokeInLoop = false;
+  // After every Update, the hand that holds the item has moved it where this frame has it.
+  if (state == E_Object_State::EPinch && SteadyGrasp()) {
+    mHeldPath.Add(world().time().sinceStart(), transform().position());
+  }
 }
 
 void Kova_Glove_Interaction_Item::OnFixedUpdate() {

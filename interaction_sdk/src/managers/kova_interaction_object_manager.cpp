@@ -47,8 +47,9 @@ Kova_Glove_Interaction_Hand* HandOf(const MessageParam& param) {
 bool SetDownJustOver(Kova_Glove_Interaction_Item& item) {
   if (!SteadyGrasp()) return false;
   if (HeightOverSupportBelow(item, kPutDownHeight) > kPutDownHeight) return false;
-  const std::optional<glm::vec3> v =
-      FittedReleaseVelocity(item.mQueuePositionRecord, kThrowFitSeconds);
+  // The hand's drift over a tremor's period, not the tremor's own swing of the moment.
+  std::optional<glm::vec3> v = HeldPathDrift(item.mHeldPath, kPutDownDriftSeconds);
+  if (!v) v = FittedReleaseVelocity(item.mQueuePositionRecord, kThrowFitSeconds);
   return v && glm::length(*v) < kPutDownSpeed;
 }
 // Steady grasp: an item set down rests where the hand held it over its last records, not
@@ -200,7 +201,13 @@ void Kova_Interaction_Object_Manager::Release(Kova_Glove_Interaction_Item& item,
   bool other = false;
   const bool released = pinch->CancelPinchHand(t, other);
   if (other) SendMessage(K::messagePinchOtherHandRelease, hand, id);
-  if (!released) return;
+  if (!released) {
+    // Steady grasp: the other hand keeps the item, but this hand has let go of it, and an
+    // application pairing each hand's pinch with its release hears of it.
+    if (SteadyGrasp())
+      KovaInteractionManager::DispenseMessageHandEvent(id, t, EEventHandType::ERelease);
+    return;
+  }
   if (item.isTouchPlane || SetDownJustOver(item)) {
     if (resetHandState && hand != nullptr && hand->mState) {
       hand->mState->ChangeState(E_Hand_State::ERelease);

@@ -76,6 +76,57 @@ std::optional<glm::vec3> FittedReleaseVelocity(const Kova_Position_Queue& record
   return glm::vec3((n * stp - st * sp) / d);
 }
 
+namespace {
+// The slope at the newest sample of a polynomial of `degree` (1 or 2) fitted by least squares
+// to the held path's samples of the last `window` seconds; a straight line with only three.
+std::optional<glm::vec3> FitHeldPath(const Kova_Held_Path& path, float window, int degree) {
+  // Times from the newest sample (0) back; sums of t^k and of t^k p for the normal equations.
+  double s[5] = {0.0, 0.0, 0.0, 0.0, 0.0};
+  glm::dvec3 q[3] = {glm::dvec3(0.0), glm::dvec3(0.0), glm::dvec3(0.0)};
+  if (path.size() == 0) return std::nullopt;
+  const double newest = path.Newest(0).time;
+  for (size_t i = 0; i < path.size(); ++i) {
+    const Kova_Timed_Position& sample = path.Newest(i);
+    const double t = sample.time - newest;
+    if (-t > double(window) + 1e-6) break;
+    double tk = 1.0;
+    for (int k = 0; k < 5; ++k, tk *= t) {
+      s[k] += tk;
+      if (k < 3) q[k] += tk * glm::dvec3(sample.position);
+    }
+  }
+  const double n = s[0];
+  if (n < 3.0) return std::nullopt;
+  if (degree < 2 || n < 4.0) {
+    const double d = n * s[2] - s[1] * s[1];
+    if (d < 1e-12) return std::nullopt;
+    return glm::vec3((n * q[1] - s[1] * q[0]) / d);
+  }
+  // | s0 s1 s2 | |a|   |q0|
+  // | s1 s2 s3 | |b| = |q1|   b by Cramer's rule.
+  // | s2 s3 s4 | |c|   |q2|
+  auto det3 = [](double a, double b, double c, double d, double e, double f, double g, double h,
+                 double i) {
+    return a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
+  };
+  const double d = det3(s[0], s[1], s[2], s[1], s[2], s[3], s[2], s[3], s[4]);
+  if (std::abs(d) < 1e-18) return std::nullopt;
+  glm::dvec3 b;
+  for (int axis = 0; axis < 3; ++axis) {
+    b[axis] = det3(s[0], q[0][axis], s[2], s[1], q[1][axis], s[3], s[2], q[2][axis], s[4]) / d;
+  }
+  return glm::vec3(b);
+}
+}  // namespace
+
+std::optional<glm::vec3> HeldPathVelocity(const Kova_Held_Path& path, float window) {
+  return FitHeldPath(path, window, 2);
+}
+
+std::optional<glm::vec3> HeldPathDrift(const Kova_Held_Path& path, float window) {
+  return FitHeldPath(path, window, 1);
+}
+
 Kova_Object_Move::Kova_Object_Move(Kova_Glove_Interaction_Item* item,
                                    Kova_Object_State_Manager* state)
     : mItem(item), mState(state) {}
@@ -136,7 +187,12 @@ void Kova_Object_Move::CalculateThrowMove(const Kova_Position_Queue& records,
     anchor = a != nullptr ? a->position() : palm;
   }
   std::optional<glm::vec3> fitted;
-  if (SteadyGrasp()) fitted = FittedReleaseVelocity(records, kThrowFitSeconds);
+  if (SteadyGrasp()) {
+    if (Kova_Glove_Interaction_Item* item = mItem.get()) {
+      fitted = HeldPathVelocity(item->mHeldPath, kThrowFitSeconds);
+    }
+    if (!fitted) fitted = FittedReleaseVelocity(records, kThrowFitSeconds);
+  }
   const glm::vec3 velocity = fitted ? *fitted : ThrowReleaseVelocity(records, palm, anchor);
   ObjectMoveData data;
   data.mDirection = velocity;

@@ -108,12 +108,13 @@ struct TrialFigures {
   // Seconds from the grasping hand's path start to where it has closed (its grasp mark).
   double pathClosingSeconds = kNoFigure;
   std::optional<ThrowFigures> thrown;
-  int chatter = 0;                        // releases and regrasps
-  double putDownErrorCm = kNoFigure;      // the put-down's rest against where it was set down
-  double putDownTiltDegrees = kNoFigure;  // its up axis at rest against at the pick-up
-  double visiblePenetrationMm = 0.0;      // deepest rendered finger bone in an item or the table
-  bool frameGap = false;                  // the glove's frames stopped for a while
-  HandOpening opening;                    // when each hand's path began to open (scene time)
+  int chatter = 0;                          // releases and regrasps
+  double putDownErrorCm = kNoFigure;        // the put-down's rest against where it was set down
+  double putDownTiltDegrees = kNoFigure;    // its up axis at rest against at the pick-up
+  double visiblePenetrationMm = 0.0;        // deepest rendered finger bone in an item or the table
+  bool frameGap = false;                    // the glove's frames stopped for a while
+  double gapFrom = kNever, gapTo = kNever;  // scene times the frames stopped and came back
+  HandOpening opening;                      // when each hand's path began to open (scene time)
 };
 
 }  // namespace kova_app

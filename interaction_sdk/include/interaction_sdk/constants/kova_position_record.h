@@ -2,6 +2,7 @@
 // Position histories: one record per sample, and the bounded recorder that keeps the last
 // ObjectPinchRecordPositionCount of them for velocity estimates.
 
+#include <array>
 #include <cstddef>
 #include <vector>
 
@@ -69,6 +70,33 @@ class Kova_Position_Queue {
   static constexpr size_t kReserved = 16;  // above the usual ten samples and a spare
   std::vector<Kova_Position_Record> items_;
   size_t head_ = 0;  // the oldest sample's index in items_
+};
+
+// A held item's path, one sample a frame with the world's time it was taken at: what the steady
+// grasp's release velocity is fitted to. The physics-step records above are timed by the step,
+// while the hand moves the item once a frame, at the frame's own time: a frame rate that does
+// not divide the steps puts their samples 14 to 28 ms apart, all counted as 20.
+struct Kova_Timed_Position {
+  double time = 0.0;  // s, the world's clock
+  glm::vec3 position{0.0f};
+};
+class Kova_Held_Path {
+ public:
+  static constexpr size_t kCapacity = 16;  // over 100 ms at 144 frames a second
+
+  // Adds a sample; one no newer than the last replaces it.
+  void Add(double time, const glm::vec3& position);
+  void clear() { count_ = 0; }
+  size_t size() const { return count_; }
+  // The i-th newest sample (0: the newest); i < size().
+  const Kova_Timed_Position& Newest(size_t i) const {
+    return samples_[(next_ + kCapacity - 1 - i) % kCapacity];
+  }
+
+ private:
+  std::array<Kova_Timed_Position, kCapacity> samples_{};
+  size_t next_ = 0;
+  size_t count_ = 0;
 };
 
 // Anything that keeps a position history.

@@ -46,6 +46,7 @@ class Kova_Glove_Interaction_Item : public Kova_Glove_Interaction_Item_Base {
   bool isTouchPlane = false;
   Kova_Position_Queue mQueuePositionRecord;
   glm::vec3 prePositionRecord{0.0f};
+  Kova_Held_Path mHeldPath;  // while pinched, with the steady grasp
   E_Object_State state = E_Object_State::EStatic;
   KovaObjectMoveType moveType = KovaObjectMoveType::ENone;
   bool IsPokeInLoop = false;

@@ -36,6 +36,14 @@ glm::vec3 ThrowReleaseVelocity(const Kova_Position_Queue& records, const glm::ve
 // recorded positions of the last `window` seconds; nothing with fewer than three records in the
 // window.
 std::optional<glm::vec3> FittedReleaseVelocity(const Kova_Position_Queue& records, float window);
+// The velocity at its newest sample of a held item's path: the slope there of a parabola fitted,
+// by least squares, to the samples of the last `window` seconds (a straight line with only three
+// of them); nothing with fewer than three.
+std::optional<glm::vec3> HeldPathVelocity(const Kova_Held_Path& path, float window);
+// The held item's mean velocity over the last `window` seconds of its path: the slope of a
+// straight line fitted to them, which a window of a tremor's period or more averages out;
+// nothing with fewer than three samples.
+std::optional<glm::vec3> HeldPathDrift(const Kova_Held_Path& path, float window);
 
 // Drives a full item while it is in the move state: a throw (velocity set every frame), a
 // free flight (the physics moves it) or a slide on a plane, and asks for the static state when

@@ -72,6 +72,11 @@ bool Kova_Glove_Decision::Pinch2Settled(
           kPinch2ReleaseDistance) {
     return false;
   }
+  if (id == letGo_) {
+    const float tips = glm::distance(fingers[0]->GetTailPosition(), fingers[1]->GetTailPosition());
+    if (tips > letGoTips_ - kRegraspCloser) return false;
+    letGo_ = kNoObjectId;
+  }
   const double now = mHand->world().time().sinceStart();
   // A new item, or the test not holding for as long as the wait, starts the wait again; a
   // contact flickering for a frame or two does not.
@@ -83,6 +88,11 @@ bool Kova_Glove_Decision::Pinch2Settled(
   if (now - pinch2Since_ < kPinch2SettleSeconds) return false;
   pinch2Candidate_ = kNoObjectId;
   return true;
+}
+
+void Kova_Glove_Decision::LetGo(int32_t id, float tips) {
+  letGo_ = id;
+  letGoTips_ = tips;
 }
 
 bool Kova_Glove_Decision::IsPinch(int32_t& pinchId) {

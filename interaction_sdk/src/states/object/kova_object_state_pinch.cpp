@@ -25,6 +25,7 @@ void Kova_Object_State_Pinch::Start() {
   if (item == nullptr) return;
   RecordPose();
   item->CleanRecord();
+  item->mHeldPath.clear();
   if (auto* body = item->GetComponent<engine::Rigidbody>()) body->Sleep();
   item->SetIsKinematic(true);
 }

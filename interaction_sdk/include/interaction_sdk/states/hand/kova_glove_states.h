@@ -1,6 +1,8 @@
 #pragma once
 // The five hand states: released, pinching, pinching with two fingertips, clapping, lifting.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -25,16 +27,46 @@ class Kova_Glove_State_Release final : public Kova_Glove_State_Base {
   void End() override {}
 };
 
+// The distances of the last frames, with the world's time of each: the smallest within a
+// recent stretch tells a hand opening from one drifting in its hold.
+class Kova_Recent_Distances {
+ public:
+  static constexpr size_t kCapacity = 48;  // over kPinchOpenSeconds at 240 frames a second
+
+  void Add(double time, float distance);
+  // The smallest distance taken within `seconds` before `now` (infinity without one).
+  float SmallestSince(double now, double seconds) const;
+  void clear() { count_ = 0; }
+
+ private:
+  struct Sample {
+    double time = 0.0;
+    float distance = 0.0f;
+  };
+  std::array<Sample, kCapacity> samples_{};
+  size_t next_ = 0;
+  size_t count_ = 0;
+};
+
 class Kova_Glove_State_Pinch final : public Kova_Glove_State_Base {
  public:
   bool isPinchCollider = false;  // set by the decision, never cleared
   int32_t objectId = kNoObjectId;
   Kova_Finger_Map fingerColliders;  // the fingers taking part
+  // The thumb tip's recent distances to the middle tip and to the other tip of the test (index,
+  // or ring without one); read by the steady grasp.
+  Kova_Recent_Distances toMiddle, toThird;
 
   void Start() override {}
-  // Released when two of thumb, middle and index (ring without an index) open.
+  // Released when two of thumb, middle and index (ring without an index) open (steady grasp:
+  // or when the thumb tip has gone kPinchOpenWidening farther from both tips than they were
+  // within the last kPinchOpenSeconds).
   void Update(float deltaTime) override;
-  void End() override { fingerColliders.clear(); }
+  void End() override {
+    fingerColliders.clear();
+    toMiddle.clear();
+    toThird.clear();
+  }
   void AddFingerCollider(Kova_Glove_Interaction_Finger* finger);
 };
 
@@ -49,7 +81,7 @@ class Kova_Glove_State_Pinch2 final : public Kova_Glove_State_Base {
 
   void Start() override {}
   // Released with fewer than two fingers or the two tips more than 0.08 apart (steady grasp:
-  // or kPinch2OpenWidening farther apart than they were closed).
+  // instead, kPinch2OpenWidening farther apart than they were closed).
   void Update(float deltaTime) override;
   void End() override {
     fingerColliders.clear();
