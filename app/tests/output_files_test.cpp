@@ -16,6 +16,13 @@
 
 namespace {
 
+// The environment of a run that draws pictures (Mesa's software OpenGL under the sanitizers).
+#ifdef KOVA_VIEWER_ENVIRONMENT
+const std::string kDrawing = KOVA_VIEWER_ENVIRONMENT;
+#else
+const std::string kDrawing;
+#endif
+
 namespace fs = std::filesystem;
 using program_test::KovaApp;
 using program_test::ProgramRun;
@@ -187,7 +194,7 @@ TEST(OutputFiles, TrialsJsonPicturesAndLogThatCannotBeWrittenFailTheCommandAndKe
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
     kova_test::ScratchFolder home("full_home");
-    const ProgramRun run = KovaApp(c.arguments, HomeIn(home));
+    const ProgramRun run = KovaApp(c.arguments, HomeIn(home) + " " + kDrawing);
     EXPECT_EQ(run.status, 1) << run.out;
     EXPECT_THAT(run.out, HasSubstr(c.told + ": " + kNoSpace));
     if (!c.kept.empty()) {
@@ -204,7 +211,7 @@ TEST(OutputFiles, PicturesIntoAFolderThatCannotBeWrittenStopTheTableBeforeItsRun
   kova_test::ScratchFolder home("pictures_home"), elsewhere("pictures_trace");
   const ProgramRun run = KovaApp("table --trace '" + elsewhere.str() + "/t.jsonl' --pictures '" +
                                      readOnly.path().string() + "'",
-                                 HomeIn(home));
+                                 HomeIn(home) + " " + kDrawing);
   EXPECT_EQ(run.status, 1) << run.out;
   EXPECT_THAT(run.out, HasSubstr(readOnly.path().string() + " cannot be written to: Read-only"));
   EXPECT_THAT(run.out, ::testing::Not(HasSubstr("---"))) << "the run started";

@@ -13,8 +13,8 @@
 namespace {
 
 TEST(FrameObserver, IsToldEachFramesTimeInputAndPosesBeforeItsHooks) {
+  std::vector<std::string> log;  // outlives the world, whose components note into it as it goes
   engine::World world;
-  std::vector<std::string> log;
   world.CreateObject("o").AddComponent<engine_test::Recorder>(log, "o");
   auto input = std::make_shared<engine::ManualInputSource>();
   world.SetInputSource(input);
