@@ -33,9 +33,9 @@
 #include <vector>
 
 #include "allocation_counter.h"
-#include "app/scenario_runner.h"
-#include "app/table_scene.h"
-#include "app/table_stage.h"
+#include "app/scenarios/scenario_runner.h"
+#include "app/scenarios/table_stage.h"
+#include "app/scenes/table_scene.h"
 #include "engine/pose_provider.h"
 #include "glove_sdk/session/kova_manager_thread.h"
 #include "kova_sim_control.h"
