@@ -78,7 +78,10 @@ void Transform::Changed() {
 
 void Transform::MarkDirty() {
   changeCount_ = g_changeStamp.fetch_add(1, std::memory_order_relaxed) + 1;
-  if (dirty_) return;  // a dirty transform's subtree is dirty already
+  if (quiet_ != 0) world().impl().WakeQuiet(gameObject());
+  // A dirty transform's subtree is dirty already, and its quiet components were woken when it
+  // became so (a component goes quiet only with its pose brought up to date).
+  if (dirty_) return;
   dirty_ = true;
   for (Transform* c : children_) c->MarkDirty();
 }
