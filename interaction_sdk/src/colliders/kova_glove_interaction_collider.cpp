@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/game_object.h"
+#include "engine/world.h"
 #include "interaction_sdk/items/kova_glove_interaction_item_base.h"
 #include "interaction_sdk/items/kova_interaction_item_collider.h"
 #include "interaction_sdk/message/kova_interaction_message.h"
@@ -47,7 +48,14 @@ bool Kova_Glove_Interaction_Collider::HasLiveTrigger(
 }
 
 void Kova_Glove_Interaction_Collider::OnFixedUpdate() {
-  // A contact that can no longer end through the engine would stay listed for good.
+  // A contact that can no longer end through the engine would stay listed for good. A listed
+  // collider goes only with a change of the hierarchy (destroyed, disabled, deactivated): while
+  // the world's count of those stands still, the lists are as pruned.
+  if (m_Triggers.empty() && m_Colliders.empty()) return;
+  const uint64_t changes = world().hierarchyChanges();
+  if (pruned_ && changes == prunedAt_) return;
+  pruned_ = true;
+  prunedAt_ = changes;
   auto gone = [](const engine::Collider* c) { return Gone(c); };
   std::erase_if(m_Triggers, [&](const engine::Ref<engine::Collider>& c) { return gone(c.get()); });
   std::erase_if(m_Colliders, [&](const engine::Collision& c) { return gone(c.collider.get()); });

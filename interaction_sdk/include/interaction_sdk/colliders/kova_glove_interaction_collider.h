@@ -85,6 +85,9 @@ class Kova_Glove_Interaction_Collider : public engine::Component {
   void Unsubscribe();
 
  private:
+  // The world's hierarchy count at the last pruning of the lists.
+  uint64_t prunedAt_ = 0;
+  bool pruned_ = false;
   enum class Hook { kEnter, kStay, kExit };
   void NotifyOther(const engine::Collision& collision, Hook hook);
 };
