@@ -458,6 +458,7 @@ struct QuietWake {
   const char* name;
   void (*wake)(GameObject& parent, GameObject& quiet, engine::Component& c);
   std::vector<std::string> order;  // the fixed and update hooks of the frame after the wake
+  friend void PrintTo(const QuietWake& w, std::ostream* os) { *os << w.name; }
 };
 
 const std::vector<std::string> kInPlace{"a:fixed",  "b:fixed",  "c:fixed",
