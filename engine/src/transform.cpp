@@ -274,7 +274,15 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 
   if (parent_ != nullptr) std::erase(parent_->children_, this);
   parent_ = parent;
-  if (parent_ != nullptr) parent_->children_.push_back(this);
+  if (parent_ != nullptr) {
+    // With room for a few more, so that a parent taking an object for a while (a palm holding
+    // an item) allocates nothing.
+    std::vector<Transform*>& siblings = parent_->children_;
+    if (siblings.size() == siblings.capacity()) {
+      siblings.reserve(std::max<size_t>(8, 2 * siblings.size()));
+    }
+    siblings.push_back(this);
+  }
 
   if (worldPositionStays) {
     if (parent_ != nullptr) {
