@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -35,7 +36,7 @@ class Kova_Glove_Decision {
   // Steady grasp: whether the two-finger pinch of `id` by `fingers` (thumb first), whose test
   // holds this frame, may start: never with the tips beyond its release distance, and only once
   // the test has held, with no break as long as that, for kPinch2SettleSeconds.
-  bool Pinch2Settled(int32_t id, const std::vector<Kova_Glove_Interaction_Finger*>& fingers);
+  bool Pinch2Settled(int32_t id, const std::array<Kova_Glove_Interaction_Finger*, 2>& fingers);
 
   int32_t pinch2Candidate_ = -1000;  // item whose two-finger pinch test holds, steady grasp
   double pinch2LastHeld_ = -1e9;     // s, world time it last held
