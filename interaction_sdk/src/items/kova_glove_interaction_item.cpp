@@ -143,7 +143,7 @@ void Kova_Glove_Interaction_Item::RestIfIdle() {
 }
 
 void Kova_Glove_Interaction_Item::WakeParts() {
-  WakeHooks();
+  gameObject().WakeQuietComponents();
   for (const auto& ref : itemColliders) {
     if (Kova_Interaction_Item_Collider_Base* c = ref.get()) {
       c->WakeHooks();
