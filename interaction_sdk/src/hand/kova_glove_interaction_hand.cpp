@@ -31,6 +31,11 @@ void Kova_Glove_Interaction_Hand::OnWake() {
   mPinchObjectId = -1;
 }
 
+Kova_Glove_Interaction_Hand::~Kova_Glove_Interaction_Hand() {
+  // A world torn down may free what its hooks left without a disable.
+  std::erase(liveHands_, this);
+}
+
 void Kova_Glove_Interaction_Hand::OnEnable() {
   liveHands_.push_back(this);
 }

@@ -130,12 +130,13 @@ void Kova_Glove_Interaction_Item::RestIfIdle() {
   if (IsPokeInLoop || IsPokeProtectionCd != Kova_Interaction_Const::PokeProtectionCd) return;
   // Every record in the queue is the one a step would add again.
   if (stillRecords_ < Kova_Interaction_Const::ObjectPinchRecordPositionCount) return;
+  // The body first: an item resting but not yet asleep asks this every frame.
+  engine::Rigidbody* body = Body();
+  if (body == nullptr || !body->IsSleeping()) return;
   if (!mstatemanager || !mstatemanager->Idle() || state != mstatemanager->GetState() ||
       moveType != mstatemanager->GetMoveType()) {
     return;
   }
-  engine::Rigidbody* body = Body();
-  if (body == nullptr || !body->IsSleeping()) return;
   QuietHooks(engine::kHookAllPerFrame);
   for (const auto& ref : itemColliders) {
     if (Kova_Interaction_Item_Collider* c = FullCollider(ref)) c->RestIfIdle();

@@ -68,6 +68,7 @@ class Kova_Glove_Interaction_Hand : public engine::Component {
 
   EHandType HandType() const { return m_IsLeftHand ? EHandType::EHandLeft : EHandType::EHandRight; }
 
+  ~Kova_Glove_Interaction_Hand() override;
   void OnWake() override;
   void OnEnable() override;
   void OnDisable() override;
