@@ -167,6 +167,8 @@ void Kova_Glove_Interaction_Collider::RemoveTrigger(std::string_view messageKey,
                                                     const MessageParam& param1, const MessageParam&,
                                                     const MessageParam&, const MessageParam&) {
   if (messageKey != Kova_MessageKey::messageObjectRemoveTrigger) return;
+  // Every collider hears every removal: one with nothing listed has nothing to drop.
+  if (m_Triggers.empty()) return;
   auto* gone = param1.AsComponent<Kova_Glove_Interaction_Collider>();
   if (gone == nullptr) return;
   engine::Collider* collider = gone->OwnCollider();
@@ -181,6 +183,7 @@ void Kova_Glove_Interaction_Collider::RemoveCollider(std::string_view messageKey
                                                      const MessageParam&, const MessageParam&,
                                                      const MessageParam&) {
   if (messageKey != Kova_MessageKey::messageObjectRemoveCollision) return;
+  if (m_Colliders.empty()) return;
   engine::GameObject* object = param1.AsGameObject();
   if (object == nullptr) {
     if (auto* c = param1.AsComponent<engine::Component>()) object = &c->gameObject();
@@ -242,8 +245,19 @@ void Kova_Glove_Interaction_Collider::NotifyOther(const engine::Collision& colli
   if (other == nullptr) return;
   engine::GameObject& self = gameObject();
   // An item collider first, then any interaction collider, then the item itself.
-  Kova_Glove_Interaction_Collider* receiver = other->GetComponent<Kova_Interaction_Item_Collider>();
-  if (receiver == nullptr) receiver = other->GetComponent<Kova_Glove_Interaction_Collider>();
+  const uint64_t changes = world().componentSetChanges();
+  if (!(other->id() == notifiedObject_) || changes != notifiedAt_) {
+    notifiedObject_ = other->id();
+    notifiedAt_ = changes;
+    notifiedCollider_ = other->GetComponent<Kova_Interaction_Item_Collider>();
+    if (notifiedCollider_ == nullptr) {
+      notifiedCollider_ = other->GetComponent<Kova_Glove_Interaction_Collider>();
+    }
+    notifiedItem_ = notifiedCollider_ == nullptr
+                        ? other->GetComponent<Kova_Glove_Interaction_Item_Base>()
+                        : nullptr;
+  }
+  Kova_Glove_Interaction_Collider* receiver = notifiedCollider_;
   if (receiver != nullptr) {
     switch (hook) {
       case Hook::kEnter:
@@ -258,7 +272,7 @@ void Kova_Glove_Interaction_Collider::NotifyOther(const engine::Collision& colli
     }
     return;
   }
-  if (auto* item = other->GetComponent<Kova_Glove_Interaction_Item_Base>()) {
+  if (Kova_Glove_Interaction_Item_Base* item = notifiedItem_) {
     switch (hook) {
       case Hook::kEnter:
         item->OnCollisionEnterOther(self);
