@@ -1,7 +1,7 @@
 // Cost of one physics step of the engine (transform sync, Bullet, event collection and
 // dispatch to the components) against a bare Bullet world stepping the same bodies.
 //
-// Scene: a table with 50, 200 or 800 dynamic boxes of 6 cm in rows of 20, a quarter of them
+// Scene: a table with 50, 200, 800 or 3200 dynamic boxes of 6 cm in rows of 20, a quarter of them
 // with a trigger sphere child (item triggers), and two "hands" of 24 kinematic fingertip boxes
 // each, swept and turned through the boxes so that they push, wake and touch them every step.
 //
@@ -331,7 +331,7 @@ struct BareScene {
   }
 };
 
-constexpr int kSizes[] = {50, 200, 800};
+constexpr int kSizes[] = {50, 200, 800, 3200};
 
 void BM_EnginePhysicsStep(benchmark::State& state) {
   EngineScene scene(static_cast<int>(state.range(0)));
@@ -340,7 +340,12 @@ void BM_EnginePhysicsStep(benchmark::State& state) {
   state.counters["events_per_step"] =
       benchmark::Counter(static_cast<double>(scene.events()) / (scene.step));
 }
-BENCHMARK(BM_EnginePhysicsStep)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EnginePhysicsStep)
+    ->Arg(50)
+    ->Arg(200)
+    ->Arg(800)
+    ->Arg(3200)
+    ->Unit(benchmark::kMicrosecond);
 
 // Arguments: dynamic bodies, Bullet units per metre.
 void BM_BareBulletStep(benchmark::State& state) {
@@ -348,7 +353,9 @@ void BM_BareBulletStep(benchmark::State& state) {
   for (int i = 0; i < 50; ++i) scene.Step();
   for (auto _ : state) scene.Step();
 }
-BENCHMARK(BM_BareBulletStep)->ArgsProduct({{50, 200, 800}, {10, 1}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareBulletStep)
+    ->ArgsProduct({{50, 200, 800, 3200}, {10, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 struct Comparison {
   double ours = 0, bare = 0;            // seconds per step

@@ -206,9 +206,7 @@ std::map<std::pair<int, int>, Row>& Rows() {
   return rows;
 }
 
-void BM_TableFrame(benchmark::State& state) {
-  const int items = static_cast<int>(state.range(0));
-  const Hands hands = static_cast<Hands>(state.range(1));
+void BM_TableFrame(benchmark::State& state, int items, Hands hands) {
   TableBench& b = Shared();
   if (!b.available()) {
     state.SkipWithError("needs the simulated glove library");
@@ -232,17 +230,20 @@ void BM_TableFrame(benchmark::State& state) {
   state.counters["baseline_build_ms"] = row.bare.buildMs;
 }
 
-void TableRows(benchmark::internal::Benchmark* b) {
-  b->ArgNames({"items", "hands"});
+// Named BM_TableFrame/items:N/hands:H, H the hands' activity by name.
+const bool kRowsRegistered = [] {
   for (int n : {10, 100, 1000, 5000, 10000}) {
-    for (int h = 0; h < 3; ++h) b->Args({n, h});
+    for (int h = 0; h < 3; ++h) {
+      const std::string name =
+          "BM_TableFrame/items:" + std::to_string(n) + "/hands:" + kHandsNames[h];
+      benchmark::RegisterBenchmark(name.c_str(), BM_TableFrame, n, static_cast<Hands>(h))
+          ->Iterations(1)
+          ->UseManualTime()
+          ->Unit(benchmark::kMicrosecond);
+    }
   }
-}
-BENCHMARK(BM_TableFrame)
-    ->Apply(TableRows)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
+  return true;
+}();
 
 void PrintSummary() {
   const auto& rows = Rows();

@@ -1,13 +1,5 @@
 // The scripted table run allocates nothing on the engine thread in its frames, once each freshly
 // loaded table has had its first second: every interaction, the ray and the gestures included.
-//
-// Not yet met, so the test is disabled (run it with --gtest_also_run_disabled_tests): 72
-// allocations remain over some 3300 counted frames, each the first growth of a list in a freshly
-// loaded table: the physics contact walk's lists (CollectTouches, MarkPredictive, SortTouches,
-// OpenTouch, DiffPairs), the pinch states' finger lists (AddFingerCollider), an item collider
-// touched by more than sixteen colliders at once, copies of collisions kept by the item
-// colliders, the palm's list of children when it takes an object, and the simulated glove's
-// vibration record.
 
 #include <gtest/gtest.h>
 
@@ -37,7 +29,7 @@ class TableAllocations : public ::testing::Test {
   std::filesystem::path folder_;
 };
 
-TEST_F(TableAllocations, DISABLED_NoFrameAllocatesAfterTheFirstSecondOfEachTable) {
+TEST_F(TableAllocations, NoFrameAllocatesAfterTheFirstSecondOfEachTable) {
   kova_app::TableScenarioOptions options;
   options.traceFile = (folder_ / "trace.jsonl").string();
   double loadedAt = -1e9;

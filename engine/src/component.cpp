@@ -59,6 +59,14 @@ void Component::SetEnabled(bool enabled) {
   }
 }
 
+void Component::QuietHooks(uint32_t mask) {
+  world().impl().SetQuiet(*this, mask);
+}
+
+void Component::WakeHooks() {
+  if (quietMask_ != 0) world().impl().SetQuiet(*this, 0);
+}
+
 bool Component::isActiveAndEnabled() const {
   return enabled_ && owner_->activeInHierarchy();
 }

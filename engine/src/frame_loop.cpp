@@ -22,15 +22,44 @@ void WorldImpl::AddToLists(Component& c) {
     if ((c.hookMask_ & kListBits[k]) == 0 || c.listSlot_[k] >= 0) continue;
     c.listSlot_[k] = static_cast<int32_t>(lists[k].items.size());
     lists[k].items.push_back(&c);
+    lists[k].quiet.push_back((c.quietMask_ & kListBits[k]) != 0 ? 1 : 0);
   }
 }
 
 void WorldImpl::RemoveFromLists(Component& c) {
   for (int k = 0; k < 4; ++k) {
     if (c.listSlot_[k] < 0) continue;
-    lists[k].items[static_cast<size_t>(c.listSlot_[k])] = nullptr;
+    const auto slot = static_cast<size_t>(c.listSlot_[k]);
+    lists[k].items[slot] = nullptr;
+    lists[k].quiet[slot] = 0;
     ++lists[k].holes;
     c.listSlot_[k] = -1;
+  }
+  // Off the lists (disabled or gone), it comes back awake.
+  SetQuiet(c, 0);
+}
+
+void WorldImpl::SetQuiet(Component& c, uint32_t mask) {
+  mask &= kHookAllPerFrame;
+  if (mask == c.quietMask_) return;
+  Transform& t = c.transform();
+  if (c.quietMask_ == 0) {
+    ++t.quiet_;
+    // Brought up to date, so that a later move of an ancestor reaches it (see MarkDirty).
+    t.UpdateWorld();
+  } else if (mask == 0) {
+    --t.quiet_;
+  }
+  c.quietMask_ = mask;
+  for (int k = 0; k < 4; ++k) {
+    if (c.listSlot_[k] < 0) continue;
+    lists[k].quiet[static_cast<size_t>(c.listSlot_[k])] = (mask & kListBits[k]) != 0 ? 1 : 0;
+  }
+}
+
+void WorldImpl::WakeQuiet(GameObject& o) {
+  for (const auto& c : o.components_) {
+    if (c->quietMask_ != 0) SetQuiet(*c, 0);
   }
 }
 
@@ -39,12 +68,15 @@ void WorldImpl::CompactLists() {
     HookList& list = lists[k];
     if (list.holes == 0) continue;
     size_t out = 0;
-    for (Component* c : list.items) {
+    for (size_t i = 0; i < list.items.size(); ++i) {
+      Component* c = list.items[i];
       if (c == nullptr) continue;
       c->listSlot_[k] = static_cast<int32_t>(out);
+      list.quiet[out] = list.quiet[i];
       list.items[out++] = c;
     }
     list.items.resize(out);
+    list.quiet.resize(out);
     list.holes = 0;
   }
 }
@@ -72,6 +104,7 @@ void WorldImpl::RunList(HookList& list, const char* hookName) {
   while (i < n) {
     try {
       for (; i < n; ++i) {
+        if (list.quiet[i] != 0) continue;
         current = list.items[i];
         if (current != nullptr) (current->*Hook)();
       }

@@ -42,6 +42,10 @@ void GameObject::SetLayer(int layer) {
   layer_ = layer;
 }
 
+void GameObject::WakeQuietComponents() {
+  if (transform_->quiet_ != 0) world_->impl().WakeQuiet(*this);
+}
+
 bool GameObject::keepAcrossLoads() const {
   return transform_->root().gameObject().keepAcrossLoads_;
 }

@@ -8,17 +8,20 @@ namespace {
 // The process-wide handle table. A slot is reused after its object dies, with a new generation,
 // so stale ids resolve to nothing. Engine thread only (see Object).
 struct HandleTable {
-  struct Slot {
-    Object* object = nullptr;
-    uint32_t generation = 1;
-  };
-  std::vector<Slot> slots{Slot{}};  // slot 0 stays empty: a default id resolves to nothing
+  // Slot 0 stays empty: a default id resolves to nothing.
+  std::vector<detail::HandleSlot> slots{detail::HandleSlot{}};
   std::vector<uint32_t> freeSlots;
+  // What Resolve reads, after every growth of the slots.
+  void Publish() { detail::g_handleSlots = {slots.data(), static_cast<uint32_t>(slots.size())}; }
 };
 
 HandleTable& Table() {
   // Never destroyed, so objects that outlive static destruction can still retire their ids.
-  static HandleTable* table = new HandleTable;
+  static HandleTable* table = [] {
+    auto* t = new HandleTable;
+    t->Publish();
+    return t;
+  }();
   return *table;
 }
 
@@ -33,6 +36,7 @@ Object::Object() {
   } else {
     index = static_cast<uint32_t>(t.slots.size());
     t.slots.push_back({});
+    t.Publish();
   }
   t.slots[index].object = this;
   id_ = {index, t.slots[index].generation};
@@ -40,18 +44,10 @@ Object::Object() {
 
 Object::~Object() {
   HandleTable& t = Table();
-  HandleTable::Slot& slot = t.slots[id_.index];
+  detail::HandleSlot& slot = t.slots[id_.index];
   slot.object = nullptr;
   if (++slot.generation == 0) slot.generation = 1;  // 0 is the "no object" generation
   t.freeSlots.push_back(id_.index);
-}
-
-Object* Object::Resolve(ObjectId id) {
-  if (id.generation == 0) return nullptr;
-  HandleTable& t = Table();
-  if (id.index >= t.slots.size()) return nullptr;
-  const HandleTable::Slot& slot = t.slots[id.index];
-  return slot.generation == id.generation ? slot.object : nullptr;
 }
 
 }  // namespace engine

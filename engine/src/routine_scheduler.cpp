@@ -75,8 +75,19 @@ void RoutineScheduler::Advance(size_t index) {
       e.leaf = child;
       continue;  // a nested routine's first step runs at once
     }
-    return;  // waiting
+    e.wait = p.wait;  // waiting
+    e.waitFrame = p.waitFrame;
+    e.waitStart = p.waitStart;
+    e.waitSeconds = p.waitSeconds;
+    return;
   }
+}
+
+bool RoutineScheduler::MayBeReady(const Entry& e) const {
+  const Time& t = world_.time();
+  if (t.frameCount() <= e.waitFrame) return false;
+  return e.wait != Routine::WaitKind::kSeconds ||
+         t.sinceStart() - e.waitStart + kWaitTolerance >= e.waitSeconds;
 }
 
 bool RoutineScheduler::Ready(Routine::promise_type& p) {
@@ -95,7 +106,7 @@ bool RoutineScheduler::Ready(Routine::promise_type& p) {
 void RoutineScheduler::RunFrame() {
   const size_t n = entries_.size();  // routines started during this phase wait for next frame
   for (size_t i = 0; i < n; ++i) {
-    if (!entries_[i].leaf || entries_[i].running) continue;
+    if (!entries_[i].leaf || entries_[i].running || !MayBeReady(entries_[i])) continue;
     // While its condition runs the routine counts as running, so that a condition stopping it
     // does not destroy the frame that holds the condition.
     entries_[i].running = true;

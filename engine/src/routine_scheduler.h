@@ -38,10 +38,17 @@ class RoutineScheduler {
     Routine::Handle leaf;  // empty once finished
     bool running = false;  // inside resume(); finishing waits until it returns
     bool stopRequested = false;
+    // The leaf's wait as it suspended, copied here so that a frame passes over a routine still
+    // waiting without a visit to its coroutine frame.
+    Routine::WaitKind wait = Routine::WaitKind::kNone;
+    int64_t waitFrame = 0;
+    double waitStart = 0, waitSeconds = 0;
   };
 
   void Advance(size_t index);
   bool Ready(Routine::promise_type& p);
+  // False only when the copied wait says the routine still waits (Ready gives the answer).
+  bool MayBeReady(const Entry& e) const;
   void Finish(Entry& e);
   void StopEntry(Entry& e);
   void Compact();

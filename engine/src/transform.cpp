@@ -78,7 +78,10 @@ void Transform::Changed() {
 
 void Transform::MarkDirty() {
   changeCount_ = g_changeStamp.fetch_add(1, std::memory_order_relaxed) + 1;
-  if (dirty_) return;  // a dirty transform's subtree is dirty already
+  if (quiet_ != 0) world().impl().WakeQuiet(gameObject());
+  // A dirty transform's subtree is dirty already, and its quiet components were woken when it
+  // became so (a component goes quiet only with its pose brought up to date).
+  if (dirty_) return;
   dirty_ = true;
   for (Transform* c : children_) c->MarkDirty();
 }
@@ -271,7 +274,15 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 
   if (parent_ != nullptr) std::erase(parent_->children_, this);
   parent_ = parent;
-  if (parent_ != nullptr) parent_->children_.push_back(this);
+  if (parent_ != nullptr) {
+    // With room for a few more, so that a parent taking an object for a while (a palm holding
+    // an item) allocates nothing.
+    std::vector<Transform*>& siblings = parent_->children_;
+    if (siblings.size() == siblings.capacity()) {
+      siblings.reserve(std::max<size_t>(8, 2 * siblings.size()));
+    }
+    siblings.push_back(this);
+  }
 
   if (worldPositionStays) {
     if (parent_ != nullptr) {

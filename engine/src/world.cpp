@@ -36,6 +36,10 @@ uint64_t World::hierarchyChanges() const {
   return impl_->hierarchyChanges;
 }
 
+uint64_t World::componentSetChanges() const {
+  return impl_->componentSetChanges;
+}
+
 void World::Destroy(GameObject* object) {
   if (object != nullptr) impl_->RequestDestroy(*object);
 }

@@ -22,6 +22,7 @@ namespace engine {
 // while hooks change the list.
 struct HookList {
   std::vector<Component*> items;
+  std::vector<uint8_t> quiet;  // beside items: 1 where the entry's hook is quiet
   size_t holes = 0;
 };
 
@@ -37,6 +38,9 @@ class WorldImpl {
   void Disable(Component& c);
   // Brings `o` and its subtree to `active` in the hierarchy, with the hooks that go with it.
   void SetHierarchyActive(GameObject& o, bool active);
+  // Quiet hooks (Component::QuietHooks): `mask` becomes the component's quiet set.
+  void SetQuiet(Component& c, uint32_t mask);
+  void WakeQuiet(GameObject& o);
   void RequestDestroy(GameObject& o);
   void RequestDestroy(Component& c);
   void ProcessDestruction();

@@ -1,6 +1,7 @@
 // Lifecycle of objects and components: hook order, activation, enabling, destruction, lookups.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include "engine/log.h"
 #include "engine/physics/box_collider.h"
@@ -449,5 +450,74 @@ TEST_F(Lifecycle, QuitReachesActiveComponentsOnce) {
   EXPECT_THAT(log, ElementsAre("r:quit"));
   EXPECT_TRUE(world.quitRequested());
 }
+
+// Quiet hooks: a component passed over keeps its place in the frame's order, and each of the
+// ways to wake it brings it back there (enabled again, it joins the end of each list, as any
+// component newly enabled does).
+struct QuietWake {
+  const char* name;
+  void (*wake)(GameObject& parent, GameObject& quiet, engine::Component& c);
+  std::vector<std::string> order;  // the fixed and update hooks of the frame after the wake
+  friend void PrintTo(const QuietWake& w, std::ostream* os) { *os << w.name; }
+};
+
+const std::vector<std::string> kInPlace{"a:fixed",  "b:fixed",  "c:fixed",
+                                        "a:update", "b:update", "c:update"};
+
+class QuietHooks : public Lifecycle, public ::testing::WithParamInterface<QuietWake> {};
+
+TEST_P(QuietHooks, AreSkippedInPlaceUntilWoken) {
+  GameObject& first = world.CreateObject("First");
+  GameObject& parent = world.CreateObject("Parent");
+  GameObject& quiet = world.CreateObject("Quiet");
+  quiet.transform().SetParent(&parent.transform());
+  GameObject& last = world.CreateObject("Last");
+  first.AddComponent<Recorder>(log, "a");
+  auto& b = quiet.AddComponent<Recorder>(log, "b");
+  last.AddComponent<Recorder>(log, "c");
+  world.Frame(0.02f);  // started
+  b.QuietHooks(engine::kHookUpdate | engine::kHookFixedUpdate);
+  log.clear();
+  world.Frame(0.02f);
+  world.Frame(0.02f);
+  const auto count = [&](const std::string& entry) {
+    return std::count(log.begin(), log.end(), entry);
+  };
+  EXPECT_EQ(count("b:update") + count("b:fixed"), 0) << "quiet hooks are passed over";
+  EXPECT_EQ(count("b:late"), 2) << "the other hooks still run";
+
+  GetParam().wake(parent, quiet, b);
+  EXPECT_EQ(b.quietHooks(), 0u);
+  log.clear();
+  world.Frame(0.02f);
+  std::vector<std::string> hooks;
+  for (const auto& e : log) {
+    if (e.ends_with(":update") || e.ends_with(":fixed")) hooks.push_back(e);
+  }
+  EXPECT_EQ(hooks, GetParam().order);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Wakes, QuietHooks,
+    ::testing::Values(
+        QuietWake{"OwnMove",
+                  [](GameObject&, GameObject& q, engine::Component&) {
+                    q.transform().SetPosition({0.f, 1.f, 0.f});
+                  },
+                  kInPlace},
+        QuietWake{"ParentMove",
+                  [](GameObject& p, GameObject&, engine::Component&) {
+                    p.transform().SetPosition({1.f, 0.f, 0.f});
+                  },
+                  kInPlace},
+        QuietWake{"Called", [](GameObject&, GameObject&, engine::Component& c) { c.WakeHooks(); },
+                  kInPlace},
+        QuietWake{"ReEnabled",
+                  [](GameObject&, GameObject&, engine::Component& c) {
+                    c.SetEnabled(false);
+                    c.SetEnabled(true);
+                  },
+                  {"a:fixed", "c:fixed", "b:fixed", "a:update", "c:update", "b:update"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

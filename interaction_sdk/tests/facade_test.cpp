@@ -74,6 +74,37 @@ TEST(FacadeSubscription, OnTheFirstFrameAManagerExistsExactlyOnceAndNotAfterDisa
   Kova_Interaction_Message::ResetForTests();
 }
 
+// Subscribed for its item's id, a facade rests: it still hears its item's events, and it takes
+// up a new id once its object moves (or its item is woken), not before.
+TEST(FacadeSubscription, RestsOnceSubscribedAndTakesANewIdWhenWoken) {
+  Kova_Interaction_Message::ResetForTests();
+  engine::World world;
+  world.SetFixedFrameTime(0.02f);
+  world.CreateObject("Managers").AddComponent<KovaInteractionManager>();
+  engine::GameObject& o = world.CreateObject("Simple");
+  auto& item = o.AddComponent<Kova_Glove_Interaction_Simple_Item>();
+  item.idObject = -4;
+  auto& facade = o.AddComponent<Kova_Interface_Simple_Object>();
+  world.RunFrames(2);
+  ASSERT_TRUE(facade.isRegister);
+  EXPECT_NE(facade.quietHooks(), 0u);
+  LogCount releases("MessageFun ERelease");
+  Publish(-4, EEventObjectType::ERelease);
+  EXPECT_EQ(releases.count, 1) << "events reach a resting facade";
+
+  item.idObject = -9;
+  world.RunFrames(2);
+  Publish(-9, EEventObjectType::ERelease);
+  EXPECT_EQ(releases.count, 1) << "still under the id it subscribed with";
+  o.transform().SetPosition({0.f, 0.1f, 0.f});
+  world.Frame();
+  Publish(-9, EEventObjectType::ERelease);
+  Publish(-4, EEventObjectType::ERelease);
+  EXPECT_EQ(releases.count, 2) << "woken, it follows the new id";
+  EXPECT_NE(facade.quietHooks(), 0u) << "and rests again";
+  Kova_Interaction_Message::ResetForTests();
+}
+
 class Facade : public SimpleScene {};
 
 TEST_F(Facade, SimpleObjectColoursFollowItsEvents) {

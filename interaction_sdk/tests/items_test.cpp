@@ -152,6 +152,36 @@ TEST_F(Items, CollisionsWithAnotherItemsGloveCollidersAreCounted) {
   EXPECT_FALSE(item.IsInTouchIteOthermObject());
 }
 
+// A glove collider remembers who hears of its collisions with an object; an item added to
+// that object later still hears of the next one.
+TEST_F(Items, AnItemAddedAfterAFirstTouchHearsOfTheNext) {
+  engine::GameObject& self = world.CreateObject("Self");
+  auto& body = self.AddComponent<engine::Rigidbody>();
+  body.SetConstraints(RigidbodyConstraints::kFreezeAll);
+  body.SetUseGravity(false);
+  self.AddComponent<engine::BoxCollider>().SetSize(glm::vec3(0.1f));
+  engine::GameObject& other = world.CreateObject("Other");
+  other.SetActive(false);
+  other.transform().SetPosition({0, 0.5f, 0});
+  other.AddComponent<engine::Rigidbody>().SetIsKinematic(true);
+  other.AddComponent<Kova_Glove_Interaction_Item>().idObject = 7;
+  engine::GameObject& part = world.CreateObject("Part", &other.transform());
+  part.AddComponent<engine::BoxCollider>().SetSize(glm::vec3(0.02f));
+  part.AddComponent<Kova_Glove_Interaction_Collider>();
+  other.SetActive(true);
+  world.RunFrames(2);
+  other.transform().SetPosition({0, 0.059f, 0});  // a touch, heard by nobody on Self
+  world.RunFrames(2);
+  other.transform().SetPosition({0, 0.5f, 0});
+  world.RunFrames(2);
+
+  auto& item = self.AddComponent<Kova_Glove_Interaction_Item>();
+  item.idObject = 1;
+  other.transform().SetPosition({0, 0.059f, 0});
+  world.RunFrames(2);
+  EXPECT_THAT(item.otherColliderCount, ElementsAre(std::pair<const int32_t, int32_t>(7, 1)));
+}
+
 // The lift collider only marks the box that places a lifted item: pressed into another item it
 // is not counted as that item's contact, and it listens to nothing.
 TEST_F(Items, ALiftColliderIsAMarkerTheItemFindsAndNothingElse) {

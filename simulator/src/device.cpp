@@ -190,6 +190,9 @@ void Device::ResetState() {
   bindings.Clear();
   samples.Clear();
   vibrations.Clear();
+  // A glove's first vibration may come in the middle of a run (a clap on an item): its record
+  // is kept without an allocation there.
+  vibrations.MakeRoom();
   fileOps.Clear();
 }
 

@@ -28,6 +28,11 @@ class Ring {
     return !dropped;
   }
 
+  // Allocates the storage now, so that the first push does not.
+  void MakeRoom() {
+    if (slots_.empty()) slots_.resize(capacity_);
+  }
+
   // Removes the oldest entry into `out`; false when empty.
   bool Pop(T& out) {
     if (size_ == 0) return false;

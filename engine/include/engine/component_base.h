@@ -113,6 +113,15 @@ class Component : public Object {
   // False when the type overrides none of the trigger and collision hooks.
   bool hearsContacts() const { return (hookMask_ & kHookNoContacts) == 0; }
 
+  // Quiet hooks: the per-frame hooks in `mask` (HookBits) are passed over, the component keeping
+  // its place in their order, until WakeHooks(). For a component whose hooks would do nothing
+  // until something touches it, so that a scene full of idle ones costs nothing per frame. A
+  // change of the pose of its object or of an ancestor wakes it, and so does being disabled;
+  // anything else that gives its hooks work must call WakeHooks().
+  void QuietHooks(uint32_t mask);
+  void WakeHooks();
+  uint32_t quietHooks() const { return quietMask_; }
+
  private:
   friend class GameObject;
   friend class World;
@@ -120,6 +129,7 @@ class Component : public Object {
 
   GameObject* owner_ = nullptr;
   uint32_t hookMask_ = kHookAllPerFrame;
+  uint32_t quietMask_ = 0;  // per-frame hooks passed over (see QuietHooks)
   bool enabled_ = true;
   bool woken_ = false;
   bool live_ = false;  // OnEnable delivered, OnDisable not yet

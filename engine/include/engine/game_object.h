@@ -33,6 +33,8 @@ class GameObject : public Object {
   // components of its active children, whose own wake may not have run yet); deactivating
   // disables them and stops their routines.
   void SetActive(bool active);
+  // Wakes the quiet hooks of every component on this object (see Component::QuietHooks).
+  void WakeQuietComponents();
 
   int layer() const { return layer_; }
   // Layers outside 0..31 are refused with an error log line.

@@ -113,6 +113,8 @@ class Transform final : public Component {
   uint64_t journalRound_ = 0;
   uint32_t journalSlot_ = 0;
   uint32_t followed_ = 0;
+  // Components of this object with quiet hooks: a change of the pose wakes them.
+  uint32_t quiet_ = 0;
 };
 
 // Euler helpers (degrees, Ry * Rx * Rz).

@@ -88,6 +88,9 @@ class World {
   // activated or deactivated, a component attached, destroyed, enabled or disabled. A search
   // that remembers this count need not walk again while it stands still.
   uint64_t hierarchyChanges() const;
+  // Moves on whenever a component is attached to or leaves any object: what an object's
+  // GetComponent finds stays the same while it stands still.
+  uint64_t componentSetChanges() const;
 
   // --- Frame and time ---
   // One frame of the fixed frame time when one is set, otherwise of the real time since the

@@ -32,6 +32,27 @@ void FreshTriggerContacts(btBroadphasePair& pair, btCollisionDispatcher& dispatc
 
 PhysicsWorld::Impl::Impl() {
   std::fill(std::begin(layerRows), std::end(layerRows), 0xffffffffu);
+  // The step's lists start with room for the contacts of a scene of hands and items at play,
+  // so that a step allocates nothing once a world is built, not even when the hands first reach
+  // into a crowd.
+  constexpr size_t kPairs = 1024;
+  for (auto* v : {&prevPairs, &curPairs, &sweptPairs, &mergedPairs}) v->reserve(kPairs);
+  touches.reserve(kPairs);
+  touchOrder.reserve(kPairs);
+  predictive.reserve(kPairs);
+  carried.reserve(kPairs);
+  prevIndex.Reset(kPairs);
+  points.reserve(4 * kPairs);
+  events.reserve(kPairs);
+  sweepQueue.reserve(kPairs);
+  awake.reserve(kPairs);
+  moved.reserve(kPairs);
+  sleepingTriggers.reserve(kPairs);
+  dirtyAabbs.reserve(kPairs);
+  sparePaths.resize(64);
+  for (auto& path : sparePaths) path.reserve(kMostSweepPoses);
+  sortScratch.keys.reserve(kPairs);
+  sortScratch.counts.reserve(4 * 2048);  // the sort's digit counts, a few passes of 11 bits
   dispatcher.setNearCallback(&FreshTriggerContacts);
   filter.impl = this;
   broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);

@@ -330,7 +330,8 @@ struct PhysicsWorld::Impl {
   std::vector<ContactPoint> points;  // of curPairs, referenced by events (last step's walk)
   std::vector<ContactEvent> events;
   std::vector<uint32_t> sweepQueue;  // collider slots with sweepQueued set (some maybe gone)
-  std::vector<Pair> sweptPairs, mergedPairs;  // scratch of the sweep
+  std::vector<std::vector<btTransform>> sparePaths;  // empty, with room for a trigger's path
+  std::vector<Pair> sweptPairs, mergedPairs;         // scratch of the sweep
 
   Impl();
   ~Impl();
@@ -505,6 +506,7 @@ struct PhysicsWorld::Impl {
     std::erase(b.triggers, slot);
   }
 
+  static constexpr size_t kMostSweepPoses = 8;
   // Before a trigger's own motion moves its object: keeps where the object was at the last step
   // and where it has been given since.
   void NoteTriggerMotion(Collider& c, uint32_t slot) {
@@ -512,8 +514,7 @@ struct PhysicsWorld::Impl {
     if (c.sweepQueued) {
       // A few frames a step at most; while no step comes (a paused world) the path stops
       // growing and its last pose is moved on instead.
-      constexpr size_t kMostPoses = 8;
-      if (c.sweepPath.size() < kMostPoses) {
+      if (c.sweepPath.size() < kMostSweepPoses) {
         c.sweepPath.push_back(c.object->getWorldTransform());
       } else {
         c.sweepPath.back() = c.object->getWorldTransform();
@@ -523,6 +524,16 @@ struct PhysicsWorld::Impl {
     c.sweepQueued = true;
     c.sweepFrom = c.object->getWorldTransform();
     c.sweepPath.clear();
+    if (c.sweepPath.capacity() < kMostSweepPoses) {
+      // Its first motion, maybe in the middle of a run (an item taken up): a path made with the
+      // world, while there are some.
+      if (!sparePaths.empty()) {
+        c.sweepPath.swap(sparePaths.back());
+        sparePaths.pop_back();
+      } else {
+        c.sweepPath.reserve(kMostSweepPoses);
+      }
+    }
     sweepQueue.push_back(slot);
   }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/game_object.h"
+#include "engine/world.h"
 #include "interaction_sdk/items/kova_glove_interaction_item_base.h"
 #include "interaction_sdk/items/kova_interaction_item_collider.h"
 #include "interaction_sdk/message/kova_interaction_message.h"
@@ -13,6 +14,57 @@ namespace {
 Kova_Interaction_Message& Bus() {
   return Kova_Interaction_Message::GetInstance();
 }
+
+// Records of collisions no longer listed, kept with the memory of their contact points for the
+// next ones: listing a collision copies its points, and so an item's first touch in the middle
+// of a run allocates nothing. Made when the program starts, on the engine (main) thread.
+constexpr size_t kSpareRecords = 64, kSparePoints = 8;
+std::vector<engine::Collision>& SpareRecords() {
+  static thread_local std::vector<engine::Collision> spare = [] {
+    std::vector<engine::Collision> made;
+    made.reserve(4 * kSpareRecords);
+    made.resize(kSpareRecords);
+    for (engine::Collision& c : made) c.contacts.reserve(kSparePoints);
+    return made;
+  }();
+  return spare;
+}
+const bool kSpareRecordsMade = (SpareRecords(), true);
+
+void Keep(engine::Collision& record) {
+  std::vector<engine::Collision>& spare = SpareRecords();
+  if (spare.size() < spare.capacity()) spare.push_back(std::move(record));
+}
+
+void List(std::vector<engine::Collision>& list, const engine::Collision& collision) {
+  std::vector<engine::Collision>& spare = SpareRecords();
+  if (spare.empty()) {
+    list.push_back(collision);
+    return;
+  }
+  list.push_back(std::move(spare.back()));
+  spare.pop_back();
+  list.back() = collision;
+}
+
+template <class Pred>
+void UnlistIf(std::vector<engine::Collision>& list, Pred pred) {
+  size_t out = 0;
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (pred(list[i])) {
+      Keep(list[i]);
+    } else {
+      if (out != i) list[out] = std::move(list[i]);
+      ++out;
+    }
+  }
+  list.resize(out);
+}
+
+void UnlistAll(std::vector<engine::Collision>& list) {
+  for (engine::Collision& c : list) Keep(c);
+  list.clear();
+}
 }  // namespace
 
 void Kova_Glove_Interaction_Collider::OnWake() {
@@ -22,11 +74,12 @@ void Kova_Glove_Interaction_Collider::OnWake() {
 
 void Kova_Glove_Interaction_Collider::OnEnable() {
   m_Triggers.clear();
-  m_Colliders.clear();
+  UnlistAll(m_Colliders);
   m_Others.clear();
-  // Room for the usual contacts, so that the first touches allocate nothing.
-  m_Triggers.reserve(16);
-  m_Colliders.reserve(2);
+  // Room for the usual contacts, so that the first touches allocate nothing: a hand closing
+  // around an item touches it with some forty finger, palm and hand colliders.
+  m_Triggers.reserve(64);
+  m_Colliders.reserve(8);
   Subscribe();
 }
 
@@ -47,10 +100,17 @@ bool Kova_Glove_Interaction_Collider::HasLiveTrigger(
 }
 
 void Kova_Glove_Interaction_Collider::OnFixedUpdate() {
-  // A contact that can no longer end through the engine would stay listed for good.
+  // A contact that can no longer end through the engine would stay listed for good. A listed
+  // collider goes only with a change of the hierarchy (destroyed, disabled, deactivated): while
+  // the world's count of those stands still, the lists are as pruned.
+  if (m_Triggers.empty() && m_Colliders.empty()) return;
+  const uint64_t changes = world().hierarchyChanges();
+  if (pruned_ && changes == prunedAt_) return;
+  pruned_ = true;
+  prunedAt_ = changes;
   auto gone = [](const engine::Collider* c) { return Gone(c); };
   std::erase_if(m_Triggers, [&](const engine::Ref<engine::Collider>& c) { return gone(c.get()); });
-  std::erase_if(m_Colliders, [&](const engine::Collision& c) { return gone(c.collider.get()); });
+  UnlistIf(m_Colliders, [&](const engine::Collision& c) { return gone(c.collider.get()); });
 }
 
 void Kova_Glove_Interaction_Collider::Subscribe() {
@@ -92,7 +152,7 @@ void Kova_Glove_Interaction_Collider::CloseCollider() {
 
 void Kova_Glove_Interaction_Collider::ClearAndBroadcastRemoval() {
   m_Triggers.clear();
-  m_Colliders.clear();
+  UnlistAll(m_Colliders);
   m_Others.clear();
   if (OwnCollider() == nullptr) return;
   // The engine sends no end report for a collider that is switched off: tell every collider
@@ -107,6 +167,8 @@ void Kova_Glove_Interaction_Collider::RemoveTrigger(std::string_view messageKey,
                                                     const MessageParam& param1, const MessageParam&,
                                                     const MessageParam&, const MessageParam&) {
   if (messageKey != Kova_MessageKey::messageObjectRemoveTrigger) return;
+  // Every collider hears every removal: one with nothing listed has nothing to drop.
+  if (m_Triggers.empty()) return;
   auto* gone = param1.AsComponent<Kova_Glove_Interaction_Collider>();
   if (gone == nullptr) return;
   engine::Collider* collider = gone->OwnCollider();
@@ -121,13 +183,14 @@ void Kova_Glove_Interaction_Collider::RemoveCollider(std::string_view messageKey
                                                      const MessageParam&, const MessageParam&,
                                                      const MessageParam&) {
   if (messageKey != Kova_MessageKey::messageObjectRemoveCollision) return;
+  if (m_Colliders.empty()) return;
   engine::GameObject* object = param1.AsGameObject();
   if (object == nullptr) {
     if (auto* c = param1.AsComponent<engine::Component>()) object = &c->gameObject();
   }
   if (object == nullptr || object->GetComponent<engine::Collider>() == nullptr) return;
-  std::erase_if(m_Colliders,
-                [object](const engine::Collision& c) { return c.gameObject.id() == object->id(); });
+  UnlistIf(m_Colliders,
+           [object](const engine::Collision& c) { return c.gameObject.id() == object->id(); });
 }
 
 void Kova_Glove_Interaction_Collider::RemoveOtherCollider(std::string_view, const MessageParam&,
@@ -159,7 +222,7 @@ auto SameCollision(const engine::Collision& collision) {
 
 void Kova_Glove_Interaction_Collider::OnCollisionBegin(const engine::Collision& collision) {
   if (std::none_of(m_Colliders.begin(), m_Colliders.end(), SameCollision(collision))) {
-    m_Colliders.push_back(collision);
+    List(m_Colliders, collision);
   }
   NotifyOther(collision, Hook::kEnter);
 }
@@ -170,7 +233,10 @@ void Kova_Glove_Interaction_Collider::OnCollisionStay(const engine::Collision& c
 
 void Kova_Glove_Interaction_Collider::OnCollisionEnd(const engine::Collision& collision) {
   auto it = std::find_if(m_Colliders.begin(), m_Colliders.end(), SameCollision(collision));
-  if (it != m_Colliders.end()) m_Colliders.erase(it);
+  if (it != m_Colliders.end()) {
+    Keep(*it);
+    m_Colliders.erase(it);
+  }
   NotifyOther(collision, Hook::kExit);
 }
 
@@ -179,8 +245,19 @@ void Kova_Glove_Interaction_Collider::NotifyOther(const engine::Collision& colli
   if (other == nullptr) return;
   engine::GameObject& self = gameObject();
   // An item collider first, then any interaction collider, then the item itself.
-  Kova_Glove_Interaction_Collider* receiver = other->GetComponent<Kova_Interaction_Item_Collider>();
-  if (receiver == nullptr) receiver = other->GetComponent<Kova_Glove_Interaction_Collider>();
+  const uint64_t changes = world().componentSetChanges();
+  if (!(other->id() == notifiedObject_) || changes != notifiedAt_) {
+    notifiedObject_ = other->id();
+    notifiedAt_ = changes;
+    notifiedCollider_ = other->GetComponent<Kova_Interaction_Item_Collider>();
+    if (notifiedCollider_ == nullptr) {
+      notifiedCollider_ = other->GetComponent<Kova_Glove_Interaction_Collider>();
+    }
+    notifiedItem_ = notifiedCollider_ == nullptr
+                        ? other->GetComponent<Kova_Glove_Interaction_Item_Base>()
+                        : nullptr;
+  }
+  Kova_Glove_Interaction_Collider* receiver = notifiedCollider_;
   if (receiver != nullptr) {
     switch (hook) {
       case Hook::kEnter:
@@ -195,7 +272,7 @@ void Kova_Glove_Interaction_Collider::NotifyOther(const engine::Collision& colli
     }
     return;
   }
-  if (auto* item = other->GetComponent<Kova_Glove_Interaction_Item_Base>()) {
+  if (Kova_Glove_Interaction_Item_Base* item = notifiedItem_) {
     switch (hook) {
       case Hook::kEnter:
         item->OnCollisionEnterOther(self);

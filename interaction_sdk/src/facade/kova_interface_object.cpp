@@ -12,6 +12,7 @@ void Kova_Interface_Object::OnDisable() {
 }
 void Kova_Interface_Object::OnUpdate() {
   KeepObjectEventsSubscribed(*this);
+  RestIfSubscribed(*this);
 }
 
 void Kova_Interface_Object::MessageFun(std::string_view messageKey, const AppMessageParam& param1,
@@ -30,6 +31,7 @@ void Kova_Interface_Simple_Object::OnDisable() {
 }
 void Kova_Interface_Simple_Object::OnUpdate() {
   KeepObjectEventsSubscribed(*this);
+  RestIfSubscribed(*this);
 }
 
 void Kova_Interface_Simple_Object::MessageFun(std::string_view messageKey,

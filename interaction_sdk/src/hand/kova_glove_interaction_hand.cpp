@@ -31,6 +31,19 @@ void Kova_Glove_Interaction_Hand::OnWake() {
   mPinchObjectId = -1;
 }
 
+Kova_Glove_Interaction_Hand::~Kova_Glove_Interaction_Hand() {
+  // A world torn down may free what its hooks left without a disable.
+  std::erase(liveHands_, this);
+}
+
+void Kova_Glove_Interaction_Hand::OnEnable() {
+  liveHands_.push_back(this);
+}
+
+void Kova_Glove_Interaction_Hand::OnDisable() {
+  std::erase(liveHands_, this);
+}
+
 void Kova_Glove_Interaction_Hand::OnUpdate() {
   const float dt = world().deltaTime();
   // The rendered hand updates after this one in a frame; it is brought to this frame's pose

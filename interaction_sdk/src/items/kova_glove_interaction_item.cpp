@@ -107,6 +107,7 @@ void Kova_Glove_Interaction_Item::OnUpdate() {
   }
   isTouchPlane = AnyTriggerOnPlane(itemColliders);
   if (mstatemanager) mstatemanager->Update(dt);
+  RestIfIdle();
 }
 
 void Kova_Glove_Interaction_Item::OnLateUpdate() {
@@ -119,8 +120,44 @@ void Kova_Glove_Interaction_Item::OnLateUpdate() {
 
 void Kova_Glove_Interaction_Item::OnFixedUpdate() {
   const float dt = world().deltaTime();
-  AppendPositionRecord(mQueuePositionRecord, prePositionRecord, transform().position(), dt);
+  const glm::vec3 position = transform().position();
+  // Whether the record about to be added equals the newest one.
+  const bool still = !mQueuePositionRecord.empty() &&
+                     mQueuePositionRecord.back().position == position &&
+                     mQueuePositionRecord.back().mMoveVector == position - prePositionRecord &&
+                     mQueuePositionRecord.back().mIntervalTime == dt;
+  stillRecords_ = still ? stillRecords_ + 1 : 0;
+  AppendPositionRecord(mQueuePositionRecord, prePositionRecord, position, dt);
   if (mstatemanager) mstatemanager->FixedUpdate(dt);
+}
+
+void Kova_Glove_Interaction_Item::RestIfIdle() {
+  if (IsPokeInLoop || IsPokeProtectionCd != Kova_Interaction_Const::PokeProtectionCd) return;
+  // Every record in the queue is the one a step would add again.
+  if (stillRecords_ < Kova_Interaction_Const::ObjectPinchRecordPositionCount) return;
+  // The body first: an item resting but not yet asleep asks this every frame.
+  engine::Rigidbody* body = Body();
+  if (body == nullptr || !body->IsSleeping()) return;
+  if (!mstatemanager || !mstatemanager->Idle() || state != mstatemanager->GetState() ||
+      moveType != mstatemanager->GetMoveType()) {
+    return;
+  }
+  QuietHooks(engine::kHookAllPerFrame);
+  for (const auto& ref : itemColliders) {
+    if (Kova_Interaction_Item_Collider* c = FullCollider(ref)) c->RestIfIdle();
+  }
+}
+
+void Kova_Glove_Interaction_Item::WakeParts() {
+  gameObject().WakeQuietComponents();
+  for (const auto& ref : itemColliders) {
+    if (Kova_Interaction_Item_Collider_Base* c = ref.get()) {
+      c->WakeHooks();
+      if (Kova_Interaction_Item_Collider* full = c->AsFullItemCollider()) {
+        if (Kova_Glove_Interaction_Item_Trigger* t = full->trigger.get()) t->WakeHooks();
+      }
+    }
+  }
 }
 
 void Kova_Glove_Interaction_Item::SetIsKinematic(bool param) {

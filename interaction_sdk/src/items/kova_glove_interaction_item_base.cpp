@@ -136,6 +136,8 @@ void Kova_Glove_Interaction_Item_Base::RemoveOtherCollider(std::string_view mess
                                                            const MessageParam&, const MessageParam&,
                                                            const MessageParam&) {
   if (messageKey != Kova_MessageKey::messageObjectRemoveOtherCollision) return;
+  // Every item hears every closing collider: one counting nothing has nothing to remove.
+  if (otherColliderCount.empty()) return;
   auto* closing = param1.AsComponent<Kova_Glove_Interaction_Collider>();
   if (closing == nullptr) return;
   ForItemsOnAndAbove(closing->gameObject(), [this](Kova_Glove_Interaction_Item_Base& other) {

@@ -18,6 +18,7 @@ Kova_Glove_Interaction_Item* OtherTriggerItem(engine::Collider& other) {
 }  // namespace
 
 void Kova_Glove_Interaction_Item_Trigger::OnTriggerBegin(engine::Collider& other) {
+  WakeItem();
   const int layer = other.gameObject().layer();
   if (layer == Kova_Interaction_Const::PlaneLayer()) {
     planeTransform = &other.transform();
@@ -36,6 +37,7 @@ void Kova_Glove_Interaction_Item_Trigger::OnTriggerBegin(engine::Collider& other
 }
 
 void Kova_Glove_Interaction_Item_Trigger::OnTriggerStay(engine::Collider& other) {
+  WakeItem();
   const int layer = other.gameObject().layer();
   if (layer == Kova_Interaction_Const::PlaneLayer()) {
     planeTransform = &other.transform();
@@ -51,6 +53,7 @@ void Kova_Glove_Interaction_Item_Trigger::OnTriggerStay(engine::Collider& other)
 }
 
 void Kova_Glove_Interaction_Item_Trigger::OnTriggerEnd(engine::Collider& other) {
+  WakeItem();
   const int layer = other.gameObject().layer();
   if (layer == Kova_Interaction_Const::PlaneLayer()) {
     IsPreNoTouchPlane = true;
@@ -72,6 +75,20 @@ void Kova_Glove_Interaction_Item_Trigger::OnUpdate() {
   if (IsPreNoTouchPlane && std::abs(y - TouchPlaneY) > kLeaveHeight) {
     IsTrigger = false;
     IsPreNoTouchPlane = false;
+    // The item reads IsTrigger every frame.
+    WakeItem();
+  }
+}
+
+void Kova_Glove_Interaction_Item_Trigger::RestIfIdle() {
+  if (!IsPreNoTouchObject && !IsPreNoTouchPlane) QuietHooks(engine::kHookUpdate);
+}
+
+void Kova_Glove_Interaction_Item_Trigger::WakeItem() {
+  if (Kova_Glove_Interaction_Item* item = itemObject.get()) {
+    item->WakeParts();
+  } else {
+    WakeHooks();
   }
 }
 

@@ -44,4 +44,23 @@ void Kova_Interaction_Item_Collider::OnUpdate() {
   }
 }
 
+void Kova_Interaction_Item_Collider::RestIfIdle() {
+  Kova_Glove_Interaction_Item_Base* item = itemObject.get();
+  Kova_Glove_Interaction_Item_Trigger* t = trigger.get();
+  if (item == nullptr || t == nullptr || leftFingertip_ || !(item->id() == pointedFor_) ||
+      t->itemObject.get() != pointedItem_) {
+    return;
+  }
+  QuietHooks(engine::kHookUpdate);
+  t->RestIfIdle();
+}
+
+void Kova_Interaction_Item_Collider::WakeItem() {
+  if (Kova_Glove_Interaction_Item_Base* item = itemObject.get()) {
+    item->WakeParts();
+  } else {
+    WakeHooks();
+  }
+}
+
 }  // namespace Kova_Interaction_Core

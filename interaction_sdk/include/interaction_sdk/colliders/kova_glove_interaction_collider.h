@@ -20,6 +20,8 @@
 
 namespace Kova_Interaction_Core {
 
+class Kova_Glove_Interaction_Item_Base;
+
 class Kova_Glove_Interaction_Collider : public engine::Component {
  public:
   std::string mNodeName;       // the parent object's name, taken at wake
@@ -85,6 +87,16 @@ class Kova_Glove_Interaction_Collider : public engine::Component {
   void Unsubscribe();
 
  private:
+  // The world's hierarchy count at the last pruning of the lists.
+  uint64_t prunedAt_ = 0;
+  bool pruned_ = false;
+  // Who hears of the collisions with the object last notified: asked every physics step for
+  // each collision that stays, looked up again only when that object, or the components of
+  // any object, change.
+  engine::ObjectId notifiedObject_{};
+  uint64_t notifiedAt_ = 0;
+  Kova_Glove_Interaction_Collider* notifiedCollider_ = nullptr;
+  Kova_Glove_Interaction_Item_Base* notifiedItem_ = nullptr;
   enum class Hook { kEnter, kStay, kExit };
   void NotifyOther(const engine::Collision& collision, Hook hook);
 };

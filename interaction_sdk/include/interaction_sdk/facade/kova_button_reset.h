@@ -15,6 +15,8 @@ class Kova_Button_Reset : public Kova_Interaction_Core::Kova_Glove_Interaction_I
   void OnTriggerBegin(engine::Collider& other) override;
   // Only the re-arm countdown: the plane confirmation of an item trigger does not run here.
   void OnUpdate() override;
+  // The countdown runs every frame: never quiet.
+  void RestIfIdle() override {}
 };
 
 class Kova_Button_Item : public Kova_Interaction_Core::Kova_Glove_Interaction_Item_Trigger {};

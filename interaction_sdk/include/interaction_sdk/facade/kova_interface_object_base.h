@@ -91,4 +91,14 @@ void KeepObjectEventsSubscribed(T& self) {
   if (!self.isRegister) SubscribeObjectEvents(self);
 }
 
+// A subscriber whose only per-frame step is the one above rests once subscribed for its item's
+// id: nothing is left for the step to do until the id changes. It looks again whenever its
+// object moves or its item is woken (touched, moved, changed), and when enabled again.
+template <class T>
+void RestIfSubscribed(T& self) {
+  if (self.isRegister && self.mSubscribedById && !self.SubscribedIdStale()) {
+    self.QuietHooks(engine::kHookUpdate);
+  }
+}
+
 }  // namespace Kova_Interaction_Interface

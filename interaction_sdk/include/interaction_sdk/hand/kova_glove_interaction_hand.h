@@ -68,9 +68,16 @@ class Kova_Glove_Interaction_Hand : public engine::Component {
 
   EHandType HandType() const { return m_IsLeftHand ? EHandType::EHandLeft : EHandType::EHandRight; }
 
+  ~Kova_Glove_Interaction_Hand() override;
   void OnWake() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void OnUpdate() override;
   void OnFixedUpdate() override;
+
+  // The hands enabled on active objects, in order of enabling (a handful: found without a
+  // walk of the scene).
+  static const std::vector<Kova_Glove_Interaction_Hand*>& LiveHands() { return liveHands_; }
 
   int32_t PinchObjectId() const;
   int32_t Pinch2ObjectId() const;
@@ -94,6 +101,9 @@ class Kova_Glove_Interaction_Hand : public engine::Component {
   int32_t StateObjectId(E_Hand_State state) const;
   void Bind(Kova_Glove_Interaction_Finger_Type type, Kova_Glove_Interaction_Finger* finger,
             const JointList& joints);
+
+ private:
+  static inline std::vector<Kova_Glove_Interaction_Hand*> liveHands_;
 };
 
 }  // namespace Kova_Interaction_Core

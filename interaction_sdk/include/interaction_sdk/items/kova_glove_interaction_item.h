@@ -75,7 +75,10 @@ class Kova_Glove_Interaction_Item : public Kova_Glove_Interaction_Item_Base {
   void CleanLock();
   void SetIsLockRotation(bool isLock);
   void SetIsLockPosition(bool isLock);
-  void CleanRecord() { mQueuePositionRecord.clear(); }
+  void CleanRecord() {
+    mQueuePositionRecord.clear();
+    WakeParts();
+  }
   // True without item colliders, or when a full item collider's trigger touches a plane.
   bool IsTouchPlane() const;
   bool IsTouchStaticObject(int32_t& ObjctID) const;
@@ -104,12 +107,23 @@ class Kova_Glove_Interaction_Item : public Kova_Glove_Interaction_Item_Base {
 
   engine::Rigidbody* Body() const { return GetComponent<engine::Rigidbody>(); }
 
+  // An item at rest lets the per-frame hooks of its parts rest with its body (see QuietHooks):
+  // the item's, its item colliders' and their triggers'. Whatever may give them work wakes
+  // them all: a move of the object, a contact, a change of state, a message.
+  void WakeParts() override;
+
  private:
   friend class Kova_Object_State_Manager;
   // Kova_Object_State_Manager::Of's answer for the machine it was taken from: asked for every
   // item every frame, it is worked out again only when mstatemanager changes.
   mutable const Kova_Object_State_Part* machineKey_ = nullptr;
   mutable Kova_Object_State_Manager* machine_ = nullptr;
+  // The newest position records that repeat the last one (same place, same step): once the
+  // whole queue does, a further record changes nothing.
+  int stillRecords_ = 0;
+
+  // Quiets the parts when every per-frame step would do nothing until something changes.
+  void RestIfIdle();
 
   void Publish(EHandType handType, EEventObjectType event) const;
   // A poke by the hand behind a glove or visible finger collider.

@@ -45,6 +45,11 @@ class Kova_Glove_Interaction_Item_Base : public engine::Component {
   void ChangeColor(const engine::Color& color);
   void ResetCorlor();
 
+  // Wakes the per-frame hooks of the item, of the components beside it (a facade) and of the
+  // parts that rest with it (a full item's colliders and triggers; see
+  // Kova_Glove_Interaction_Item::WakeParts).
+  virtual void WakeParts() { gameObject().WakeQuietComponents(); }
+
   virtual void OnCollisionEnterOther(engine::GameObject& param);
   virtual void OnCollisionStayOther(engine::GameObject& param) { (void)param; }
   virtual void OnCollisionExitOther(engine::GameObject& param);

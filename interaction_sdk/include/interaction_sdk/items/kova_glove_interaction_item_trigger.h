@@ -33,6 +33,14 @@ class Kova_Glove_Interaction_Item_Trigger : public engine::Component {
   void OnTriggerStay(engine::Collider& other) override;
   void OnTriggerEnd(engine::Collider& other) override;
   void OnUpdate() override;
+  // With its item at rest: quiets the per-frame step while no contact end waits for its
+  // confirmation (the step would do nothing). A component with a per-frame step of its own
+  // says no.
+  virtual void RestIfIdle();
+
+ protected:
+  // A contact gives the item and its parts work again.
+  void WakeItem();
 };
 
 }  // namespace Kova_Interaction_Core

@@ -45,6 +45,9 @@ class Kova_Interaction_Item_Collider : public Kova_Interaction_Item_Collider_Bas
   void CloseCollider() override;
   // Finds the trigger under this collider and keeps it pointing at the item.
   void OnUpdate() override;
+  // With its item at rest: quiets its per-frame step, and its trigger's, when they would do
+  // nothing (the trigger found and pointing at the item, no fingertip to watch).
+  void RestIfIdle();
 
   // Landing on resting objects, pushes and pokes by fingertips, buttons pressed and let go.
   void OnCollisionBegin(const engine::Collision& collision) override;
@@ -59,6 +62,8 @@ class Kova_Interaction_Item_Collider : public Kova_Interaction_Item_Collider_Bas
   engine::ObjectId pointedFor_{};
   Kova_Glove_Interaction_Item* pointedItem_ = nullptr;
 
+  // A contact gives the item and its parts work again.
+  void WakeItem();
   // The contact flags of a flying object touching other items.
   void UpdateFlightContacts(engine::GameObject* other, bool touching);
   static Kova_Fingertip_Contact* FindFingertip(engine::GameObject& object);

@@ -21,6 +21,9 @@ class Kova_Object_State_Part {
   virtual ~Kova_Object_State_Part() = default;
   virtual void Update(float deltaTime) = 0;
   virtual void FixedUpdate(float deltaTime) = 0;
+  // Whether Update and FixedUpdate would do nothing for as long as the item is not moved,
+  // touched or changed: the item then lets its per-frame hooks rest.
+  virtual bool Idle() const { return false; }
   virtual E_Object_State GetState() const = 0;
   virtual KovaObjectMoveType GetMoveType() const = 0;
   virtual void ChangeState(E_Object_State state, bool isForce) = 0;

@@ -86,6 +86,7 @@ void Kova_Interaction_Item_Collider::UpdateFlightContacts(engine::GameObject* ot
 }
 
 void Kova_Interaction_Item_Collider::OnCollisionBegin(const engine::Collision& collision) {
+  WakeItem();
   Kova_Glove_Interaction_Collider::OnCollisionBegin(collision);
   Kova_Glove_Interaction_Item* item = ItemObject();
   engine::GameObject* other = collision.gameObject.get();
@@ -135,6 +136,7 @@ void Kova_Interaction_Item_Collider::OnCollisionBegin(const engine::Collision& c
 }
 
 void Kova_Interaction_Item_Collider::OnCollisionStay(const engine::Collision& collision) {
+  WakeItem();
   Kova_Glove_Interaction_Collider::OnCollisionStay(collision);
   Kova_Glove_Interaction_Item* item = ItemObject();
   engine::GameObject* other = collision.gameObject.get();
@@ -150,6 +152,7 @@ void Kova_Interaction_Item_Collider::OnCollisionStay(const engine::Collision& co
 }
 
 void Kova_Interaction_Item_Collider::OnCollisionEnd(const engine::Collision& collision) {
+  WakeItem();
   Kova_Glove_Interaction_Collider::OnCollisionEnd(collision);
   Kova_Glove_Interaction_Item* item = ItemObject();
   if (item == nullptr || item->mObjectType != EObject_Type::ECommon) return;
@@ -157,6 +160,7 @@ void Kova_Interaction_Item_Collider::OnCollisionEnd(const engine::Collision& col
 }
 
 void Kova_Interaction_Item_Collider::OnTriggerBegin(engine::Collider& other) {
+  WakeItem();
   Kova_Glove_Interaction_Collider::OnTriggerBegin(other);
   Kova_Glove_Interaction_Item* item = ItemObject();
   Kova_Glove_Interaction_Hand* hand = GloveFingertipHand(other);
@@ -170,6 +174,7 @@ void Kova_Interaction_Item_Collider::OnTriggerBegin(engine::Collider& other) {
 }
 
 void Kova_Interaction_Item_Collider::OnTriggerEnd(engine::Collider& other) {
+  WakeItem();
   Kova_Glove_Interaction_Collider::OnTriggerEnd(other);
   Kova_Glove_Interaction_Item* item = ItemObject();
   Kova_Glove_Interaction_Hand* hand = GloveFingertipHand(other);

@@ -65,7 +65,7 @@ bool Kova_Glove_Decision::GestureBlocksPinch() const {
 }
 
 bool Kova_Glove_Decision::Pinch2Settled(
-    int32_t id, const std::vector<Kova_Glove_Interaction_Finger*>& fingers) {
+    int32_t id, const std::array<Kova_Glove_Interaction_Finger*, 2>& fingers) {
   // Tips already farther apart than the two-finger pinch holds would let go on the next frame.
   if (fingers.size() < 2 || fingers[0] == nullptr || fingers[1] == nullptr ||
       glm::distance(fingers[0]->GetTailPosition(), fingers[1]->GetTailPosition()) >

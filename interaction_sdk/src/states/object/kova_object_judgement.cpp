@@ -191,7 +191,7 @@ bool Kova_Object_JudgeMent::IsPinch2(Kova_Id_Result& results, FingerList& finger
   const Ids r = Intersect(*other, *tail);
   if (r.empty()) return false;
   results = r;
-  fingers = std::vector<Kova_Glove_Interaction_Finger*>{thumb, second};
+  fingers.emplace(std::array<Kova_Glove_Interaction_Finger*, 2>{thumb, second});
   ObjectId = NearestChoice(r);
   return true;
 }

@@ -12,6 +12,15 @@
 namespace Kova_Interaction_Core {
 
 namespace {
+std::vector<engine::Ref<engine::Collider>>& ClapTriggers() {
+  static thread_local std::vector<engine::Ref<engine::Collider>> triggers;
+  return triggers;
+}
+// Made with its room when the program starts (on the engine thread, which is the main one).
+const bool kClapTriggersReserved = (ClapTriggers().reserve(64), true);
+}  // namespace
+
+namespace {
 // Whether `collider`'s object carries a finger or palm contact collider of a hand on `side`.
 bool TouchesFromSide(const engine::Collider& collider, bool leftSide) {
   const engine::GameObject& object = collider.gameObject();
@@ -51,8 +60,9 @@ bool Kova_Object_State_Clap::IsReleased() const {
     return true;
   }
   const bool leftSide = handType == Kova_Object_Clap_Type::ELeft;
-  // Asked every frame of a clap: the list keeps its memory.
-  static thread_local std::vector<engine::Ref<engine::Collider>> triggers;
+  // Asked every frame of a clap: the list keeps its memory, room for a crowd of contacts made
+  // before the first clap.
+  std::vector<engine::Ref<engine::Collider>>& triggers = ClapTriggers();
   item->GetTriggers(triggers);
   for (const auto& contact : triggers) {
     const engine::Collider* collider = contact.get();

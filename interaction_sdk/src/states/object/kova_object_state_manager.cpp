@@ -72,7 +72,10 @@ void Kova_Object_State_Manager::init(Kova_Glove_Interaction_Item* objectItem) {
 void Kova_Object_State_Manager::ChangeState(E_Object_State state, bool iForce) {
   if (state == mState && !iForce) return;
   mState = state;
-  if (auto* item = mItem.get()) item->state = state;
+  if (auto* item = mItem.get()) {
+    item->state = state;
+    item->WakeParts();
+  }
   if (mCurrentState != nullptr) mCurrentState->End();
   if (auto* next = GetState(state)) {
     next->Start();
@@ -169,6 +172,12 @@ void Kova_Object_State_Manager::Update(float deltaTime) {
 
 void Kova_Object_State_Manager::FixedUpdate(float deltaTime) {
   if (mCurrentState != nullptr) mCurrentState->FixedUpdate(deltaTime);
+}
+
+bool Kova_Object_State_Manager::Idle() const {
+  if (mState != E_Object_State::EStatic) return false;
+  const auto* rest = dynamic_cast<const Kova_Object_State_Static*>(mCurrentState);
+  return rest != nullptr && rest->Idle();
 }
 
 }  // namespace Kova_Interaction_Core

@@ -66,6 +66,17 @@ void Kova_Object_State_Static::Update(float deltaTime) {
   }
 }
 
+bool Kova_Object_State_Static::Idle() const {
+  Kova_Glove_Interaction_Item* item = ObjectItem();
+  if (item == nullptr) return true;
+  if (auto* manager = Kova_Interaction_Object_Manager::GetObjectManager()) {
+    if (item->transform().parent() != &manager->transform()) return false;
+  }
+  if (item->mObjectType == EObject_Type::EButton) return true;
+  return item->IsTouchPlane() &&
+         glm::distance(staticPosition, item->transform().position()) <= kSlideDistance;
+}
+
 void Kova_Object_State_Static::End() {
   if (Kova_Glove_Interaction_Item* item = ObjectItem()) {
     prePosition = item->transform().position();

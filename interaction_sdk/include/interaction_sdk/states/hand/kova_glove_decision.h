@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -40,7 +41,7 @@ class Kova_Glove_Decision {
   // the hand has just let go of only once the tips are kRegraspCloser nearer than they were
   // then (an opening hand whose tips still touch it does not take it again), and only once
   // the test has held, with no break as long as that, for kPinch2SettleSeconds.
-  bool Pinch2Settled(int32_t id, const std::vector<Kova_Glove_Interaction_Finger*>& fingers);
+  bool Pinch2Settled(int32_t id, const std::array<Kova_Glove_Interaction_Finger*, 2>& fingers);
 
   int32_t pinch2Candidate_ = -1000;  // item whose two-finger pinch test holds, steady grasp
   double pinch2LastHeld_ = -1e9;     // s, world time it last held

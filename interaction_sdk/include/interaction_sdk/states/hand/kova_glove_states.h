@@ -5,19 +5,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
-#include <map>
 
 #include "engine/ref.h"
 #include "interaction_sdk/constants/kova_interaction_const.h"
 #include "interaction_sdk/message/kova_interaction_enums.h"
+#include "interaction_sdk/states/hand/kova_finger_slots.h"
 #include "interaction_sdk/states/hand/kova_glove_state_base.h"
 
 namespace Kova_Interaction_Core {
 
 class Kova_Glove_Interaction_Finger;
 
-using Kova_Finger_Map =
-    std::map<Kova_Glove_Interaction_Finger_Type, engine::Ref<Kova_Glove_Interaction_Finger>>;
+using Kova_Finger_Map = Kova_Finger_Slots<engine::Ref<Kova_Glove_Interaction_Finger>>;
 
 // Released: asks the decision every frame for a pinch, a two-finger pinch, a clap or a lift.
 class Kova_Glove_State_Release final : public Kova_Glove_State_Base {
@@ -75,7 +74,7 @@ class Kova_Glove_State_Pinch2 final : public Kova_Glove_State_Base {
   int32_t objectId = kNoObjectId;
   Kova_Finger_Map fingerColliders;
   // Each finger's base-joint angle when it joined (degrees).
-  std::map<Kova_Glove_Interaction_Finger_Type, float> fingerColliderVecotr3;
+  Kova_Finger_Slots<float> fingerColliderVecotr3;
   // The two tips' smallest distance during this hold (m); read by the steady grasp.
   float closedTips = std::numeric_limits<float>::infinity();
 

@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -22,7 +23,9 @@ class Kova_Glove_Interaction_State;
 // changes nothing.
 class Kova_Object_JudgeMent {
  public:
-  using FingerList = std::optional<std::vector<Kova_Glove_Interaction_Finger*>>;
+  // The thumb and the finger facing it; kept inside, since a two-finger pinch is asked for
+  // every frame.
+  using FingerList = std::optional<std::array<Kova_Glove_Interaction_Finger*, 2>>;
 
   Kova_Object_JudgeMent() { found_.reserve(4); }
 

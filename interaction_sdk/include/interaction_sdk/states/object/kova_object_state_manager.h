@@ -66,6 +66,7 @@ class Kova_Object_State_Manager final : public Kova_Object_State_Part {
 
   void Update(float deltaTime) override;
   void FixedUpdate(float deltaTime) override;
+  bool Idle() const override;
   E_Object_State GetState() const override { return mState; }
   KovaObjectMoveType GetMoveType() const override;
   void SetPinchHand(Kova_Glove_Interaction_Hand* hand) override;

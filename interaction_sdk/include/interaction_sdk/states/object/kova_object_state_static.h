@@ -20,6 +20,9 @@ class Kova_Object_State_Static final : public Kova_Object_State_Base {
   void Start() override;
   void Update(float deltaTime) override;
   void End() override;
+  // Update does nothing while the item stays where it is: it is under the manager, and rests
+  // on a plane where it entered this state (or is a button).
+  bool Idle() const;
   // Back to the height and rotation the object had when it last left this state.
   void ResetPreTransform();
 };
