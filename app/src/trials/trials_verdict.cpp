@@ -100,14 +100,21 @@ std::string Grasping(const RunOutcome& run, const GraspRule& rule) {
   return "";
 }
 
-// The first event the interaction does not explain: one about another item, or a hand event of
-// a hand the interaction does not use. Object events of the item itself come from either hand
-// (a landing item comes to rest on its own).
+// The first event the interaction does not explain: a grasp, poke or release of another item,
+// or a hand event of a hand the interaction does not use. Object events of the item itself come
+// from either hand (a landing item comes to rest on its own). Another item that only moves and
+// comes to rest (knocked by the carried or thrown item, or by a box settling beside it) is what
+// the person sees happen on a crowded table, not a fault of the grasp.
+bool Knocked(const TableEvent& e) {
+  return !e.hand && (e.type == static_cast<int>(EEventObjectType::EMove) ||
+                     e.type == static_cast<int>(EEventObjectType::EStatic));
+}
+
 std::string Unexpected(const RunOutcome& run, const GraspRule& rule) {
   for (const TableEvent& e : run.events) {
     const bool usedHand = e.handType == rule.hand ||
                           (run.interaction == "hand-over" && e.handType == EHandType::EHandRight);
-    if (e.objectId != run.item || (e.hand && !usedHand)) {
+    if ((e.objectId != run.item && !Knocked(e)) || (e.hand && !usedHand)) {
       return "an unexpected " + Describe(e) + " event";
     }
   }
