@@ -173,8 +173,10 @@ viewer::OrbitCamera FrameMenu(const CalibrationScene& scene) {
     high = glm::max(high, p);
   }
   viewer::OrbitCamera camera;
-  camera.yawDegrees = 180.0f;
-  camera.pitchDegrees = 12.0f;
+  // A little from the right and above, so that the fingers of hands held out towards the menu
+  // show their bends rather than their ends.
+  camera.yawDegrees = 192.0f;
+  camera.pitchDegrees = 16.0f;
   camera.target = (low + high) * 0.5f;
   // Back off until every point lies inside the picture above the caption (its lowest 100 rows
   // of 720), keeping the points' span centred on what is left.
