@@ -25,7 +25,6 @@ namespace kova_app {
 namespace {
 
 constexpr engine::Color kGazeColor{0.95f, 0.95f, 0.3f, 1.0f};
-constexpr engine::Color kProgressColor{0.3f, 0.85f, 0.45f, 1.0f};
 constexpr engine::Color kTrackColor{0.85f, 0.88f, 0.92f, 1.0f};
 
 // A progress bar is scaled along X by its fraction about its centre: its full length as an

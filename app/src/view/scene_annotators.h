@@ -13,6 +13,8 @@ namespace kova_app {
 
 inline constexpr engine::Color kLeftHandColor{0.35f, 0.75f, 1.0f, 1.0f};
 inline constexpr engine::Color kRightHandColor{1.0f, 0.45f, 0.6f, 1.0f};
+// The done part of a calibration pose's progress bar.
+inline constexpr engine::Color kProgressColor{0.3f, 0.85f, 0.45f, 1.0f};
 
 // A camera on the menu from the user's side that frames the whole menu and the hands below it,
 // for pictures of 1280 x 720 with a caption along the bottom.
