@@ -129,3 +129,36 @@ TEST_F(CalibrationPictures, EachPoseHalfWayShowsTheWholeMenuItsBarHalfFilledAndT
 }
 
 }  // namespace
+
+namespace {
+
+// What a person reads on the calibration scene's panels, rather than the objects' names.
+TEST(CalibrationPanelText, PanelsReadTheirWordsAndTheCountdownItsDigitLarge) {
+  engine::World world;
+  struct Case {
+    const char* object;
+    const char* image;
+    const char* reads;
+    bool large;
+  };
+  const Case cases[] = {
+      {"CalibrationCountDown", "CountDown3", "3", true},
+      {"CalibrationCountDown", "CountDown1", "1", true},
+      {"VPoseImage", "VPoseImage", "V-pose", false},
+      {"PPoseImage", "PPoseImage", "P-pose", false},
+      {"VPoseStartButton", "VPoseStartButton", "Start", false},
+      {"BPoseHomeButton", "HomeButtonDisabled", "Home", false},
+      {"FinishSaveAgainButton", "FinishSaveAgainButton", "Save again", false},
+      {"VPoseProgress", "ProgressBar", "", false},  // its fill says it
+      {"MenuFrame", "MenuFrame", "", false},
+      {"CloseMenuButton", "CloseMenuButton", "Close menu", false},  // only its name names it
+  };
+  for (const Case& c : cases) {
+    engine::GameObject& object = world.CreateObject(c.object);
+    const viewer::PanelText text = kova_app::CalibrationPanelText(object, c.image);
+    EXPECT_EQ(text.text, c.reads) << c.image;
+    EXPECT_EQ(text.large, c.large) << c.image;
+  }
+}
+
+}  // namespace
