@@ -135,7 +135,8 @@ viewer::PanelText CalibrationPanelText(const engine::GameObject& panel, const st
   if (EndsWith(name, "HomeButton")) return {"Home"};
   static const std::map<std::string, std::string> kButtons = {
       {"WarningContinueButton", "Continue"},
-      {"FinishAgainButton", "Calibrate again"},
+      {"FinishAgainButton", "Again"},
+      {"CloseMenuButton", "Close"},
       {"FinishSaveAgainButton", "Save again"},
   };
   if (auto it = kButtons.find(name); it != kButtons.end()) return {it->second};

@@ -145,13 +145,14 @@ TEST(CalibrationPanelText, PanelsReadTheirWordsAndTheCountdownItsDigitLarge) {
       {"CalibrationCountDown", "CountDown3", "3", true},
       {"CalibrationCountDown", "CountDown1", "1", true},
       {"VPoseImage", "VPoseImage", "V-pose", false},
+      {"FingerOpenOn", "FingerOpenOn", "Finger open on", false},
       {"PPoseImage", "PPoseImage", "P-pose", false},
       {"VPoseStartButton", "VPoseStartButton", "Start", false},
       {"BPoseHomeButton", "HomeButtonDisabled", "Home", false},
       {"FinishSaveAgainButton", "FinishSaveAgainButton", "Save again", false},
       {"VPoseProgress", "ProgressBar", "", false},  // its fill says it
       {"MenuFrame", "MenuFrame", "", false},
-      {"CloseMenuButton", "CloseMenuButton", "Close menu", false},  // only its name names it
+      {"ReconnectButton", "ReconnectButton", "Reconnect", false},  // only its name names it
   };
   for (const Case& c : cases) {
     engine::GameObject& object = world.CreateObject(c.object);
