@@ -102,11 +102,12 @@ engine::Color LabelColor(const engine::Color& fill) {
                           : engine::Color(0.95f, 0.95f, 0.95f, 1);
 }
 
-// A panel showing a named image: the image itself is not available, so its name stands on it.
+// A panel showing a named image: the image itself is not available, so what the program says
+// it reads (by default the image's name) stands on it.
 // The panel's quad: its transform, sized like a mesh by a box collider on the same object (a
 // button's sprite is as big as the collider the gaze hits).
 void Panel(const engine::GameObject& object, const engine::Color& color, const std::string& image,
-           std::vector<PanelLabel>& labels) {
+           const PanelTexts& texts, std::vector<PanelLabel>& labels) {
   const glm::mat4 m = MeshMatrix(object);
   const engine::Color fill = color * engine::Color(0.8f, 0.8f, 0.8f, 1.0f);
   // See-through, so that what lies behind a panel (its buttons, the hands) still shows.
@@ -117,14 +118,15 @@ void Panel(const engine::GameObject& object, const engine::Color& color, const s
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   Outline(m, LabelColor(fill));
-  if (!image.empty()) {
-    labels.push_back({glm::vec3(m * glm::vec4(0, 0, 0, 1)),
-                      glm::vec3(m * glm::vec4(-0.5f, 0, 0, 1)),
-                      glm::vec3(m * glm::vec4(0.5f, 0, 0, 1)), image, LabelColor(fill)});
-  }
+  if (image.empty()) return;
+  const PanelText text = texts ? texts(object, image) : PanelText{image};
+  if (text.text.empty()) return;
+  labels.push_back({glm::vec3(m * glm::vec4(0, 0, 0, 1)), glm::vec3(m * glm::vec4(-0.5f, 0, 0, 1)),
+                    glm::vec3(m * glm::vec4(0.5f, 0, 0, 1)), text.text, LabelColor(fill),
+                    text.large});
 }
 
-void Image(const engine::UIImage& image, std::vector<PanelLabel>& labels) {
+void Image(const engine::UIImage& image, const PanelTexts& texts, std::vector<PanelLabel>& labels) {
   const engine::Transform& t = image.transform();
   const glm::mat4& m = t.localToWorldMatrix();
   const float fill = image.fillAmount();
@@ -143,7 +145,7 @@ void Image(const engine::UIImage& image, std::vector<PanelLabel>& labels) {
       Ring(m, image.color, fill);
       return;
     case engine::UIImage::FillMethod::kNone:
-      Panel(image.gameObject(), image.color, image.sprite.name, labels);
+      Panel(image.gameObject(), image.color, image.sprite.name, texts, labels);
       return;
   }
 }
@@ -360,7 +362,7 @@ void SceneRenderer::Draw(const engine::World& world, const OrbitCamera& camera, 
         if (r->mesh == "Cube") solid::Cube(model, r->material.color);
         if (r->mesh == "Sphere") solid::Sphere(model, r->material.color);
       } else if (const auto* s = dynamic_cast<const engine::SpriteRenderer*>(c)) {
-        if (s->sprite) Panel(object, s->color, s->sprite.name, panelLabels);
+        if (s->sprite) Panel(object, s->color, s->sprite.name, annotators.panelTexts, panelLabels);
       } else if (const auto* image = dynamic_cast<const engine::UIImage*>(c)) {
         const bool radial = image->fillMethod != engine::UIImage::FillMethod::kNone &&
                             image->fillMethod != engine::UIImage::FillMethod::kHorizontal &&
@@ -368,7 +370,7 @@ void SceneRenderer::Draw(const engine::World& world, const OrbitCamera& camera, 
         if (overlaid && radial) {
           overlay.rings.push_back(image);
         } else if (!overlaid) {
-          Image(*image, panelLabels);
+          Image(*image, annotators.panelTexts, panelLabels);
         }
       } else if (const auto* text = dynamic_cast<const engine::UIText*>(c)) {
         (overlaid ? overlay.texts : texts).push_back(text);

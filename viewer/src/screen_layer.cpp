@@ -25,13 +25,13 @@ void Backdrop(float x0, float y0, float x1, float y1, float alpha) {
 void DrawPanelLabels(const std::vector<PanelLabel>& labels, const OrbitCamera& camera,
                      glm::ivec2 size, TextPainter& painter) {
   std::vector<glm::vec4> taken;
-  const float h = painter.ScreenLineHeight();
   for (const PanelLabel& label : labels) {
+    const float h = painter.ScreenLineHeight(label.large);
     bool a = false, b = false, c = false;
     const glm::vec2 at = camera.Project(label.centre, size, &a);
     const float across =
         glm::distance(camera.Project(label.left, size, &b), camera.Project(label.right, size, &c));
-    const float w = painter.ScreenWidth(label.text);
+    const float w = painter.ScreenWidth(label.text, label.large);
     if (!a || !b || !c || across < 0.55f * w) continue;  // may run a little past its sides
     const glm::vec4 box(at.x - w / 2, at.y - h / 2, at.x + w / 2, at.y + h / 2);
     const bool clear = std::none_of(taken.begin(), taken.end(), [&](const glm::vec4& t) {
@@ -39,7 +39,7 @@ void DrawPanelLabels(const std::vector<PanelLabel>& labels, const OrbitCamera& c
     });
     if (!clear) continue;
     taken.push_back(box);
-    painter.Screen(label.text, box.x, box.y, label.color);
+    painter.Screen(label.text, box.x, box.y, label.color, label.large);
   }
 }
 

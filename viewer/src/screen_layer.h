@@ -21,6 +21,7 @@ struct PanelLabel {
   glm::vec3 centre, left, right;  // world points: the centre, the middles of the side edges
   std::string text;
   engine::Color color;
+  bool large = false;
 };
 
 // The projection must be the pixel ortho of `size` (origin top left).

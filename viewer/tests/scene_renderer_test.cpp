@@ -157,6 +157,43 @@ TEST_F(SceneRendererTest, APanelsNameReadsAtLeastFourteenPixelsHighWhereItFitsAn
   }
 }
 
+// The rows a panel's label covers: where the picture differs from one without it (none: -1).
+int LabelRows(const viewer::Image& with, const viewer::Image& without) {
+  int top = with.height, bottom = -1;
+  for (int y = 0; y < with.height; ++y) {
+    for (int x = 0; x < with.width; ++x) {
+      if (with.At(x, y) != without.At(x, y)) top = std::min(top, y), bottom = std::max(bottom, y);
+    }
+  }
+  return bottom < 0 ? -1 : bottom - top + 1;
+}
+
+TEST_F(SceneRendererTest, APanelReadsWhatTheProgramSaysItShowsLargeWhenAsked) {
+  engine::GameObject& panel = world_.CreateObject("Countdown");
+  panel.transform().SetPosition({0.0f, 1.0f, 0.0f});
+  panel.transform().SetLocalScale({0.6f, 0.3f, 1.0f});
+  auto& sprite = panel.AddComponent<engine::SpriteRenderer>();
+  sprite.color = engine::colors::kBlue;
+  sprite.sprite = engine::Sprite{"CountDown3"};
+  auto reads = [](std::string text, bool large) {
+    viewer::Annotators annotators;
+    annotators.panelTexts = [text, large](const engine::GameObject& object,
+                                          const std::string& image) -> viewer::PanelText {
+      if (object.name() != "Countdown" || image != "CountDown3") return {"wrong panel"};
+      return {text, large};
+    };
+    return annotators;
+  };
+  const viewer::Image bare = Render(reads("", false));
+  EXPECT_EQ(LabelRows(Render(), bare), LabelRows(Render(reads("CountDown3", false)), bare))
+      << "without a hook the image's name stands on the panel";
+  const int small = LabelRows(Render(reads("3", false)), bare);
+  const int large = LabelRows(Render(reads("3", true)), bare);
+  EXPECT_GE(small, 14);
+  EXPECT_GE(large, small * 5 / 4) << small << " px, large " << large << " px";
+  EXPECT_NE(Render(reads("3", false)), Render(reads("2", false)));
+}
+
 TEST(PictureRecorder, FolderThatCannotBeMadeIsReportedAndNothingIsWritten) {
   const std::string file = ::testing::TempDir() + "kova_viewer_not_a_folder";
   std::ofstream(file) << "a file";

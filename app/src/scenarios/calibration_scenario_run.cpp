@@ -16,6 +16,7 @@
 #include "app/cli/glove_library_check.h"
 #include "app/cli/stop_signal.h"
 #include "app/scenarios/calibration_scenario.h"
+#include "calibration_hand_poses.h"
 #include "engine/application.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
@@ -200,16 +201,25 @@ class CalibrationRun : public ScenarioRunner {
     if (!until([this] { return view_.countdownDigit == 3; }, 8.0f)) {
       return fail("the V-pose start button was not selected");
     }
+    hands_.Hold(CalibrationHandPose::kV);
     step_("V-pose countdown");
     driver_.LookAt(Position("VPoseProgress"));
     const float poseLimit = static_cast<float>(3.0 + 0.3 + options_.calibrationSeconds * 2 + 12.0);
     const char* order[3][2] = {
         {"BPosePanel", "BPoseProgress"}, {"PPosePanel", "PPoseProgress"}, {"FinishPanel", ""}};
     const char* poseNames[3] = {"V-pose", "B-pose", "P-pose"};
+    const CalibrationHandPose nextPose[2] = {CalibrationHandPose::kB, CalibrationHandPose::kP};
     for (int i = 0; i < 3; ++i) {
       const std::string next = order[i][0];
       if (!until([&] { return view_.calibrationPanel == next; }, poseLimit)) {
+        hands_.Release();
         return fail(std::string("the ") + poseNames[i] + " did not complete");
+      }
+      // The next pose's countdown has started: the user takes that pose.
+      if (i < 2) {
+        hands_.Hold(nextPose[i]);
+      } else {
+        hands_.Release();
       }
       const char* reached[3] = {"B-pose panel", "P-pose panel", "finish panel"};
       step_(reached[i]);
@@ -246,7 +256,8 @@ class CalibrationRun : public ScenarioRunner {
   const SimulatorLink& link_;
   std::function<void(const std::string&)> step_;  // told of each step reached (pictures)
   ViewPrinter printer_;
-  SceneView view_;  // as the run last looked at it
+  CalibrationHands hands_;  // held in each pose while it is calibrated
+  SceneView view_;          // as the run last looked at it
   std::string file_;
   bool existedBefore_ = false;
   std::filesystem::file_time_type writtenBefore_{};

@@ -109,6 +109,7 @@ CalibrationStateMachine& BuildCalibrationPage(engine::World& world, engine::Game
   // countdown the completing one restarts.
   engine::GameObject& countObject =
       MakeNode(world, &page.transform(), "CalibrationCountDown", {0.0f, 0.08f, -0.01f});
+  countObject.transform().SetLocalScale({0.12f, 0.12f, 1.0f});  // the digit's sprite, 12 cm
   auto& countDown = countObject.AddComponent<CountDownUI>();
   countDown.m_SpriteRenderer = &countObject.AddComponent<engine::SpriteRenderer>();
   countDown.m_Sprites = {engine::Sprite{"CountDown1"}, engine::Sprite{"CountDown2"},

@@ -48,6 +48,7 @@ BatteryInfo& MakeBatteryIcon(engine::World& world, engine::Transform& parent, KO
                              glm::vec3 position, CalibrationScene* scene) {
   const std::string name = side == KOVA::Hand::LEFT ? "LeftBatteryIcon" : "RightBatteryIcon";
   engine::GameObject& object = MakeNode(world, &parent, name, position);
+  object.transform().SetLocalScale({0.025f, 0.025f, 1.0f});  // the icon's sprite
   auto& icon = object.AddComponent<BatteryInfo>();
   icon.m_Type = side;
   icon.m_SpritRenderer = &object.AddComponent<engine::SpriteRenderer>();
@@ -64,6 +65,7 @@ MagneticInfo& MakeMagneticIcon(engine::World& world, engine::Transform& parent, 
                                glm::vec3 position, CalibrationScene* scene) {
   const std::string name = side == KOVA::Hand::LEFT ? "LeftMagneticIcon" : "RightMagneticIcon";
   engine::GameObject& object = MakeNode(world, &parent, name, position);
+  object.transform().SetLocalScale({0.025f, 0.025f, 1.0f});  // the icon's sprite
   auto& icon = object.AddComponent<MagneticInfo>();
   icon.m_Type = side;
   icon.m_SpritRenderer = &object.AddComponent<engine::SpriteRenderer>();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/game_object.h"
 #include "engine/world.h"
 #include "viewer/draw_list.h"
 
@@ -33,9 +34,20 @@ struct InfoPanel {
   std::function<std::vector<Plot>(const engine::World&)> plots = nullptr;
 };
 
+// What a panel showing an image reads on it: scenes built without images name them, and the
+// program knows what a person would read there (a button's word, a countdown's digit). Empty
+// text: nothing. `large` for what must read from afar.
+struct PanelText {
+  std::string text;
+  bool large = false;
+};
+using PanelTexts =
+    std::function<PanelText(const engine::GameObject& panel, const std::string& image)>;
+
 struct Annotators {
   std::vector<SceneAnnotator> scene;
   std::vector<InfoPanel> panels;
+  PanelTexts panelTexts = nullptr;  // unset: each panel shows its image's name
 };
 
 }  // namespace viewer
