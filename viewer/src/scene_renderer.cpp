@@ -53,6 +53,9 @@ glm::mat4 MeshMatrix(const engine::GameObject& object) {
   return m;
 }
 
+// The least height on screen of a capital in a scene's text (pixels).
+constexpr float kLeastTextPixels = 14.0f;
+
 glm::mat4 Unscaled(const engine::Transform& t) {
   return glm::translate(glm::mat4(1.0f), t.position()) * glm::mat4_cast(t.rotation());
 }
@@ -388,10 +391,16 @@ void SceneRenderer::Draw(const engine::World& world, const OrbitCamera& camera, 
   DrawAnnotations(extra);
   glDisable(GL_POLYGON_OFFSET_FILL);
 
+  // A scene's text keeps its size in the world until it would read smaller than the panels'
+  // names on screen; from there on it keeps that size on screen.
+  const float pixelsPerMetreAtOne =
+      static_cast<float>(area.w) / (2.0f * std::tan(glm::radians(camera.fieldOfView) / 2.0f));
   for (const engine::UIText* text : texts) {
+    const float distance = glm::length(text->transform().position() - camera.eye());
+    const float least = kLeastTextPixels * distance / pixelsPerMetreAtOne;
     painter.World(text->text,
                   Unscaled(text->transform()) * glm::translate(glm::mat4(1.0f), {0, 0, -0.002f}),
-                  0.0016f * static_cast<float>(text->fontSize), text->color);
+                  std::max(0.0016f * static_cast<float>(text->fontSize), least), text->color);
   }
   if (options.colliders) {
     glLineWidth(1.5f);

@@ -10,6 +10,7 @@
 #include "engine/physics/box_collider.h"
 #include "engine/renderer.h"
 #include "engine/sprite_renderer.h"
+#include "engine/ui_text.h"
 #include "engine/world.h"
 #include "viewer/offscreen_context.h"
 #include "viewer/picture_recorder.h"
@@ -154,6 +155,37 @@ TEST_F(SceneRendererTest, APanelsNameReadsAtLeastFourteenPixelsHighWhereItFitsAn
       EXPECT_EQ(bottom, -1) << "a name that does not fit its panel is left out";
     }
     panel.SetActive(false);
+  }
+}
+
+// A scene's text keeps its world size near the camera and never reads smaller than 14 pixels.
+TEST_F(SceneRendererTest, ASceneTextReadsAtLeastFourteenPixelsHighNearOrFar) {
+  struct Case {
+    float distance;  // from the camera along its view, m
+    int fontSize;
+    int least, most;  // rows the capitals cover, px
+  };
+  for (const Case c : {Case{1.0f, 60, 19, 200}, Case{1.0f, 4, 14, 16}, Case{12.0f, 10, 14, 16}}) {
+    SCOPED_TRACE(testing::Message() << c.distance << " m, size " << c.fontSize);
+    engine::GameObject& o = world_.CreateObject("Text");
+    o.transform().SetPosition({0.0f, 1.0f, camera_.eye().z + c.distance});
+    o.transform().SetRotation(glm::angleAxis(glm::radians(180.0f), glm::vec3(0, 1, 0)));
+    auto& text = o.AddComponent<engine::UIText>();
+    text.fontSize = c.fontSize;
+    text.color = engine::colors::kWhite;
+    text.text = "HH";
+    const viewer::Image shown = Render();
+    text.text = "";
+    const viewer::Image empty = Render();
+    int top = shown.height, bottom = -1;
+    for (int y = 0; y < shown.height; ++y) {
+      for (int x = 0; x < shown.width; ++x) {
+        if (shown.At(x, y) != empty.At(x, y)) top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+    }
+    EXPECT_GE(bottom - top + 1, c.least);
+    EXPECT_LE(bottom - top + 1, c.most);
+    o.SetActive(false);
   }
 }
 
