@@ -132,6 +132,23 @@ TEST(TrialVerdict, JudgesEachRunByWhatTheUserSees) {
               r.events.push_back(At(ObjectEventOf(EEventObjectType::EStatic, kCube, L), 2.6));
             }),
        true, ""},
+      // The thrown item reaches the reset pad: every item goes back to its place, the simple
+      // items let go with no hand.
+      {"the thrown item resets the table after landing",
+       With(thrown,
+            [](RunOutcome& r) {
+              r.resetAt = 2.8;
+              r.events.push_back(
+                  At(ObjectEventOf(EEventObjectType::ERelease, -11, EHandType::ENone), 2.8));
+            }),
+       true, ""},
+      {"the same events without the reset",
+       With(thrown,
+            [](RunOutcome& r) {
+              r.events.push_back(
+                  At(ObjectEventOf(EEventObjectType::ERelease, -11, EHandType::ENone), 2.8));
+            }),
+       false, "unexpected"},
       {"released on opening and taken again",
        Played(carry, Join({Pinch(L, 1.0), PutDown(L, 2.1), Pinch(L, 2.15), PutDown(L, 2.4)})),
        false, "chatter"},

@@ -19,6 +19,7 @@
 #include "trials/trials_outcome.h"
 #include "trials/trials_person.h"
 #include "trials/trials_probe.h"
+#include "trials/trials_resets.h"
 
 namespace kova_app {
 
@@ -192,6 +193,7 @@ TrialRun RunTrial(const std::string& interaction, int index, uint64_t seed, floa
     TrialProbe probe;
     TrialWatch watch(TableRunItem(interaction, result.setting.item));
     FrameGap gap(result.setting);
+    TableResets resets([&world] { return world.time().sinceStart(); });
     bool taken = moment == nullptr;
     driver.afterFrame = [&](const engine::World&) {
       probe.AfterFrame(world, run.scene());
@@ -221,7 +223,8 @@ TrialRun RunTrial(const std::string& interaction, int index, uint64_t seed, floa
     if (run.results.empty()) {
       result.why = "no such interaction";
     } else {
-      const Verdict v = JudgeRun(interaction, result.setting, run, watch, world, result.figures);
+      const Verdict v =
+          JudgeRun(interaction, result.setting, run, watch, world, result.figures, resets.first());
       result.passed = v.passed;
       result.why = v.why;
     }

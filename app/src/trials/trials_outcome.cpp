@@ -78,8 +78,9 @@ std::optional<PutDownOutcome> PutDown(TableRun& run, const TrialWatch& watch, do
 }  // namespace
 
 Verdict JudgeRun(const std::string& interaction, const TrialSetting& setting, TableRun& run,
-                 const TrialWatch& watch, engine::World& world, TrialFigures& f) {
+                 const TrialWatch& watch, engine::World& world, TrialFigures& f, double resetAt) {
   RunOutcome o;
+  o.resetAt = resetAt;
   o.interaction = interaction;
   o.item = TableRunItem(interaction, setting.item);
   o.events = run.trace;

@@ -16,8 +16,10 @@ namespace kova_app {
 HandOpening OpeningOf(TableRun& run, const engine::World& world);
 
 // Fills the outcome figures of `figures` (the throw's reference and speed ratio, the put-down,
-// the fingers, the chatter) and judges the run.
+// the fingers, the chatter) and judges the run; `resetAt`: when the table's items were reset
+// (kNever: not).
 Verdict JudgeRun(const std::string& interaction, const TrialSetting& setting, TableRun& run,
-                 const TrialWatch& watch, engine::World& world, TrialFigures& figures);
+                 const TrialWatch& watch, engine::World& world, TrialFigures& figures,
+                 double resetAt = kNever);
 
 }  // namespace kova_app

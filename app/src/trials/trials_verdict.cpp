@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "app/scenes/interaction_names.h"
 
@@ -137,7 +138,14 @@ int CountChatter(const std::vector<TableEvent>& events) {
   return static_cast<int>(RegraspTimes(events).size());
 }
 
-Verdict Judge(const RunOutcome& run) {
+Verdict Judge(const RunOutcome& played) {
+  // What came after a reset of the table is judged no more.
+  RunOutcome cut;
+  if (played.resetAt != kNever) {
+    cut = played;
+    std::erase_if(cut.events, [&](const TableEvent& e) { return e.time >= played.resetAt; });
+  }
+  const RunOutcome& run = played.resetAt != kNever ? cut : played;
   Verdict v;
   v.unintendedReleases = CountUnintendedReleases(run.events, run.opening);
   v.chatter = CountChatter(run.events);

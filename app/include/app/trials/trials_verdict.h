@@ -44,6 +44,9 @@ struct RunOutcome {
   std::optional<ThrowOutcome> thrown;     // the throw
   // Hand and object events that disagree with what happened to the item, as found.
   std::vector<std::string> disagreements;
+  // When the table's items were reset (an item or a hand reached the reset pad): the events from
+  // then on are the reset's and are not judged. kNever: no reset.
+  double resetAt = kNever;
 };
 
 struct Verdict {
