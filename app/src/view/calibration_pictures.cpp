@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "output/output_file.h"
 #include "scenario_video.h"
 #include "scene_annotators.h"
+#include "view_command.h"
 #include "viewer/picture_recorder.h"
 
 namespace kova_app {
@@ -41,10 +41,7 @@ void Capture(viewer::PictureRecorder& renderer, Shared& shared, const engine::Wo
              const CalibrationScene& scene, const std::string& step) {
   shared.caption = Caption(scene, step);
   renderer.camera = FrameMenu(scene);
-  std::string why;
-  if (renderer.Capture(world, step, &why).empty()) {
-    TellUnwrittenFile("the picture of the step \"" + step + "\"", why);
-  }
+  CapturePicture(renderer, world, step);
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <utility>
 #include <vector>
 
-#include "output/output_file.h"
 #include "scenario_video.h"
 #include "table_annotators.h"
 #include "table_moments.h"
@@ -38,11 +37,7 @@ void Capture(viewer::PictureRecorder& recorder, Shared& shared, const engine::Wo
              const std::string& moment) {
   shared.caption = shared.moments.Caption(*shared.scene, shared.trace->events(), moment);
   recorder.camera = shared.moments.Framing(*shared.scene);
-  std::string why;
-  const std::string step = shared.moments.interaction() + " " + moment;
-  if (recorder.Capture(world, step, &why).empty()) {
-    TellUnwrittenFile("the picture of \"" + step + "\"", why);
-  }
+  CapturePicture(recorder, world, shared.moments.interaction() + " " + moment);
 }
 
 }  // namespace

@@ -274,16 +274,12 @@ void AddViewCommand(CommandLine& line) {
                "colliders and triggers as wireframes, the hands' contact colliders boxed");
 }
 
-namespace {
-
-void CaptureStep(viewer::PictureRecorder& recorder, const std::string& step,
-                 const engine::World& world) {
+void CapturePicture(viewer::PictureRecorder& recorder, const engine::World& world,
+                    const std::string& step) {
   std::string why;
   if (recorder.Capture(world, step, &why).empty())
-    TellUnwrittenFile("the picture of the step \"" + step + "\"", why);
+    TellUnwrittenFile("the picture of \"" + step + "\"", why);
 }
-
-}  // namespace
 
 namespace {
 
@@ -312,7 +308,7 @@ ReplayView MakeReplayView(bool view, double speed, const std::string& pictures,
     if (recorder && t >= *nextPicture) {
       char name[32];
       std::snprintf(name, sizeof name, "at %07.2f s", t);
-      CaptureStep(*recorder, name, world);
+      CapturePicture(*recorder, world, name);
       *nextPicture = std::floor(t) + 1.0;
     }
     if (!window || !*open) return;
