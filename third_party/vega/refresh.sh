@@ -17,9 +17,11 @@ npm install --no-audit --no-fund --ignore-scripts --omit-lockfile-registry-resol
 cp package-lock.json "$here/"
 cp node_modules/vega/build/vega.min.js node_modules/vega-lite/build/vega-lite.min.js \
   node_modules/vega-embed/build/vega-embed.min.js "$here/"
-# The page loads nothing: no pointer to a source map beside the file.
+# The page loads nothing: no pointer to a source map beside the file. The libraries' error texts
+# call a chart's JSON its "specification"; here it is its "chart definition", as the page and the
+# program name it (only error texts hold the word).
 for f in vega.min.js vega-lite.min.js vega-embed.min.js; do
-  sed -i '/^\/\/# sourceMappingURL=/d' "$here/$f"
+  sed -i -e '/^\/\/# sourceMappingURL=/d' -e 's/specification/chart definition/g' "$here/$f"
 done
 for p in vega vega-lite vega-embed; do
   cp "node_modules/$p/LICENSE" "$here/LICENSE.$p"
